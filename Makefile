@@ -1,0 +1,33 @@
+# The two commands of the project: `make run` and `make test`.
+BUILD    ?= build
+BUILD_SAN ?= build-san
+JOBS     ?= $(shell nproc)
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+ifdef CI
+CMAKE_FLAGS += -DMELODIAR_WERROR=ON
+endif
+
+.PHONY: all deps build run test clean
+
+all: build
+
+deps:
+	@sh tools/deps.sh
+
+build: deps
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@sh tools/run.sh $(BUILD)
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+ifdef CI
+	cmake -S . -B $(BUILD_SAN) -DCMAKE_BUILD_TYPE=Debug -DMELODIAR_SANITIZE=ON -DMELODIAR_WERROR=ON >/dev/null
+	cmake --build $(BUILD_SAN) -j $(JOBS)
+	cd $(BUILD_SAN) && ctest --output-on-failure -j $(JOBS)
+endif
+
+clean:
+	rm -rf $(BUILD) $(BUILD_SAN)
