@@ -105,4 +105,68 @@ int uhr(int midx, int midy);
 
 // ---- widgets and dialogs: frames, buttons, sliders, windows, input, colours, files, help ----
 
+// Hit test and shared poll: reads keys (GrGetch) and the mouse, runs the idle check of the
+// screen saver; 1 when the left button alone is held inside the rectangle (borders included).
+int GrIstImBereich(int x1, int y1, int x2, int y2);
+void GrRahmen(int x1, int y1, int x2, int y2);                  // bevelled frame
+void GrSchalter(int x1, int y1, int x2, int y2, const char* label, int flag);  // 1: draw, 0: press
+int GrSchalt(int x1, int y1, int x2, int y2, const char* label);  // 1 when used by key or click
+int GrPoti(int x1, int y1, int maxval, int val, const char* label, int flag);  // slider: the value
+int GrRegler(int x1, int y1, const char* label, int flag);      // up/down: +1, -1 or 0
+void GrMarke(int x, int y, int flag);                           // arrow mark: 1 draw, 0 erase
+void GrCoreLeft();                                              // free far heap panel
+
+// Framed windows over a saved background; close in the reverse order of opening.
+int GrRahmenFensterAuf(int x1, int y1, int x2, int y2, FensterPuffer& puffer);  // 0, or -1
+int GrRahmenFensterZu(int x1, int y1, int x2, int y2, FensterPuffer& puffer);   // 0
+int GrTextFenster(int x1, int y1, const char* text);  // message box with "Okay"; 0
+// 1 for the first button, 0 for the second, -1 when the box cannot be opened.
+int GrEntscheidung(int x1, int y1, const char* text, const char* erster, const char* zweiter);
+void GrMemoryKrise();
+
+// One-line input of up to 49 characters into `text` (room for 50); null on Esc or no memory.
+char* GrInputText(int x1, int y1, char* text, const char* titel);
+
+// Colour editor for colours 0 and 1: 0 when closed, 255 when the screen cannot be saved.
+int GrFarben(int x, int y);
+
+// File name prompt and browser: `dat` (80 characters) holds the proposal and gets the result.
+char* GrWaehleDatei(int x1, int y1, char* dat);
+// Directory browser: `wohin` (13 characters) gets the bare file name or ""; null without memory.
+char* GrDir(int x1, int y1, const char* was, char* wohin);
+// List chooser over line-feed separated entries: 1-based entry, 0 for none, -1 without memory.
+int GrListe(int x1, int y1, char* liste);
+
+// Help viewer: topic `thema` (marker line ":thema") of the help file.
+void GrHilfe(const char* datei, int thema);
+
+// Font reloading: the three fonts from prefix + "8X16.FNT", "6X12.FNT", "8X8.FNT";
+// -1 when a file was missing, else 0.
+int GrLoadFont(const char* prefix);
+int GrReLoadFont();
+
 // ---- screen saver ----
+
+// The idle check at the start of every GrIstImBereich: reads keys and the mouse into the
+// idle clock and, after BildSchirmSchonZeit idle seconds, runs the saver until the user
+// comes back. 1 when the saver ran (the poll then reports no hit), else 0.
+int GrLeerlauf();
+
+struct Complex {
+    double Re, Im;
+};
+void mul(Complex x, Complex y, Complex* z);  // *z = x * y
+void add(Complex x, Complex y, Complex* z);  // *z = x + y
+
+// The effects; they end when a key is waiting or the pointer has moved.
+int mandelbrot();      // 0 when the picture is complete, 2 when interrupted
+int drehe();           // 2
+int linienschoner();   // 2
+int schiebeschoner();  // 2
+
+int GrStoreAll(FensterPuffer& puffer);    // whole screen; 0 (TastaturZeichen := -1)
+int GrRestoreAll(FensterPuffer& puffer);  // puts it back and releases it; 0
+void LCDDisplay();                        // black on white colours
+
+// Idle-time dialog (always at (80, 80)): BildSchirmSchonZeit 10..360 in steps of 10.
+void BildSchirmSchoner(int x1, int y1);
