@@ -1,0 +1,177 @@
+// Start and end of the software PC, the host loop and the one machine lock.
+#include "pc/machine.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "pc/backend.h"
+#include "pc/clock.h"
+#include "pc/devices.h"
+#include "pc/emergency.h"
+#include "pc/host.h"
+#include "pc/machine_internal.h"
+#include "pc/screen.h"
+#include "pc/settings.h"
+#include "pc/vga.h"
+
+namespace pc {
+
+// Defaults for a machine linked without the playback devices: nothing to stop.
+[[gnu::weak]] void sound_emergency_stop() {}
+[[gnu::weak]] void playback_devices_shutdown() {}
+
+namespace {
+
+// Never destroyed: the timer thread may still take it while the program exits.
+std::recursive_mutex& machine_mutex() {
+    static auto* m = new std::recursive_mutex;
+    return *m;
+}
+
+struct MachineState {
+    std::string name = "pc";
+    bool booted = false;
+    bool exit_registered = false;
+    std::unique_ptr<Backend> backend;
+    void (*close_handler)() = nullptr;
+    bool closing = false;  // the close handler is running
+    uint64_t polls = 0;
+    // What the window shows now, so it is refreshed only when something changed.
+    uint64_t shown_video = 0, shown_mouse = 0;
+    bool shown_any = false;
+    std::chrono::steady_clock::time_point last_present{};
+};
+
+MachineState machine;
+std::atomic<bool> close_requested{false};
+
+struct sigaction previous_segv, previous_abrt;
+
+Backend& backend() {
+    if (!machine.backend)
+        machine.backend = settings().video == Settings::Video::Sdl ? make_sdl_backend()
+                                                                   : make_headless_backend();
+    return *machine.backend;
+}
+
+void on_close_signal(int) { close_requested.store(true); }
+
+void on_crash(int sig) {
+    sound_emergency_stop();
+    // Hand the signal to whoever had it before (the default action, or a sanitizer's
+    // report); it is delivered again once this handler returns.
+    sigaction(sig, sig == SIGSEGV ? &previous_segv : &previous_abrt, nullptr);
+    raise(sig);
+}
+
+void install_signals() {
+    struct sigaction close_action {};
+    close_action.sa_handler = on_close_signal;
+    sigemptyset(&close_action.sa_mask);
+    close_action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &close_action, nullptr);
+    sigaction(SIGTERM, &close_action, nullptr);
+
+    struct sigaction crash_action {};
+    crash_action.sa_handler = on_crash;
+    sigemptyset(&crash_action.sa_mask);
+    sigaction(SIGSEGV, &crash_action, &previous_segv);
+    sigaction(SIGABRT, &crash_action, &previous_abrt);
+}
+
+void run_close() {
+    close_requested.store(false);
+    if (machine.closing) return;
+    machine.closing = true;
+    if (machine.close_handler) {
+        machine.close_handler();
+        machine.closing = false;
+        return;
+    }
+    shutdown();
+    std::exit(0);
+}
+
+void refresh_window() {
+    Backend& b = backend();
+    if (!b.shows_frames()) return;
+    const uint64_t video = video_generation();
+    const uint64_t mouse = mouse_generation();
+    if (machine.shown_any && video == machine.shown_video && mouse == machine.shown_mouse) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (machine.shown_any && now - machine.last_present < std::chrono::microseconds(1000000 / 60))
+        return;
+    const std::vector<uint32_t> rgb = screen_rgb();
+    b.present(rgb.data());
+    machine.shown_video = video;
+    machine.shown_mouse = mouse;
+    machine.shown_any = true;
+    machine.last_present = now;
+}
+
+}  // namespace
+
+void lock() { machine_mutex().lock(); }
+void unlock() { machine_mutex().unlock(); }
+
+void boot(const char* program_name) {
+    machine.name = program_name && *program_name ? program_name : "pc";
+    load_settings();
+    clock_reset();
+    machine.backend.reset();
+    script_close();
+    if (!settings().script.empty()) script_open(settings().script.c_str());
+    if (!machine.exit_registered) {
+        std::atexit(shutdown);
+        install_signals();
+        machine.exit_registered = true;
+    }
+    machine.booted = true;
+}
+
+void shutdown() {
+    playback_devices_shutdown();
+    if (machine.backend) {
+        machine.backend->graphics_off();
+        machine.backend.reset();
+    }
+    machine.shown_any = false;
+    script_close();
+    machine.booted = false;
+}
+
+void set_close_handler(void (*handler)()) { machine.close_handler = handler; }
+
+void request_close() { close_requested.store(true); }
+
+void poll_host(bool idle) {
+    ++machine.polls;
+    const bool virtual_time = clock_is_virtual();
+    backend().pump(idle && !virtual_time);
+    if (close_requested.load()) run_close();
+    script_feed(idle);
+    if (idle && virtual_time) clock_advance(1000000);
+    refresh_window();
+}
+
+uint64_t poll_count() { return machine.polls; }
+
+const char* program_name() { return machine.name.c_str(); }
+
+bool host_graphics_on() {
+    machine.shown_any = false;
+    return backend().graphics_on();
+}
+
+void host_graphics_off() {
+    backend().graphics_off();
+    machine.shown_any = false;
+}
+
+}  // namespace pc
