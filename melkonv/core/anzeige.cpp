@@ -1,0 +1,9 @@
+#include "melkonv/core/anzeige.h"
+
+namespace {
+void kein_fortschritt(const char*) {}
+void keine_meldung(int16_t, int16_t, const char*) {}
+}  // namespace
+
+void (*anzeige_fortschritt)(const char*) = kein_fortschritt;
+void (*anzeige_meldung)(int16_t, int16_t, const char*) = keine_meldung;

@@ -1,0 +1,257 @@
+#include "melkonv/core/compiler.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "melkonv/core/zustand.h"
+
+namespace {
+
+bool hat(const char* text, const char* teil) { return std::strstr(text, teil) != nullptr; }
+bool hat(const char* text, char c) { return std::strchr(text, c) != nullptr; }
+
+// Copies a token into an esac field; a token longer than the field keeps its first 10
+// characters, and the compiler reads what the field holds.
+void token_kopieren(char* ziel, const char* token, size_t laenge) {
+    if (laenge > 10) laenge = 10;
+    std::memcpy(ziel, token, laenge);
+    ziel[laenge] = '\0';
+}
+
+int16_t addiert(int16_t a, int16_t b) {  // 16-bit wrap-around, as the durations always had
+    return static_cast<int16_t>(static_cast<uint16_t>(a) + static_cast<uint16_t>(b));
+}
+
+// Sign rules of the accidental table.
+enum Regel : uint8_t { KEINE, D7K, D4B, M3K, M4B, SON };
+
+int16_t regel_anwenden(Regel r, const char* note) {
+    switch (r) {
+        case D7K: return dur7k(note);
+        case D4B: return dur4b(note);
+        case M3K: return moll3k(note);
+        case M4B: return moll4b(note);
+        case SON: return sonder(note);
+        case KEINE: break;
+    }
+    return 0;
+}
+
+struct Tonartzeile {
+    const char* tonart;
+    Regel stufe[7];  // degrees 1 to 7
+};
+
+constexpr Tonartzeile DUR[] = {
+    {" C", {KEINE, KEINE, KEINE, KEINE, KEINE, KEINE, KEINE}},
+    {" G", {KEINE, KEINE, KEINE, KEINE, KEINE, KEINE, D7K}},
+    {" D", {KEINE, KEINE, D7K, KEINE, KEINE, KEINE, D7K}},
+    {" A", {KEINE, KEINE, D7K, KEINE, KEINE, D7K, D7K}},
+    {" E", {KEINE, D7K, D7K, KEINE, KEINE, D7K, D7K}},
+    {" H", {KEINE, D7K, D7K, KEINE, D7K, D7K, D7K}},
+    {" B", {KEINE, D7K, D7K, KEINE, D7K, D7K, D7K}},
+    {"F#", {D7K, D7K, D7K, KEINE, D7K, D7K, D7K}},
+    {"C#", {D7K, D7K, D7K, D7K, D7K, D7K, D7K}},
+    {" F", {KEINE, KEINE, KEINE, D4B, KEINE, KEINE, KEINE}},
+    {"Bb", {D4B, KEINE, KEINE, D4B, KEINE, KEINE, KEINE}},
+    {"Eb", {D4B, KEINE, KEINE, D4B, D4B, KEINE, KEINE}},
+    {"Ab", {D4B, D4B, KEINE, D4B, D4B, KEINE, KEINE}},
+    {"Db", {D4B, D4B, KEINE, D4B, D4B, D4B, KEINE}},
+    {"Gb", {D4B, D4B, D4B, D4B, D4B, D4B, KEINE}},
+    {"Cb", {D4B, D4B, D4B, D4B, D4B, D4B, D4B}},
+};
+
+constexpr Tonartzeile MOLL[] = {
+    {" A", {KEINE, KEINE, M3K, KEINE, KEINE, M3K, M3K}},
+    {" E", {KEINE, D7K, M3K, KEINE, KEINE, M3K, M3K}},
+    {" H", {KEINE, D7K, M3K, KEINE, D7K, M3K, M3K}},
+    {" B", {KEINE, D7K, M3K, KEINE, D7K, M3K, M3K}},
+    {"F#", {D7K, D7K, M3K, KEINE, D7K, M3K, M3K}},
+    {"C#", {D7K, D7K, M3K, D7K, D7K, M3K, M3K}},
+    {"G#", {D7K, D7K, M3K, D7K, D7K, M3K, D7K}},
+    {"D#", {D7K, D7K, SON, D7K, D7K, M3K, SON}},
+    {"A#", {D7K, D7K, SON, D7K, D7K, SON, SON}},
+    {" D", {KEINE, KEINE, M3K, KEINE, KEINE, M4B, M3K}},
+    {" G", {KEINE, KEINE, M4B, KEINE, KEINE, M4B, M3K}},
+    {" C", {KEINE, KEINE, M4B, KEINE, KEINE, M4B, M4B}},
+    {" F", {KEINE, KEINE, M4B, D4B, KEINE, M4B, M4B}},
+    {"Bb", {D4B, KEINE, M4B, D4B, KEINE, M4B, M4B}},
+    {"Eb", {D4B, KEINE, M4B, D4B, D4B, M4B, M4B}},
+    {"Ab", {D4B, D4B, M4B, D4B, D4B, M4B, M4B}},
+};
+
+template <size_t N>
+Regel regel_suchen(const Tonartzeile (&tabelle)[N], const char* tonart, int stufe) {
+    for (const Tonartzeile& z : tabelle)
+        if (std::strcmp(z.tonart, tonart) == 0) return z.stufe[stufe - 1];
+    return KEINE;
+}
+
+// Sign of a rule by the accidental written in the token, 'b' tested before '#'.
+int16_t vorzeichen(const char* note, char ohne, char mit_b, char mit_kreuz) {
+    if (pos('b', note)) return mit_b;
+    if (pos('#', note)) return mit_kreuz;
+    return ohne;
+}
+
+}  // namespace
+
+size_t tokenlaenge(const char* t) {
+    if (*t == ' ') {
+        size_t i = 0;
+        while (t[i] == ' ') ++i;
+        return i;
+    }
+    if (*t == '(' || *t == ')' || *t == '{' || *t == '}' || *t == 'E') return 1;
+    size_t i = 0;
+    while (t[i] == '-') ++i;
+    while (t[i] == '+') ++i;
+    if ((t[i] >= '0' && t[i] <= '9') || t[i] == '^') ++i;
+    if (t[i] == 'b') ++i;
+    if (t[i] == '#') ++i;
+    if (t[i] == '|') ++i;
+    if (t[i] == ':') ++i;
+    while (t[i] == '_') ++i;
+    if (t[i] == '.') ++i;
+    return i;
+}
+
+char* einzel(const char* phrase, char* hierrein, int16_t nummer) {
+    for (int16_t n = 0; n < nummer; ++n) {
+        size_t l = tokenlaenge(phrase);
+        if (l == 0) return nullptr;
+        phrase += l;
+    }
+    size_t l = tokenlaenge(phrase);
+    if (l == 0) return nullptr;
+    token_kopieren(hierrein, phrase, l);
+    return hierrein;
+}
+
+int16_t Ermittle_Ad_Lib_Ton(const char* EsAC, int16_t ta) {
+    int16_t oktave = 0;
+    if (hat(EsAC, "+++")) oktave = 36;
+    else if (hat(EsAC, "++")) oktave = 24;
+    else if (hat(EsAC, "+")) oktave = 12;
+    else if (hat(EsAC, "---")) oktave = -36;
+    else if (hat(EsAC, "--")) oktave = -24;
+    else if (hat(EsAC, "-")) oktave = -12;
+    int16_t wert = static_cast<int16_t>(oktave + ta);
+    static const char stufen[] = "2345678";
+    static const int16_t halbtoene[] = {2, 4, 5, 7, 9, 11, 12};
+    bool klingt = hat(EsAC, '1');
+    for (int i = 0; i < 7; ++i) {
+        if (hat(EsAC, stufen[i])) {
+            wert = static_cast<int16_t>(wert + halbtoene[i]);
+            klingt = true;
+            break;
+        }
+    }
+    if (hat(EsAC, 'b')) --wert;
+    else if (hat(EsAC, '#')) ++wert;
+    if (klingt) return wert;
+    return hat(EsAC, '0') ? HOEHE_PAUSE : HOEHE_STUMM;
+}
+
+int16_t Ermittle_Ton_Lang(const char* EsAC, int16_t klmet) {
+    if (hat(EsAC, '(')) EsACIstTriole = 1;
+    if (hat(EsAC, ')')) EsACIstTriole = 0;
+    int16_t basis;
+    switch (klmet) {
+        case 32: basis = 3; break;
+        case 16: basis = 6; break;
+        case 8: basis = 12; break;
+        case 4: basis = 24; break;
+        case 2: basis = 48; break;
+        case 1: basis = 96; break;
+        default: basis = 0; break;  // no smallest value the durations could be built on
+    }
+    int16_t faktor = 1;
+    if (hat(EsAC, "_____")) faktor = 32;
+    else if (hat(EsAC, "____")) faktor = 16;
+    else if (hat(EsAC, "___")) faktor = 8;
+    else if (hat(EsAC, "__")) faktor = 4;
+    else if (hat(EsAC, "_")) faktor = 2;
+    int16_t lang = static_cast<int16_t>(basis * faktor);
+    if (hat(EsAC, '.')) lang = static_cast<int16_t>(lang + lang / 2);
+    if (EsACIstTriole) lang = static_cast<int16_t>((lang * 2) / 3);
+    return lang;
+}
+
+int16_t systemeintrag(const char* esac, const char* ta) {
+    int16_t oktave = 0;
+    if (hat(esac, "---")) oktave = -3;
+    else if (hat(esac, "--")) oktave = -2;
+    else if (hat(esac, "-")) oktave = -1;
+    else if (hat(esac, "+++")) oktave = 3;
+    else if (hat(esac, "++")) oktave = 2;
+    else if (hat(esac, "+")) oktave = 1;
+    int16_t stufe = 0;
+    for (char c = '8'; c >= '2'; --c) {
+        if (hat(esac, c)) {
+            stufe = static_cast<int16_t>(c - '1');
+            break;
+        }
+    }
+    char buchstabe = ta[0] == ' ' ? ta[1] : ta[0];
+    int16_t versatz = 0;  // a letter outside the scale's names sits like E
+    if (buchstabe != '\0') {
+        static const char namen[] = "CDEFGAHB";
+        static const int16_t versaetze[] = {-2, -1, 0, 1, 2, 3, 4, 5};
+        if (const char* p = std::strchr(namen, buchstabe)) versatz = versaetze[p - namen];
+    }
+    return static_cast<int16_t>(oktave * 7 + stufe + versatz);
+}
+
+int16_t pos(char zeichen, const char* text) { return hat(text, zeichen) ? 1 : 0; }
+int16_t dur7k(const char* note) { return vorzeichen(note, ' ', 'a', 'x'); }
+int16_t moll1k(const char* note) { return dur7k(note); }
+int16_t dur4b(const char* note) { return vorzeichen(note, ' ', 'y', 'a'); }
+int16_t moll6b(const char* note) { return dur4b(note); }
+int16_t moll3k(const char* note) { return vorzeichen(note, '#', ' ', 'x'); }
+int16_t moll4b(const char* note) { return vorzeichen(note, 'a', ' ', '#'); }
+int16_t sonder(const char* note) { return vorzeichen(note, 'x', ' ', 'x'); }
+
+int16_t alteration(const char* note, const char* tonart, int16_t moll) {
+    int16_t zeichen = ' ';
+    if (pos('b', note)) zeichen = 'b';
+    if (pos('#', note)) zeichen = '#';
+    int stufe = 0;
+    for (const char* p = note; *p; ++p) {
+        if (*p >= '1' && *p <= '8') {
+            stufe = *p - '0';
+            break;
+        }
+    }
+    if (stufe < 1 || stufe > 7) return zeichen;
+    Regel r = moll ? regel_suchen(MOLL, tonart, stufe) : regel_suchen(DUR, tonart, stufe);
+    return r == KEINE ? zeichen : regel_anwenden(r, note);
+}
+
+void bauearray(const char* phrasen) {
+    int a = 0;
+    for (const char* p = phrasen; a < MELO_GROESSE - 1; ++a) {
+        size_t laenge = tokenlaenge(p);
+        if (laenge == 0) break;
+        EsACnoten& n = melo[a];
+        token_kopieren(n.esac, p, laenge);
+        p += laenge;
+        n.hoehe = Ermittle_Ad_Lib_Ton(n.esac, EsACGrundTon);
+        n.lang = Ermittle_Ton_Lang(n.esac, EsACklmet);
+        if (n.hoehe < 200) {
+            n.ypos = systemeintrag(n.esac, EsACTonArt);
+            n.alterat = alteration(n.esac, EsACTonArt, EsACMoll);
+            // 523 Hz for hoehe 1 in every key: the speaker plays an octave above the MIDI note.
+            n.freq = static_cast<int16_t>(523.0 * std::exp2((n.hoehe - 1) / 12.0));
+        }
+        if (hat(n.esac, '^')) {
+            for (int v = a - 1; v >= 0 && v >= a - 4; --v) {
+                if (melo[v].hoehe < 200) {
+                    melo[v].lang = addiert(melo[v].lang, n.lang);
+                    break;
+                }
+            }
+        }
+    }
+    melo[a].hoehe = HOEHE_ENDE;
+}

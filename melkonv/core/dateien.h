@@ -1,0 +1,24 @@
+// Files of the converter: where a name lies on the host, and writing an output file so
+// that a failure never leaves a broken or empty file in place of a good one.
+#pragma once
+#include <cstdio>
+#include <functional>
+#include <string>
+
+// The host path of a file name given by the user or made by a writer. The batch tool takes
+// names as they are; the graphical program installs the software PC's DOS name lookup.
+extern std::string (*wirtspfad)(const char* name);
+
+// Output file names come from song data, so they must stay plain names in the current
+// folder: characters a DOS name cannot hold (path separators and drive colons among them)
+// become '_'.
+void dos_name_bereinigen(char* name);
+
+// Cuts a writer's output name (signatur) at its first '.', makes it a plain file name and
+// appends the extension (".MID", ".TEX") in place; name holds groesse characters.
+void ausgabename(char* name, size_t groesse, const char* endung);
+
+// Lets schreiber write the file's bytes (binary stream) to a temporary file in the same
+// folder, which replaces the old file only once everything is written. false when the file
+// could not be created or written, or schreiber failed; a file of that name stays as it was.
+bool datei_ersetzen(const char* name, const std::function<bool(FILE*)>& schreiber);

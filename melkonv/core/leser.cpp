@@ -1,0 +1,243 @@
+#include "melkonv/core/leser.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "melkonv/core/compiler.h"
+#include "melkonv/core/dateien.h"
+#include "melkonv/core/zustand.h"
+
+namespace {
+
+// Collection files are read line by line in pieces of at most 398 characters; a longer
+// line arrives as several pieces, each handled as a line of its own. CR LF reads as LF.
+constexpr size_t STUECK = 398;
+
+class Zeilenleser {
+public:
+    explicit Zeilenleser(FILE* f) : datei_(f), basis_(std::ftell(f)) {}
+
+    // The next piece, terminated, and the file offset it starts at; false at the end.
+    bool naechstes(char (&zeile)[STUECK + 1], long& anfang) {
+        anfang = basis_ + static_cast<long>(pos_);
+        size_t n = 0;
+        int c;
+        while (n < STUECK && (c = hole()) != EOF) {
+            if (c == '\r' && schaue() == '\n') c = hole();
+            zeile[n++] = static_cast<char>(c);
+            if (c == '\n') break;
+        }
+        zeile[n] = '\0';
+        return n > 0;
+    }
+
+private:
+    bool fuellen() {
+        basis_ += static_cast<long>(laenge_);
+        pos_ = 0;
+        laenge_ = std::fread(puffer_, 1, sizeof puffer_, datei_);
+        return laenge_ > 0;
+    }
+    int hole() {
+        if (pos_ == laenge_ && !fuellen()) return EOF;
+        return static_cast<unsigned char>(puffer_[pos_++]);
+    }
+    int schaue() {
+        if (pos_ == laenge_ && !fuellen()) return EOF;
+        return static_cast<unsigned char>(puffer_[pos_]);
+    }
+
+    FILE* datei_;
+    long basis_;
+    size_t pos_ = 0, laenge_ = 0;
+    char puffer_[8192];
+};
+
+bool ist_satz(const char* zeile, const char* tag) { return std::strncmp(zeile, tag, 4) == 0; }
+
+void kopiere_zeile(char* ziel, size_t groesse, const char* zeile) {
+    std::strncpy(ziel, zeile, groesse - 1);
+    ziel[groesse - 1] = '\0';
+}
+
+// The title list, and where each title line starts, so that loading song n can go
+// straight to it. The offsets hold only for the file exactly as it was scanned.
+struct Dateikennung {
+    dev_t geraet = 0;
+    ino_t knoten = 0;
+    off_t groesse = -1;
+    struct timespec geaendert = {};
+    bool operator==(const Dateikennung& o) const {
+        return geraet == o.geraet && knoten == o.knoten && groesse == o.groesse &&
+               geaendert.tv_sec == o.geaendert.tv_sec && geaendert.tv_nsec == o.geaendert.tv_nsec;
+    }
+};
+
+std::string titel;
+std::vector<long> titelanfang;
+Dateikennung titeldatei;
+
+Dateikennung kennung(FILE* f) {
+    Dateikennung k;
+    struct stat st;
+    if (fstat(fileno(f), &st) == 0) {
+        k.geraet = st.st_dev;
+        k.knoten = st.st_ino;
+        k.groesse = st.st_size;
+        k.geaendert = st.st_mtim;
+    }
+    return k;
+}
+
+FILE* oeffne(const char* name) {
+    FILE* f = std::fopen(wirtspfad(name).c_str(), "rb");
+    if (f) std::setvbuf(f, nullptr, _IONBF, 0);  // the reader buffers for itself
+    return f;
+}
+
+// The song's records behind its title line, up to the end of its melody record.
+void lies_lied(Zeilenleser& leser, std::string& melodie) {
+    char zeile[STUECK + 1];
+    long anfang;
+    bool offen = false;
+    while (leser.naechstes(zeile, anfang)) {
+        if (ist_satz(zeile, "KEY[")) kopiere_zeile(key, sizeof key, zeile);
+        if (ist_satz(zeile, "MEL[")) offen = true;
+        if (!offen) continue;
+        if (std::strstr(zeile, "3b")) EsACMoll = 1;
+        if (char* e = std::strchr(zeile, '\n')) *e = '\0';
+        bool letzte = false;
+        if (char* k = std::strchr(zeile, ']')) {
+            *k = '\0';
+            letzte = true;
+            size_t n = std::strlen(zeile);
+            while (n > 0 && (zeile[n - 1] == ' ' || zeile[n - 1] == '/')) zeile[--n] = '\0';
+        }
+        if (std::strlen(zeile) > 4) melodie += zeile + 4;
+        melodie += 'E';
+        if (letzte) return;
+    }
+}
+
+int ziffer(char c) { return static_cast<unsigned char>(c) - '0'; }
+
+}  // namespace
+
+int16_t holetitel(const char* name) {
+    titel.clear();
+    titelanfang.clear();
+    titeldatei = Dateikennung{};
+    maxmel = 0;
+    FILE* f = oeffne(name);
+    if (!f) return 0;
+    titeldatei = kennung(f);
+    Zeilenleser leser(f);
+    char zeile[STUECK + 1];
+    long anfang;
+    while (leser.naechstes(zeile, anfang)) {
+        if (!ist_satz(zeile, "CUT[")) continue;
+        titelanfang.push_back(anfang);
+        const char* text = zeile + 4;
+        if (std::strlen(text) > 24) {
+            titel.append(text, 23);
+            titel += '\n';
+        } else {
+            titel += text;
+        }
+    }
+    std::fclose(f);
+    maxmel = static_cast<int16_t>(titelanfang.size() > INT16_MAX ? INT16_MAX : titelanfang.size());
+    return maxmel;
+}
+
+const char* titelliste() { return titel.c_str(); }
+
+void ladelied(int16_t n) {
+    FILE* f = oeffne(dateiname);
+    if (!f) return;
+    std::string melodie;
+    EsACMoll = 0;
+    int zaehler = 0;
+    if (n >= 1 && static_cast<size_t>(n) <= titelanfang.size() && kennung(f) == titeldatei &&
+        std::fseek(f, titelanfang[n - 1], SEEK_SET) == 0)
+        zaehler = n - 1;
+    Zeilenleser leser(f);
+    char zeile[STUECK + 1];
+    long anfang;
+    while (leser.naechstes(zeile, anfang)) {
+        if (ist_satz(zeile, "CUT[")) ++zaehler;
+        if (zaehler == n) {
+            kopiere_zeile(cut, sizeof cut, zeile);
+            lies_lied(leser, melodie);
+            break;
+        }
+    }
+    std::fclose(f);
+    zerlegekey();
+    bauearray(melodie.c_str());
+    neudat = 1;
+}
+
+void holenaechste(int16_t nummer) {
+    melno = nummer;
+    if (melno > maxmel) melno = 1;
+    ladelied(melno);
+}
+
+void zerlegekey() {
+    const size_t laenge = std::strlen(key);
+    // Positions behind the end of the line read as code 0.
+    auto an = [&](size_t i) -> char { return i < laenge ? key[i] : '\0'; };
+
+    for (size_t i = 0; i < 6; ++i) signatur[i] = an(4 + i);
+    signatur[6] = '\0';
+    if (an(9) == ' ') signatur[5] = '\0';
+
+    if (an(17) == 'F' || an(17) == 'f') {
+        taktzae = 4;
+        taktnen = 4;
+        taktfrei = 1;
+    } else {
+        taktfrei = 0;
+        taktzae = static_cast<int16_t>(ziffer(an(17)));
+        taktnen = static_cast<int16_t>(ziffer(an(19)));
+    }
+
+    EsACTonArt[0] = an(14);
+    EsACTonArt[1] = an(15);
+    EsACTonArt[2] = '\0';
+
+    tz2 = tn2 = tz3 = tn3 = 0;
+    size_t strich = 20;
+    while (strich < laenge && key[strich] != '/') ++strich;
+    if (strich < laenge) {
+        tz2 = static_cast<int16_t>(ziffer(an(strich - 1)));
+        tn2 = static_cast<int16_t>(ziffer(an(strich + 1)));
+        size_t zweiter = strich + 1;
+        while (zweiter < laenge && key[zweiter] != '/') ++zweiter;
+        if (zweiter < laenge) {
+            tz3 = static_cast<int16_t>(ziffer(an(zweiter - 1)));
+            tn3 = static_cast<int16_t>(ziffer(an(zweiter + 1)));
+        }
+    }
+
+    size_t i = 11;
+    while (i < 13 && an(i) == ' ') ++i;
+    int16_t wert = 0;
+    while (i < 13 && an(i) >= '0' && an(i) <= '9') wert = static_cast<int16_t>(wert * 10 + ziffer(an(i++)));
+    EsACklmet = wert;
+
+    static const char buchstaben[] = "CDEFGAHB";
+    static const int16_t grundtoene[] = {1, 3, 5, 6, 8, 10, 12, 12};
+    for (int b = 0; b < 8; ++b) {
+        if (std::strchr(EsACTonArt, buchstaben[b])) {
+            EsACGrundTon = grundtoene[b];
+            break;
+        }
+    }
+    if (std::strchr(EsACTonArt, 'b')) --EsACGrundTon;
+    else if (std::strchr(EsACTonArt, '#')) ++EsACGrundTon;
+}

@@ -1,0 +1,9 @@
+// The converter core: melody state, EsAC reader and compiler, MIDI and MTeX writers.
+#pragma once
+#include "melkonv/core/anzeige.h"
+#include "melkonv/core/compiler.h"
+#include "melkonv/core/dateien.h"
+#include "melkonv/core/leser.h"
+#include "melkonv/core/mtex.h"
+#include "melkonv/core/smf.h"
+#include "melkonv/core/zustand.h"

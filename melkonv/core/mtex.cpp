@@ -1,0 +1,144 @@
+#include "melkonv/core/mtex.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "melkonv/core/anzeige.h"
+#include "melkonv/core/dateien.h"
+#include "melkonv/core/zustand.h"
+
+const char* const tex_hinweis[2] = {
+    "%%%  (c) Melodiar, frei verwendbar   %%%",
+    "%%%  Satz aus EsAC-Melodien          %%%",
+};
+
+namespace {
+
+const char PROZENTE[] = "%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%";
+const char KOPFZEILE[] = "%%%       Liedsetzer -- Konverter      %%%";
+
+// Text files end their lines with CR LF.
+void zeile(std::string& d, const char* text) {
+    d += text;
+    d += "\r\n";
+}
+
+template <typename... A>
+void zeile_f(std::string& d, const char* format, A... werte) {
+    char puffer[200];
+    std::snprintf(puffer, sizeof puffer, format, werte...);
+    zeile(d, puffer);
+}
+
+bool schreibe_text(const char* name, const std::string& inhalt) {
+    const bool gut = datei_ersetzen(name, [&](FILE* f) {
+        return std::fwrite(inhalt.data(), 1, inhalt.size(), f) == inhalt.size();
+    });
+    if (!gut) {
+        char text[120];
+        std::snprintf(text, sizeof text, "Die Datei %s\nkonnte nicht geschrieben werden!", name);
+        anzeige_meldung(120, 120, text);
+    }
+    return gut;
+}
+
+const char* notenmakro(int16_t lang) {
+    switch (lang) {
+        case 96: return "\\g{";
+        case 48: return "\\h{";
+        case 24: return "\\v{";
+        case 12: return "\\a{";
+        case 6: return "\\s{";
+        case 3: return "\\z{";
+        default: return nullptr;
+    }
+}
+
+}  // namespace
+
+const char* mtexvorz() {
+    struct Vorzeichen {
+        const char* muster;
+        const char* dur;
+        const char* moll;
+    };
+    static const Vorzeichen tabelle[] = {
+        {" C", "\\C", "\\mc"},     {" D", "\\D", "\\md"},       {" E", "\\E", "\\me"},
+        {" F", "\\F", "\\mf"},     {" G", "\\G", "\\mg"},       {" A", "\\A", "\\ma"},
+        {" H", "\\H", "\\mh"},     {" B", "\\H", "\\mh"},       {"Bb", "\\B", "\\mb"},
+        {"F#", "\\Fis", "\\mfis"}, {"Eb", "\\Es", "\\mes"},     {"Ab", "\\As", "\\mcis"},
+        {"Db", "\\Des", "\\mdes"}, {"Gb", "\\Ges", "\\mges"},   {"Cb", "\\Ces", nullptr},
+    };
+    for (const Vorzeichen& v : tabelle) {
+        if (EsACMoll && !v.moll) continue;
+        if (std::strstr(EsACTonArt, v.muster)) return EsACMoll ? v.moll : v.dur;
+    }
+    return "\\C";
+}
+
+int16_t texmacroaus() {
+    std::string d;
+    zeile(d, PROZENTE);
+    zeile(d, KOPFZEILE);
+    zeile(d, "%%%         Das Melodie Macro        %%%");
+    zeile(d, tex_hinweis[0]);
+    zeile(d, tex_hinweis[1]);
+    zeile(d, PROZENTE);
+    for (const char* z : {"\\def\\melodie#1#2#3#4#5{", "  \\par", "  {\\universal", "    \\hsize#1",
+                          "    \\parindent#2", "    \\nointerlineskip", "    \\title{\\hskip#2{#3}}",
+                          "    \\composer{#4}", "    \\beginsong%", "    #5%", "    \\endsong}",
+                          "  \\vskip -2 true cm", "  \\par", "}"})
+        zeile(d, z);
+    d += "\\input mtex";
+    return schreibe_text("MELMACRO.TEX", d) ? TEX_GESCHRIEBEN : TEX_NICHT_ERSTELLT;
+}
+
+int16_t mtexconvert() {
+    ausgabename(signatur, sizeof signatur, ".TEX");
+    anzeige_fortschritt(signatur);
+    const bool makro = texmacroaus() == TEX_GESCHRIEBEN;
+
+    if (char* k = std::strchr(cut, ']')) *k = '\0';
+    if (char* e = std::strchr(cut, '\n')) *e = '\0';
+    const char* klammer = std::strchr(cut, '[');
+    const char* titel = klammer ? klammer + 1 : cut;
+    const char* vorz = mtexvorz();
+    const double lang = texlang, rand = texrand;
+
+    std::string d;
+    zeile(d, "\\input melmacro");
+    zeile(d, PROZENTE);
+    zeile(d, KOPFZEILE);
+    zeile(d, tex_hinweis[0]);
+    zeile(d, tex_hinweis[1]);
+    zeile(d, PROZENTE);
+    zeile_f(d, "\\melodie{%2f cm}{%2f cm}%%", lang, rand);
+    zeile_f(d, "{%s}{}{%%", titel);
+    zeile_f(d, "\\vio%s\\meter{%d}/{%d}%%", vorz, taktzae, taktnen);
+
+    // Dotted and triplet values have no macro of their own: they take the one of the note
+    // before them, a quarter when there is none.
+    const char* makro_zuletzt = "\\v{";
+    int phrase = 0;
+    for (int i = 0; i < MELO_GROESSE && melo[i].hoehe != HOEHE_ENDE; ++i) {
+        const EsACnoten& n = melo[i];
+        if (n.hoehe < 200) {
+            if (const char* m = notenmakro(n.lang)) makro_zuletzt = m;
+            zeile_f(d, "{%s%d}}%%", makro_zuletzt, n.ypos);
+        } else if (n.esac[0] == ' ') {
+            zeile(d, "\\|%%");
+        }
+        if (n.esac[0] == 'E') {
+            zeile_f(d, "%% --------> Phrase %d ***********************", ++phrase);
+            if (i + 1 < MELO_GROESSE && melo[i + 1].hoehe != HOEHE_ENDE) {
+                zeile(d, "\\|}");
+                zeile_f(d, "\\melodie{%2f cm}{%2f cm}{}{}{%%", lang, rand);
+                zeile_f(d, "\\vio%s%%", vorz);
+            }
+        }
+    }
+    zeile(d, "\\|}");
+    const bool lied = schreibe_text(signatur, d);
+    return makro && lied ? TEX_GESCHRIEBEN : TEX_NICHT_ERSTELLT;
+}

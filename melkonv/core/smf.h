@@ -1,0 +1,19 @@
+// The Standard MIDI File writer: melo, title, meter and tempo -> <signatur>.MID.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+constexpr int16_t MIDI_GESCHRIEBEN = 0;
+constexpr int16_t MIDI_TAKTART = 123;         // meter denominator not 1, 2, 4, 8 or 16
+constexpr int16_t MIDI_NICHT_ERSTELLT = 124;  // the file could not be created or written
+
+// The maker's notice carried in every file's copyright event: exactly 30 characters.
+extern const char midi_hinweis[];
+
+int16_t midiconv();
+// Copies txt without its terminating zero into woran from pos on (the buffer grows as
+// needed); returns the position behind the last character copied.
+int anh(const char* txt, std::vector<uint8_t>& woran, int pos);
+// Writes dat[0] to dat[num]; 0 when all of them were written.
+int midischreibe(FILE* out, const uint8_t* dat, int num);
