@@ -1,0 +1,56 @@
+// Start, end and emergency stop of the playback devices.
+#include "pc/devices.h"
+
+#include <atomic>
+#include <cstdlib>
+
+#include "pc/audio.h"
+#include "pc/machine.h"
+#include "pc/midi.h"
+
+namespace pc {
+namespace {
+
+std::atomic<bool> started{false};
+
+void attach_all() {
+    vectors_reset();
+    pic_reset();
+    pit_reset();
+    mpu401_reset();
+}
+
+}  // namespace
+
+void playback_devices_start() {
+    if (started.load(std::memory_order_acquire)) return;
+    Guard guard;
+    if (started.load(std::memory_order_relaxed)) return;
+    started.store(true, std::memory_order_release);  // before attaching: they use ports too
+    std::atexit(playback_devices_shutdown);
+    attach_all();
+}
+
+// The timer thread first: no tick may start a sound while the outputs close.
+void playback_devices_shutdown() {
+    pit_stop_thread();
+    audio_shutdown();
+    midi_shutdown();
+}
+
+void sound_emergency_stop() {
+    audio_mute();
+    midi_emergency_silence();
+}
+
+void playback_devices_reset() {
+    playback_devices_start();
+    pit_stop_thread();
+    audio_reset();
+    midi_reset();
+    speaker_reset();
+    event_logs_close();
+    attach_all();
+}
+
+}  // namespace pc

@@ -1,0 +1,35 @@
+// The MPU-401 model at ports 330h (data) and 331h (command and status), and what tests
+// can make of it.
+//
+// Status bit 6 clear: the interface takes a byte; bit 7 clear: a byte waits at 330h.
+// Every command is answered by the acknowledge FEh (D0h, Want To Send Data, included);
+// data bytes are parsed into MIDI messages (running status and system exclusive too) and
+// go to the MIDI sink chosen by PC_MIDI.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace pc {
+
+constexpr uint16_t MPU_DATA = 0x330;
+constexpr uint16_t MPU_STATUS = 0x331;
+
+enum class MpuBehaviour {
+    Present,    // a well-behaved interface
+    Absent,     // nothing at the ports: every read gives FFh, writes vanish
+    ChattyAck,  // other bytes (timing and request codes) arrive before each FEh
+    NoAck,      // takes bytes but never acknowledges a command
+};
+void mpu401_behave(MpuBehaviour behaviour);
+
+struct PortAccess {
+    uint16_t port;
+    bool write;
+    uint8_t value;
+    bool operator==(const PortAccess&) const = default;
+};
+// Records every access to the two ports from now on; take returns and clears the record.
+void mpu401_trace_start();
+std::vector<PortAccess> mpu401_trace_take();
+
+}  // namespace pc
