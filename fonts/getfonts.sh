@@ -5,7 +5,7 @@
 set -e
 DEST=$1
 FONTS="$DEST/usr/share/consolefonts"
-[ -f "$FONTS/Uni2-VGA16.psf.gz" ] && exit 0
+if [ -f "$FONTS/Uni2-VGA16.psf.gz" ]; then touch "$DEST/fetched"; exit 0; fi
 mkdir -p "$DEST"
 cd "$DEST"
 rm -f console-setup-linux_*.deb
@@ -16,3 +16,4 @@ if ! apt-get download console-setup-linux >/dev/null 2>apt.log; then
 fi
 dpkg -x console-setup-linux_*.deb .
 rm -f console-setup-linux_*.deb apt.log
+touch "$DEST/fetched"
