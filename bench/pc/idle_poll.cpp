@@ -1,0 +1,47 @@
+// CPU time of a program that waits for a key in a kbhit loop, in real time: a dialog
+// left open must not keep a core busy. Goal: under 0.3 s of CPU for 10 s of waiting.
+//   bench_pc_idle_poll [seconds]        (PC_VIDEO=sdl to measure with a window)
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "pc/clock.h"
+#include "pc/keyboard.h"
+#include "pc/machine.h"
+#include "pc/vga.h"
+
+namespace {
+
+double cpu_seconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
+    setenv("PC_VIDEO", "headless", 0);
+    setenv("PC_CLOCK", "real", 1);
+    setenv("PC_SOUND", "none", 0);
+    setenv("PC_MIDI", "none", 0);
+    pc::boot("bench_pc_idle_poll");
+    if (pc::graph_open() != 0) return 1;
+    const double cpu_before = cpu_seconds();
+    const auto start = std::chrono::steady_clock::now();
+    const auto end = start + std::chrono::duration<double>(seconds);
+    unsigned long polls = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        if (pc::kbhit()) pc::getch();
+        ++polls;
+    }
+    const double cpu = cpu_seconds() - cpu_before;
+    std::printf("idle kbhit loop: %.1f s waited, %lu polls, %.3f s CPU (%.3f s per 10 s; goal < 0.3)\n",
+                seconds, polls, cpu, cpu * 10.0 / seconds);
+    pc::graph_close();
+    return 0;
+}
