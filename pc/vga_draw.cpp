@@ -1,4 +1,5 @@
 // The graphics kernel's figures: lines, rectangles, circles, pie slices and flood fill.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -94,9 +95,12 @@ void pieslice(int x, int y, int start_angle, int end_angle, int radius) {
     const Sector sector{start, sweep};
 
     // The inside first, then the outline over its edge.
+    // Only the part of the disc on the screen is worth the angle test.
     const long r2 = static_cast<long>(radius) * radius;
-    for (int dy = -radius; dy <= radius; ++dy)
-        for (int dx = -radius; dx <= radius; ++dx)
+    const int dy_from = std::max(-radius, -k.view.top - y), dy_to = std::min(radius, SCREEN_H - 1 - k.view.top - y);
+    const int dx_from = std::max(-radius, -k.view.left - x), dx_to = std::min(radius, SCREEN_W - 1 - k.view.left - x);
+    for (int dy = dy_from; dy <= dy_to; ++dy)
+        for (int dx = dx_from; dx <= dx_to; ++dx)
             if (static_cast<long>(dx) * dx + static_cast<long>(dy) * dy <= r2 && sector.contains(dx, dy))
                 plot(x + dx, y + dy, k.fill_color);
 

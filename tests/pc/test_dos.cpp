@@ -204,6 +204,17 @@ TEST_F(Dos, ChangingDirectories) {
     EXPECT_EQ(host_cwd(), root_ + "/Long Folder Name");
 }
 
+TEST_F(Dos, CurrentDirectoryDeeperThanDosAllowsIsReported) {
+    std::string deep = root_;
+    for (int i = 0; i < 8; ++i) deep += "/level" + std::to_string(i);
+    fs::create_directories(deep);
+    ASSERT_EQ(pc::dos_chdir(on_c(deep).c_str()), 0);
+    char dir[80];
+    EXPECT_EQ(pc::getcurdir(0, dir), -1);
+    EXPECT_EQ(std::string(dir).size(), 64u);
+    EXPECT_EQ(pc::dos_cwd(), on_c(deep));  // the full path is still known
+}
+
 TEST_F(Dos, DrivesAndTheirOwnCurrentDirectories) {
     setenv("HOME", root_.c_str(), 1);
     ASSERT_EQ(pc::dos_chdir(dos_root_.c_str()), 0);

@@ -25,9 +25,9 @@ protected:
                 if (at(x, y) == c) s.insert({x, y});
         return s;
     }
-    static int count_nonzero() {
+    static int count_of(int c) {
         int n = 0;
-        for (int i = 0; i < pc::SCREEN_W * pc::SCREEN_H; ++i) n += pc::framebuffer()[i] != 0;
+        for (int i = 0; i < pc::SCREEN_W * pc::SCREEN_H; ++i) n += pc::framebuffer()[i] == c;
         return n;
     }
 };
@@ -109,6 +109,9 @@ TEST_F(Vga, PieSliceAnglesWrapAndFullCircle) {
     for (auto [x, y] : {std::pair{110, 90}, {90, 90}, {90, 110}, {110, 110}}) EXPECT_EQ(at(x, y), 4);
     EXPECT_EQ(at(100, 100), 4);  // no radii drawn through the centre
     EXPECT_EQ(at(120, 100), 1);
+    pc::pieslice(3, 3, 0, 360, 10);  // partly off the screen
+    EXPECT_EQ(at(0, 0), 4);
+    EXPECT_EQ(at(13, 3), 1);
 
     pc::video_reset();
     pc::setcolor(1);
@@ -146,12 +149,12 @@ TEST_F(Vga, FloodFillStopsAtBorderAndFillsFullScreenIteratively) {
     EXPECT_EQ(at(60, 65), 0);   // the other half
     EXPECT_EQ(at(49, 55), 0);   // outside
     EXPECT_EQ(at(50, 55), 7);   // the border itself
-    EXPECT_EQ(static_cast<int>(pixels_of(9).size()), 29 * 9);
+    EXPECT_EQ(count_of(9), 29 * 9);
 
     pc::video_reset();
     pc::setfillstyle(pc::SOLID_FILL, 1);
     pc::floodfill(320, 240, 15);  // nothing stops it: the whole screen, no deep recursion
-    EXPECT_EQ(static_cast<int>(pixels_of(1).size()), pc::SCREEN_W * pc::SCREEN_H);
+    EXPECT_EQ(count_of(1), pc::SCREEN_W * pc::SCREEN_H);
 
     pc::setfillstyle(pc::SOLID_FILL, 2);
     pc::floodfill(10, 10, 1);  // seed on the border colour: nothing
@@ -307,7 +310,7 @@ TEST_F(Vga, GraphOpenStartsClean) {
 TEST_F(Vga, TeletypeKeepsItsHandsOffTheScreen) {
     pc::bios_set_cursor(0, 29, 79);
     for (int ch : {'A', '\r', '\n', '\b', 'x'}) pc::bios_teletype(ch, 15);
-    EXPECT_EQ(count_nonzero(), 0);
+    EXPECT_EQ(count_of(0), pc::SCREEN_W * pc::SCREEN_H);
 }
 
 }  // namespace
