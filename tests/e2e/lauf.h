@@ -1,0 +1,30 @@
+// Runs a program of the suite the way a user would, under a script and the virtual clock,
+// in a fresh folder, and reads back what the user got: screenshots, sound logs, files.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Bild {
+    int breite = 0, hoehe = 0;
+    std::vector<uint32_t> rgb;  // 0x00RRGGBB
+    uint32_t at(int x, int y) const { return rgb[static_cast<size_t>(y) * breite + x]; }
+};
+
+struct Lauf {
+    std::string ordner;    // the program's current directory, with fonts and sample data
+    int status = -1;       // exit status
+    std::string fehler;    // standard error
+
+    // A new folder under the temporary directory holding the fonts and the sample collection.
+    static Lauf neu(const std::string& name);
+    // Runs `programm` with the script; extra environment as "NAME=value" entries.
+    int starte(const std::string& programm, const std::string& skript,
+               const std::vector<std::string>& umgebung = {});
+    std::string lies(const std::string& datei) const;  // a file of the folder, "" if missing
+    bool gibt(const std::string& datei) const;
+    Bild bild(const std::string& png) const;             // a screenshot of the folder
+};
+
+// Lines of a sound or MIDI log without their time stamps, and with them.
+std::vector<std::string> logzeilen(const std::string& text);
