@@ -87,10 +87,7 @@ TEST_F(Widgets, ClickedButtonShowsItsPressUntilReleasedAndPutsItsFaceBack) {
     n.bewege(140, 115).knoepfe(1).schau(gedrueckt).bewege(400, 400).knoepfe(0);
     TastaturZeichen = -1;
     int benutzt = 0;
-    while (!benutzt && n.jetzt_ms() > 0) {
-        benutzt = GrSchalt(100, 100, 180, 130, "Okay");
-        if (pc::now_ns() > 2000000000ull) break;
-    }
+    while (!benutzt && pc::now_ns() < 2000000000ull) benutzt = GrSchalt(100, 100, 180, 130, "Okay");
     EXPECT_EQ(benutzt, 1);  // released outside the button: still a use
     EXPECT_EQ(TastaturZeichen, -1);
     EXPECT_EQ(gratest::screen_copy(), gezeichnet);
