@@ -4,20 +4,17 @@
 
 #include "gra/gra.h"
 #include "gra/gra_internal.h"
-#include "pc/dos.h"
 
 namespace {
 
-// Reads into a scratch copy first, so that a file that is not a font (no 1Ah marker)
-// leaves the font as it was, like a missing one.
+// Looks where GrInit looks (the current directory, then the installed fonts), into a
+// scratch copy first, so that a file that is not a font leaves the font as it was, like
+// a missing one.
 bool FontLesen(const char* name, uint8_t* ziel, size_t bytes) {
-    FILE* f = pc::dos_fopen(name, "rb");
-    if (!f) return false;
     uint8_t tabelle[4096];
-    const bool font = gra::read_font(f, tabelle, bytes, bytes);
-    std::fclose(f);
-    if (font) std::memcpy(ziel, tabelle, bytes);
-    return font;
+    if (!gra::load_font(name, tabelle, bytes, bytes)) return false;
+    std::memcpy(ziel, tabelle, bytes);
+    return true;
 }
 
 int Laden(const char* prefix, const char* zeile) {

@@ -92,8 +92,17 @@ void Dialog::SetUp() {
     frei = pc::farcoreleft();
 }
 
+void Dialog::knapp(unsigned long bytes) {
+    pc::farfree(ballast);
+    ballast = pc::farmalloc(pc::farcoreleft() - bytes - 16);
+    ASSERT_NE(ballast, nullptr);
+    frei = pc::farcoreleft();
+    ASSERT_EQ(frei, bytes);
+}
+
 void Dialog::TearDown() {
     EXPECT_EQ(pc::farcoreleft(), frei) << "far heap not given back";
+    pc::farfree(ballast);
     GraTest::TearDown();
 }
 

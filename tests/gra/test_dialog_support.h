@@ -50,8 +50,11 @@ class Dialog : public gratest::GraTest {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Leaves only `bytes` of the far heap free (until the test ends).
+    void knapp(unsigned long bytes);
     std::vector<uint8_t> vorher;  // the screen before the dialog
     unsigned long frei = 0;       // far heap free before the dialog
+    void* ballast = nullptr;
 };
 
 }  // namespace dlgtest
