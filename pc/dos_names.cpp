@@ -117,10 +117,9 @@ Pattern::Pattern(std::string_view pattern) {
         }
     };
     fill(name_, sizeof name_, base);
-    if (dot != std::string_view::npos)
-        fill(ext_, sizeof ext_, pattern.substr(dot + 1));
-    else if (base.find('*') != std::string_view::npos)
-        std::memset(ext_, '?', sizeof ext_);  // "*" and "A*" take any extension
+    // As on DOS, a pattern without a dot ("*", "A*") matches names without an extension:
+    // the file dialog's search for "*" then lists folders, not every file a second time.
+    if (dot != std::string_view::npos) fill(ext_, sizeof ext_, pattern.substr(dot + 1));
 }
 
 bool Pattern::matches(std::string_view dos_name) const {

@@ -82,7 +82,7 @@ TEST_F(Dos, WildcardsFollowDosRules) {
     struct Case { const char* pattern; int attrib; Names expect; };
     const Case cases[] = {
         {"*.*", 0, {"LIEDER~1.QVL", "LIEDER~2.QVL", "MIX.Txt", "README", "ARCHIV~1.GZ", "songs.qvl"}},
-        {"*", 0, {"LIEDER~1.QVL", "LIEDER~2.QVL", "MIX.Txt", "README", "ARCHIV~1.GZ", "songs.qvl"}},
+        {"*", 0, {"README"}},
         {"*.QVL", 0, {"LIEDER~1.QVL", "LIEDER~2.QVL", "songs.qvl"}},
         {"*.", 0, {"README"}},
         {"S?NGS.*", 0, {"songs.qvl"}},
@@ -93,7 +93,7 @@ TEST_F(Dos, WildcardsFollowDosRules) {
         {"LIEDER~2.*", 0, {"LIEDER~2.QVL"}},
         {"*.*", pc::FA_DIREC,
          {".", "..", "LIEDER~1.QVL", "LIEDER~2.QVL", "LONGFO~1", "MIX.Txt", "README", "ARCHIV~1.GZ", "songs.qvl", "sub"}},
-        {"S*", pc::FA_DIREC, {"songs.qvl", "sub"}},
+        {"S*", pc::FA_DIREC, {"sub"}},
         {"*.*", pc::FA_HIDDEN, {"HIDDEN~1", "LIEDER~1.QVL", "LIEDER~2.QVL", "MIX.Txt", "README", "ARCHIV~1.GZ", "songs.qvl"}},
         {"SUB\\*.TXT", 0, {"inner.txt"}},
         {"nothere\\*.*", 0, {}},
