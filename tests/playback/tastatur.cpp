@@ -1,0 +1,2 @@
+// Every program that links GRA defines the key register.
+int TastaturZeichen = -1;

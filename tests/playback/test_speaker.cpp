@@ -1,0 +1,151 @@
+// The speaker voice and the bell in the audio stream and in the log; the synthesizer's
+// share of the stream.
+#include <fstream>
+
+#include "pc/audio.h"
+#include "pc/keyboard.h"
+#include "pc/midi.h"
+#include "pc/sound.h"
+#include "playback_env.h"
+
+namespace playback_test {
+namespace {
+
+constexpr uint64_t MS = 1000000;
+
+// Left channel of a stereo 16-bit WAV written by the stream.
+std::vector<int16_t> wav_left(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<int16_t> left;
+    if (bytes.size() < 44) return left;
+    uint32_t data = 0;
+    std::memcpy(&data, bytes.data() + 40, 4);
+    EXPECT_EQ(data, bytes.size() - 44) << "header length";
+    for (size_t i = 44; i + 4 <= bytes.size(); i += 4) {
+        int16_t v;
+        std::memcpy(&v, bytes.data() + i, 2);
+        left.push_back(v);
+    }
+    return left;
+}
+
+size_t frame_at(uint64_t ns) { return static_cast<size_t>(ns * pc::AUDIO_RATE / 1000000000u); }
+
+int peak(const std::vector<int16_t>& s, size_t from, size_t to) {
+    int p = 0;
+    for (size_t i = from; i < to && i < s.size(); ++i) p = std::max(p, std::abs(static_cast<int>(s[i])));
+    return p;
+}
+
+int sign_changes(const std::vector<int16_t>& s, size_t from, size_t to) {
+    int n = 0;
+    for (size_t i = from + 1; i < to && i < s.size(); ++i)
+        if ((s[i - 1] < 0) != (s[i] < 0) && s[i] != 0 && s[i - 1] != 0) ++n;
+    return n;
+}
+
+TEST_F(PlaybackTest, LogLinesCarryTheTimeInMilliseconds) {
+    pc::clock_advance(1234 * MS);
+    pc::sound(523);
+    pc::clock_advance(16 * MS);
+    pc::nosound();
+    pc::nosound();  // no change, no line
+    std::ifstream in(dir / "sound.log");
+    std::string a, b, c;
+    std::getline(in, a);
+    std::getline(in, b);
+    EXPECT_EQ(a, "  1234.000 sound 523");
+    EXPECT_EQ(b, "  1250.000 nosound");
+    EXPECT_FALSE(std::getline(in, c));
+}
+
+TEST_F(PlaybackTest, SpeakerAndMidiCanShareOneLog) {
+    configure("log:" + (dir / "both.log").string(), "log:" + (dir / "both.log").string());
+    pc::sound(440);
+    ton(60, 127);
+    auto got = events("both.log");
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].text, "sound 440");
+    EXPECT_EQ(got[1].text, "90 3c 7f");
+}
+
+TEST_F(PlaybackTest, ToneStartsOnTimeFadesAndKeepsItsPitch) {
+    configure("wav:" + (dir / "out.wav").string(), "none");
+    pc::clock_advance(10 * MS);
+    pc::sound(441);               // 100 frames a period
+    pc::clock_advance(100 * MS);
+    pc::sound(18);                // too low: silence, like no tone
+    pc::clock_advance(100 * MS);
+    pc::sound(882);
+    pc::clock_advance(100 * MS);
+    pc::nosound();
+    pc::clock_advance(50 * MS);
+    pc::playback_devices_shutdown();
+    std::vector<int16_t> s = wav_left(dir / "out.wav");
+    ASSERT_EQ(s.size(), frame_at(360 * MS));
+    const size_t on = frame_at(10 * MS);
+    EXPECT_EQ(peak(s, 0, on), 0);
+    EXPECT_NE(s[on], 0) << "the tone starts at its time";
+    // No click: the first samples rise gradually to the full level.
+    EXPECT_LT(std::abs(s[on]), peak(s, on, on + 1000) / 8);
+    EXPECT_NEAR(sign_changes(s, on, frame_at(110 * MS)), 88, 1);  // 44.1 periods of 441 Hz
+    EXPECT_EQ(peak(s, frame_at(115 * MS), frame_at(210 * MS)), 0);
+    EXPECT_NEAR(sign_changes(s, frame_at(210 * MS), frame_at(310 * MS)), 2 * 88, 2);
+    EXPECT_LT(std::abs(s[frame_at(310 * MS) + 1]), peak(s, frame_at(300 * MS), frame_at(310 * MS)));
+    EXPECT_EQ(peak(s, frame_at(313 * MS), s.size()), 0) << "faded out within a few ms";
+}
+
+TEST_F(PlaybackTest, PitchChangeKeepsThePhase) {
+    configure("wav:" + (dir / "out.wav").string(), "none");
+    pc::sound(441);
+    pc::clock_advance(MS / 2 + MS / 10);  // 26 frames: in the first half-period
+    pc::sound(882);
+    pc::clock_advance(10 * MS);
+    pc::playback_devices_shutdown();
+    std::vector<int16_t> s = wav_left(dir / "out.wav");
+    // The half-period in progress ends at the new rate, not with a jump back to its start.
+    int first_sign_change = 0;
+    for (size_t i = 1; i < s.size(); ++i)
+        if ((s[i - 1] > 0) && (s[i] < 0)) {
+            first_sign_change = static_cast<int>(i);
+            break;
+        }
+    EXPECT_GT(first_sign_change, 26);
+    EXPECT_LT(first_sign_change, 45);
+}
+
+TEST_F(PlaybackTest, BellRingsInTheStreamOrInTheLog) {
+    pc::bell();
+    auto got = sound_events();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].text, "bell");
+
+    configure("wav:" + (dir / "out.wav").string(), "none");
+    pc::sound(441);
+    pc::bell();                           // rings over the tone, which goes on
+    pc::clock_advance(300 * MS);
+    pc::playback_devices_shutdown();
+    std::vector<int16_t> s = wav_left(dir / "out.wav");
+    EXPECT_GT(peak(s, 0, frame_at(100 * MS)), peak(s, frame_at(200 * MS), frame_at(300 * MS)));
+    EXPECT_GT(peak(s, frame_at(200 * MS), frame_at(300 * MS)), 0);
+}
+
+TEST_F(PlaybackTest, SynthesizerPlaysIntoTheSameStream) {
+    std::string font = pc::installed_soundfont();
+    if (font.empty()) GTEST_SKIP() << "no General MIDI soundfont installed";
+    configure("wav:" + (dir / "out.wav").string(), "fluidsynth");
+    pc::clock_advance(100 * MS);
+    select_midi();
+    ton(60, 127);
+    pc::clock_advance(400 * MS);
+    ton(60, 0);
+    pc::clock_advance(100 * MS);
+    pc::playback_devices_shutdown();
+    std::vector<int16_t> s = wav_left(dir / "out.wav");
+    EXPECT_EQ(peak(s, 0, frame_at(100 * MS)), 0);
+    EXPECT_GT(peak(s, frame_at(100 * MS), frame_at(200 * MS)), 300);
+}
+
+}  // namespace
+}  // namespace playback_test
