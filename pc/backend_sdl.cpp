@@ -2,6 +2,8 @@
 // mouse mapped back to screen pixels, host keys turned into what a German DOS keyboard
 // gives.
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -71,6 +73,15 @@ public:
                 return false;
             }
             video_started_ = true;
+            // Without a display SDL settles for a driver that shows nothing; that is no window.
+            const char* driver = SDL_GetCurrentVideoDriver();
+            if (!SDL_getenv("SDL_VIDEODRIVER") && driver &&
+                (!SDL_strcmp(driver, "offscreen") || !SDL_strcmp(driver, "dummy"))) {
+                std::fprintf(stderr, "pc: cannot open a window: no display found (DISPLAY is not set)\n");
+                SDL_QuitSubSystem(SDL_INIT_VIDEO);
+                video_started_ = false;
+                return false;
+            }
         }
         const int scale = window_scale();
         window_ = SDL_CreateWindow(program_name(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -88,6 +99,7 @@ public:
         SDL_SetWindowMinimumSize(window_, SCREEN_W / 2, SCREEN_H / 2);
         SDL_ShowCursor(SDL_DISABLE);  // the driver's pointer is drawn in the picture
         SDL_StartTextInput();
+        host_fd_ = connection_fd(window_);
         return true;
     }
 
@@ -99,6 +111,7 @@ public:
         renderer_ = nullptr;
         window_ = nullptr;
         has_frame_ = false;
+        host_fd_ = -1;
     }
 
     void pump(bool wait) override {
@@ -107,7 +120,19 @@ public:
             return;
         }
         SDL_Event e;
-        if (wait ? SDL_WaitEventTimeout(&e, 1) : SDL_PollEvent(&e)) {
+        if (host_fd_ >= 0) {
+            // Reading the display connection is what costs: only when it has something,
+            // after a frame (drawing may have queued events) and now and then for SDL's
+            // own events.
+            pollfd p{host_fd_, POLLIN, 0};
+            const bool readable = ::poll(&p, 1, wait ? 1 : 0) > 0;
+            const Uint64 now = SDL_GetTicks64();
+            if (readable || must_pump_ || now - last_pump_ >= 16) {
+                must_pump_ = false;
+                last_pump_ = now;
+                while (SDL_PollEvent(&e)) handle(e);
+            }
+        } else if (wait ? SDL_WaitEventTimeout(&e, 1) : SDL_PollEvent(&e)) {
             do handle(e);
             while (SDL_PollEvent(&e));
         }
@@ -124,6 +149,18 @@ public:
     }
 
 private:
+    // The file descriptor of the display connection, to wait on; -1 where SDL's own
+    // waiting has to do.
+    static int connection_fd(SDL_Window* window) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!SDL_GetWindowWMInfo(window, &info)) return -1;
+#if defined(SDL_VIDEO_DRIVER_X11)
+        if (info.subsystem == SDL_SYSWM_X11) return ConnectionNumber(info.info.x11.display);
+#endif
+        return -1;
+    }
+
     static int window_scale() {
         if (settings().scale > 0) return settings().scale;
         SDL_Rect usable;
@@ -164,6 +201,7 @@ private:
             SDL_RenderCopy(renderer_, texture_, nullptr, &r);
         }
         SDL_RenderPresent(renderer_);
+        must_pump_ = true;
     }
 
     void pointer_moved(int wx, int wy) {
@@ -262,6 +300,9 @@ private:
     bool has_frame_ = false;
     bool needs_redraw_ = false;
     int buttons_ = 0;
+    int host_fd_ = -1;
+    bool must_pump_ = true;
+    Uint64 last_pump_ = 0;
 };
 
 }  // namespace

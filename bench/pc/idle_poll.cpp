@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
     setenv("PC_MIDI", "none", 0);
     pc::boot("bench_pc_idle_poll");
     if (pc::graph_open() != 0) return 1;
+    pc::poll_host(false);  // the dialog's picture is shown; from here on nothing changes
     const double cpu_before = cpu_seconds();
     const auto start = std::chrono::steady_clock::now();
     const auto end = start + std::chrono::duration<double>(seconds);

@@ -149,4 +149,15 @@ TEST(MachineDeathTest, CtrlCWithoutHandlerEndsTheProgramWithStatus0) {
         testing::ExitedWithCode(0), "");
 }
 
+TEST(MachineDeathTest, CrashSignalStillEndsTheProgramAfterSilencingTheSound) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ScopedEnv env({{"PC_VIDEO", "headless"}, {"PC_CLOCK", "virtual"}});
+    EXPECT_EXIT(
+        {
+            pc::boot("crashtest");
+            std::abort();
+        },
+        testing::KilledBySignal(SIGABRT), "");
+}
+
 }  // namespace
