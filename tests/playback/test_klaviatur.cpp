@@ -53,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(Notes, Mark,
                                            MarkCase{61, 57 + 5 + 2 * 98 + 7, 25}, // C sharp, third octave
                                            MarkCase{96, 57 + 5 + 490, 50},        // white key 35
                                            MarkCase{97, 57 + 5 + 490 + 7, 25},    // beside the last key
-                                           MarkCase{25, 57 + 5 + 7, 25}));        // lowest octave's C sharp
+                                           MarkCase{25, 57 + 5 + 7, 25}),        // lowest octave's C sharp
+                         [](const auto& info) { return "note" + std::to_string(info.param.note); });
 
 TEST_F(PlaybackTest, KeyboardGeometry) {
     const int y = 200;

@@ -170,7 +170,10 @@ TEST_P(FaultyInterface, SwitchesToTheSpeaker) {
     expect_events(sound_events(), {{25, "sound 293"}, {49, "nosound"}});
 }
 INSTANTIATE_TEST_SUITE_P(Faults, FaultyInterface,
-                         ::testing::Values(pc::MpuBehaviour::Absent, pc::MpuBehaviour::NoAck));
+                         ::testing::Values(pc::MpuBehaviour::Absent, pc::MpuBehaviour::NoAck),
+                         [](const auto& info) {
+                             return info.param == pc::MpuBehaviour::Absent ? "absent" : "never_acknowledges";
+                         });
 
 // However the program ends, the timer goes back and the MIDI notes stop.
 TEST_F(PlaybackTest, ExitWhilePlayingGivesTheTimerBack) {

@@ -66,7 +66,8 @@ TEST_P(TempoDivisor, TimerRunsAtFreq) {
 }
 INSTANTIATE_TEST_SUITE_P(Tempos, TempoDivisor,
                          ::testing::Values(TempoCase{100, 29829}, TempoCase{300, 9943}, TempoCase{40, 74573},
-                                           TempoCase{47, 66287}, TempoCase{48, 62798}));
+                                           TempoCase{47, 66287}, TempoCase{48, 62798}),
+                         [](const auto& info) { return "tempo" + std::to_string(info.param.FFreq); });
 
 // Freq / 18 ticks apart, the first tick included; never fewer than every tick.
 struct SystemCase {
@@ -88,7 +89,8 @@ TEST_P(SystemHandler, RunsOnEveryFreqDiv18thTick) {
 }
 INSTANTIATE_TEST_SUITE_P(Rates, SystemHandler,
                          ::testing::Values(SystemCase{40, 2}, SystemCase{120, 6}, SystemCase{36, 2},
-                                           SystemCase{19, 1}, SystemCase{16, 1}));
+                                           SystemCase{19, 1}, SystemCase{16, 1}),
+                         [](const auto& info) { return "freq" + std::to_string(info.param.Freq); });
 
 TEST_F(PlaybackTest, TempoChangeWaitsForTheNextStart) {
     set_melody({{1, 5000, 261}});

@@ -1,0 +1,186 @@
+// Real-time playback: how exactly the notes start, how long a note takes to reach the
+// audio stream, and what playing costs in CPU time.
+//
+//   playback_bench [seconds]     (default 32)
+//
+// Run 1 plays a melody of that length through the MPU-401 into the MIDI log and compares
+// every note-on with its ideal time, tick number x 1/Freq from the start. Run 2 plays it
+// on the speaker into an SDL audio device (the dummy driver when the host has none) and
+// reports the time from a note's tick to the first audio buffer rendered after it.
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "melkonv/core/zustand.h"
+#include "melkonv/play/sequenzer.h"
+#include "pc/audio.h"
+#include "pc/clock.h"
+#include "pc/devices.h"
+#include "pc/machine.h"
+#include "pc/settings.h"
+
+int TastaturZeichen = -1;
+
+namespace {
+
+double cpu_seconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// A tune of the given length at tempo 100: quarters, eighths, dotted quarters, a rest now
+// and then and a bar line (an entry without time) after every fourth note.
+std::vector<uint64_t> build_melody(double seconds) {
+    const int16_t lengths[] = {24, 12, 12, 36, 12, 24, 48, 24};
+    std::vector<uint64_t> onset_ticks;
+    uint64_t tick = 1;
+    int i = 0;
+    while (tick < seconds * Freq && i < MELO_GROESSE - 3) {
+        int16_t lang = lengths[i % 8];
+        if (i % 11 == 10) {
+            melo[i] = EsACnoten{};
+            melo[i].hoehe = HOEHE_PAUSE;
+            melo[i].lang = lang;
+        } else if (i % 5 == 4) {
+            melo[i] = EsACnoten{};
+            melo[i].hoehe = HOEHE_STUMM;
+            lang = 1;
+        } else {
+            melo[i] = EsACnoten{};
+            melo[i].hoehe = static_cast<int16_t>(1 + (i * 7) % 24);
+            melo[i].freq = static_cast<int16_t>(261.63 * std::pow(2.0, (melo[i].hoehe - 1) / 12.0));
+            melo[i].lang = lang;
+            onset_ticks.push_back(tick);
+        }
+        tick += static_cast<uint64_t>(lang);
+        ++i;
+    }
+    melo[i].hoehe = HOEHE_ENDE;
+    return onset_ticks;
+}
+
+struct Run {
+    uint64_t start_ns;
+    double wall_s, cpu_s;
+};
+
+Run play_through() {
+    ZZZ = 0;
+    ZZaehler = 1;
+    Zaehler = 1;
+    const double cpu0 = cpu_seconds();
+    const auto wall0 = std::chrono::steady_clock::now();
+    const uint64_t start = pc::now_ns();
+    StelleTimerEin(NeuerTimer);
+    // The main loop of the player idles meanwhile, as melkonv's does between polls.
+    while (pc::getvect(8) == NeuerTimer) {
+        pc::poll_host(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    return {start, wall, cpu_seconds() - cpu0};
+}
+
+double percentile(std::vector<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1))];
+}
+
+void timing_run(double seconds) {
+    const std::string log = "/tmp/playback_bench_midi_" + std::to_string(getpid()) + ".log";
+    setenv("PC_SOUND", "none", 1);
+    setenv("PC_MIDI", ("log:" + log).c_str(), 1);
+    pc::load_settings();
+    pc::playback_devices_reset();
+    midid = 1;
+    pcpieps = 0;
+    std::vector<uint64_t> ticks = build_melody(seconds);
+    Run run = play_through();
+
+    std::ifstream in(log);
+    std::string line;
+    std::vector<double> onsets_ms;
+    while (std::getline(in, line))
+        if (line.size() > 11 && line.compare(11, 2, "90") == 0 && line.compare(line.size() - 2, 2, "7f") == 0)
+            onsets_ms.push_back(std::stod(line));
+    std::remove(log.c_str());
+    if (onsets_ms.size() != ticks.size()) {
+        std::printf("notes started: %zu, expected %zu\n", onsets_ms.size(), ticks.size());
+        return;
+    }
+    // Against the ideal tick of 1/Freq, and against the timer's own period (the divisor
+    // 1193180 / Freq is an integer, so its ticks are slightly shorter than 1/Freq).
+    const double start_ms = static_cast<double>(run.start_ns) / 1e6;
+    const double period_ideal = 1000.0 / Freq, period_pit = 1000.0 * (1193180 / Freq) / 1193180.0;
+    std::vector<double> err_ideal, err_pit;
+    for (size_t i = 0; i < ticks.size(); ++i) {
+        double t = onsets_ms[i] - start_ms;
+        err_ideal.push_back(std::fabs(t - static_cast<double>(ticks[i]) * period_ideal));
+        err_pit.push_back(std::fabs(t - static_cast<double>(ticks[i]) * period_pit));
+    }
+    auto drift = [&](double period) {  // last tenth minus first tenth of the signed errors
+        size_t n = ticks.size() / 10;
+        double a = 0, b = 0;
+        for (size_t i = 0; i < n; ++i) {
+            a += onsets_ms[i] - start_ms - static_cast<double>(ticks[i]) * period;
+            size_t j = ticks.size() - 1 - i;
+            b += onsets_ms[j] - start_ms - static_cast<double>(ticks[j]) * period;
+        }
+        return (b - a) / static_cast<double>(n);
+    };
+    std::printf("MIDI log, tempo %u (Freq %u Hz), %zu notes over %.1f s\n", FFreq, Freq, ticks.size(), run.wall_s);
+    std::printf("  onset error vs tick x 1/Freq:     median %.3f ms, worst %.3f ms, drift %+.3f ms\n",
+                percentile(err_ideal, 0.5), percentile(err_ideal, 1.0), drift(period_ideal));
+    std::printf("  onset error vs tick x timer period: median %.3f ms, worst %.3f ms, drift %+.3f ms\n",
+                percentile(err_pit, 0.5), percentile(err_pit, 1.0), drift(period_pit));
+    std::printf("  CPU time while playing: %.3f s (%.2f %% of one core)\n", run.cpu_s, 100.0 * run.cpu_s / run.wall_s);
+}
+
+void latency_run(double seconds) {
+    if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("PC_SOUND", "sdl", 1);
+    setenv("PC_MIDI", "none", 1);
+    pc::load_settings();
+    pc::playback_devices_reset();
+    midid = 0;
+    pcpieps = 1;
+    build_melody(seconds);
+    Run run = play_through();
+    pc::AudioLatency latency = pc::audio_latency();
+    if (!latency.device_frames) {
+        std::printf("speaker: no audio device could be opened\n");
+        return;
+    }
+    std::printf("speaker into SDL audio (%s driver, %u-frame buffer = %.1f ms), %.1f s\n",
+                std::getenv("SDL_AUDIODRIVER"), latency.device_frames,
+                1000.0 * latency.device_frames / pc::AUDIO_RATE, run.wall_s);
+    std::printf("  tick -> first audio buffer: mean %.3f ms, worst %.3f ms over %llu changes\n",
+                latency.changes ? static_cast<double>(latency.total_ns) / static_cast<double>(latency.changes) / 1e6 : 0.0,
+                static_cast<double>(latency.worst_ns) / 1e6, static_cast<unsigned long long>(latency.changes));
+    std::printf("  CPU time while playing: %.3f s (%.2f %% of one core)\n", run.cpu_s, 100.0 * run.cpu_s / run.wall_s);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 32.0;
+    setenv("PC_VIDEO", "headless", 1);
+    setenv("PC_CLOCK", "real", 1);
+    pc::boot("playback_bench");
+    FFreq = 100;
+    Freq = 40;
+    timing_run(seconds);
+    latency_run(std::min(seconds, 10.0));
+    pc::shutdown();
+    return 0;
+}
