@@ -96,6 +96,9 @@ TEST_F(Mouse, ShapeMasksComposeAllFourCasesAtTheHotSpot) {
     // to read back the colour the picture gives each index.
     for (int y = 90; y < 130; ++y)
         for (int x = 80; x < 130; ++x) pc::putpixel(x, y, 9);
+    // Components that no shift-based widening turns into the same 8 bits as the picture's.
+    pc::dac_set(pc::attribute_to_dac(6), 16, 33, 50);
+    pc::dac_set(pc::attribute_to_dac(15), 61, 47, 5);
     const int probe[] = {0, 15, 9, 6};
     for (int i = 0; i < 4; ++i) pc::putpixel(300 + i, 300, probe[i]);
 
