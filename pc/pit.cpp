@@ -5,6 +5,8 @@
 // wake-ups never add up to drift, and runs the interrupt under the machine lock.
 #include "pc/pit.h"
 
+#include <sys/prctl.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -122,6 +124,7 @@ struct Pit final : PortDevice, TickSource {
     }
 
     void run() {
+        prctl(PR_SET_TIMERSLACK, 1UL);  // wake at the deadline, not up to 50 us after it
         for (;;) {
             uint64_t seen;
             {

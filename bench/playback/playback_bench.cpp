@@ -38,10 +38,10 @@ double cpu_seconds() {
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// A tune of the given length at tempo 100: quarters, eighths, dotted quarters, a rest now
-// and then and a bar line (an entry without time) after every fourth note.
+// A tune of the given length at tempo 100: eighths, sixteenths, quarters, a rest now and
+// then and a bar line (an entry without time) after every fourth note.
 std::vector<uint64_t> build_melody(double seconds) {
-    const int16_t lengths[] = {24, 12, 12, 36, 12, 24, 48, 24};
+    const int16_t lengths[] = {12, 6, 6, 12, 24, 6, 6, 12};
     std::vector<uint64_t> onset_ticks;
     uint64_t tick = 1;
     int i = 0;
@@ -74,16 +74,25 @@ struct Run {
     double wall_s, cpu_s;
 };
 
+// When each tick reached the handler, on the software PC's clock.
+std::vector<uint64_t> tick_times;
+void timed_tick() {
+    tick_times.push_back(pc::now_ns());
+    NeuerTimer();
+}
+
 Run play_through() {
     ZZZ = 0;
     ZZaehler = 1;
     Zaehler = 1;
+    tick_times.clear();
+    tick_times.reserve(100000);
     const double cpu0 = cpu_seconds();
     const auto wall0 = std::chrono::steady_clock::now();
     const uint64_t start = pc::now_ns();
-    StelleTimerEin(NeuerTimer);
+    StelleTimerEin(timed_tick);
     // The main loop of the player idles meanwhile, as melkonv's does between polls.
-    while (pc::getvect(8) == NeuerTimer) {
+    while (pc::getvect(8) == timed_tick) {
         pc::poll_host(true);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -128,21 +137,30 @@ void timing_run(double seconds) {
         err_ideal.push_back(std::fabs(t - static_cast<double>(ticks[i]) * period_ideal));
         err_pit.push_back(std::fabs(t - static_cast<double>(ticks[i]) * period_pit));
     }
-    auto drift = [&](double period) {  // last tenth minus first tenth of the signed errors
-        size_t n = ticks.size() / 10;
-        double a = 0, b = 0;
-        for (size_t i = 0; i < n; ++i) {
-            a += onsets_ms[i] - start_ms - static_cast<double>(ticks[i]) * period;
-            size_t j = ticks.size() - 1 - i;
-            b += onsets_ms[j] - start_ms - static_cast<double>(ticks[j]) * period;
+    // Drift: the least-squares slope of the signed error over the run, times its length.
+    auto drift = [&](double period) {
+        double n = static_cast<double>(ticks.size()), sx = 0, sy = 0, sxx = 0, sxy = 0;
+        for (size_t i = 0; i < ticks.size(); ++i) {
+            double x = static_cast<double>(ticks[i]) * period;
+            double y = onsets_ms[i] - start_ms - x;
+            sx += x, sy += y, sxx += x * x, sxy += x * y;
         }
-        return (b - a) / static_cast<double>(n);
+        double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+        return slope * static_cast<double>(ticks.back()) * period;
     };
+    // How late each tick reached the handler after its due time.
+    const double divisor = 1193180 / Freq;
+    std::vector<double> late;
+    for (size_t k = 0; k < tick_times.size(); ++k)
+        late.push_back(static_cast<double>(tick_times[k] - run.start_ns) / 1e6 -
+                       static_cast<double>(k + 1) * 1000.0 * divisor / 1193180.0);
     std::printf("MIDI log, tempo %u (Freq %u Hz), %zu notes over %.1f s\n", FFreq, Freq, ticks.size(), run.wall_s);
     std::printf("  onset error vs tick x 1/Freq:     median %.3f ms, worst %.3f ms, drift %+.3f ms\n",
                 percentile(err_ideal, 0.5), percentile(err_ideal, 1.0), drift(period_ideal));
     std::printf("  onset error vs tick x timer period: median %.3f ms, worst %.3f ms, drift %+.3f ms\n",
                 percentile(err_pit, 0.5), percentile(err_pit, 1.0), drift(period_pit));
+    std::printf("  tick lateness (%zu ticks):         median %.3f ms, 99th %.3f ms, worst %.3f ms\n", late.size(),
+                percentile(late, 0.5), percentile(late, 0.99), percentile(late, 1.0));
     std::printf("  CPU time while playing: %.3f s (%.2f %% of one core)\n", run.cpu_s, 100.0 * run.cpu_s / run.wall_s);
 }
 

@@ -1,6 +1,11 @@
 // Playback in real time: the timer thread runs the tick handler while the main thread
 // draws and switches outputs, as melkonv's loop does. Built with MELODIAR_TSAN this is the
-// case that shows the two never race.
+// case that shows the two never race:
+//   cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DMELODIAR_TSAN=ON
+//   cmake --build build-tsan --target playback_tests
+//   OMP_NUM_THREADS=1 build-tsan/bin/playback_tests --gtest_filter='*RealTime*'
+// (OMP_NUM_THREADS=1 keeps the synthesizer's soundfont loader from starting OpenMP
+// threads, whose uninstrumented library the sanitizer cannot follow.)
 #include "melkonv/play/klaviatur.h"
 #include "playback_env.h"
 
