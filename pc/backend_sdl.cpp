@@ -136,6 +136,7 @@ public:
             do handle(e);
             while (SDL_PollEvent(&e));
         }
+        late_releases();
         if (needs_redraw_) draw();
     }
 
@@ -216,11 +217,37 @@ private:
         mouse_host_position(x, y);
     }
 
+    // The old programs see a click only while they find the button held in a poll, and a
+    // pass of a main loop polls a dozen controls. A tap on a touchpad delivers press and
+    // release at once, so a release follows its press only after MIN_PRESS_MS.
+    static constexpr Uint64 MIN_PRESS_MS = 60;
+
     void button(Uint8 which, bool down) {
         const int bit = which == SDL_BUTTON_LEFT ? 1 : which == SDL_BUTTON_RIGHT ? 2 : 0;
         if (!bit) return;
-        buttons_ = down ? buttons_ | bit : buttons_ & ~bit;
+        const int i = bit - 1;
+        const Uint64 now = SDL_GetTicks64();
+        if (down) {
+            pressed_at_[i] = now;
+            release_due_[i] = 0;
+            buttons_ |= bit;
+        } else if (now - pressed_at_[i] < MIN_PRESS_MS) {
+            release_due_[i] = pressed_at_[i] + MIN_PRESS_MS;
+            return;
+        } else {
+            buttons_ &= ~bit;
+        }
         mouse_host_buttons(buttons_);
+    }
+
+    void late_releases() {
+        const Uint64 now = SDL_GetTicks64();
+        for (int i = 0; i < 2; ++i)
+            if (release_due_[i] && now >= release_due_[i]) {
+                release_due_[i] = 0;
+                buttons_ &= ~(i + 1);
+                mouse_host_buttons(buttons_);
+            }
     }
 
     void text(const char* utf8) {
@@ -300,6 +327,8 @@ private:
     bool has_frame_ = false;
     bool needs_redraw_ = false;
     int buttons_ = 0;
+    Uint64 pressed_at_[2] = {0, 0};
+    Uint64 release_due_[2] = {0, 0};  // 0: no release waiting
     int host_fd_ = -1;
     bool must_pump_ = true;
     Uint64 last_pump_ = 0;

@@ -156,7 +156,7 @@ void poll_host(bool idle) {
     backend().pump(idle && !virtual_time);
     if (close_requested.load()) run_close();
     script_feed(idle);
-    if (idle && virtual_time) clock_advance(1000000);
+    if (idle && virtual_time) clock_advance(IDLE_POLL_NS);
     refresh_window();
 }
 

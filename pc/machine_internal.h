@@ -4,6 +4,10 @@
 
 namespace pc {
 
+// The virtual time an input poll that finds nothing lets pass: a short one, so that a
+// main loop polling a dozen controls in turn still sees a click held for 30 ms.
+constexpr uint64_t IDLE_POLL_NS = 100000;
+
 // Mouse: changes whenever the pointer's position, visibility or shape changes, so the
 // window is refreshed only then.
 uint64_t mouse_generation();

@@ -123,11 +123,12 @@ void tempo_folgen() {
     GrMouseOff();
     int neu = GrPoti(370, 120, 300, FFreq, "Tempo", 0);
     GrMouseOn();
-    // The slider reports values below its bottom as negative numbers; compare them before
-    // they become the unsigned tempo.
     if (neu < 40) {
         neu = 40;
         GrMouseOff();
+        // Drawing the slider writes its value without clearing below it; clear the old
+        // value first, or "40" would stand over the dragged number.
+        GrClearArea(370, 281, 400, 300);
         GrPoti(370, 120, 300, neu, "Tempo", 1);
         GrMouseOn();
     }

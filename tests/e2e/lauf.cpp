@@ -36,8 +36,9 @@ Lauf Lauf::neu(const std::string& name) {
     fs::create_directories(dir);
     for (const char* f : {"NORM8X16.FNT", "NORM6X12.FNT", "NORM8X8.FNT"})
         fs::copy_file(fs::path(RUNTIME_DIR) / f, dir / f);
-    for (auto& e : fs::directory_iterator(fs::path(RUNTIME_DIR) / "data"))
-        fs::copy_file(e.path(), dir / e.path().filename());
+    if (fs::is_directory(fs::path(RUNTIME_DIR) / "data"))
+        for (auto& e : fs::directory_iterator(fs::path(RUNTIME_DIR) / "data"))
+            fs::copy_file(e.path(), dir / e.path().filename());
     l.ordner = dir.string();
     return l;
 }
@@ -59,6 +60,12 @@ int Lauf::starte(const std::string& programm, const std::string& skript,
 std::string Lauf::lies(const std::string& datei) const { return inhalt(fs::path(ordner) / datei); }
 
 bool Lauf::gibt(const std::string& datei) const { return fs::exists(fs::path(ordner) / datei); }
+
+Bild Lauf::golden(const std::string& png) {
+    Lauf daten;
+    daten.ordner = E2E_DATA;
+    return daten.bild(png);
+}
 
 // Reads the 8-bit RGB PNGs the software PC writes (any filter type).
 Bild Lauf::bild(const std::string& png) const {

@@ -24,7 +24,8 @@ struct Lauf {
     std::string lies(const std::string& datei) const;  // a file of the folder, "" if missing
     bool gibt(const std::string& datei) const;
     Bild bild(const std::string& png) const;             // a screenshot of the folder
+    static Bild golden(const std::string& png);          // a reviewed screenshot of tests/e2e/data
 };
 
-// Lines of a sound or MIDI log without their time stamps, and with them.
+// The lines of a text file.
 std::vector<std::string> logzeilen(const std::string& text);

@@ -49,7 +49,7 @@ TEST_F(VirtualClock, DelayAndIdlePollsMoveTimeAndFireTicks) {
     EXPECT_EQ(pc::now_ns(), 10 * MS);
     EXPECT_EQ(ticks.fired, (std::vector<uint64_t>{2500000, 7500000}));
     pc::key_reset();
-    for (int i = 0; i < 3; ++i) EXPECT_FALSE(pc::kbhit());  // an empty poll is 1 ms
+    for (int i = 0; i < 30; ++i) EXPECT_FALSE(pc::kbhit());  // an empty poll is 0.1 ms
     EXPECT_EQ(pc::now_ns(), 13 * MS);
     EXPECT_EQ(ticks.fired.back(), 12500000u);
     pc::poll_host(false);  // a busy poll lets no time pass

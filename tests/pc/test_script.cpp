@@ -80,9 +80,9 @@ TEST_F(Script, KeysAreTypedOnlyOnceTheProgramHasTakenThePreviousOne) {
         got.push_back({ms(), c});
         if (c == 0) got.push_back({ms(), pc::getch()});
     }
-    // Each key arrives at the empty poll that follows the read of the one before (1 ms
+    // Each key arrives at the empty poll that follows the read of the one before (0.1 ms
     // each), is read 100 ms later; the extended key as 0 and its scan code.
-    const std::vector<std::pair<uint64_t, int>> expected = {{101, 'a'}, {202, 'b'}, {303, 0}, {303, 0x48}};
+    const std::vector<std::pair<uint64_t, int>> expected = {{100, 'a'}, {200, 'b'}, {300, 0}, {300, 0x48}};
     EXPECT_EQ(got, expected);
 }
 
@@ -90,7 +90,7 @@ TEST_F(Script, ClickHoldsTheLeftButtonFor30Milliseconds) {
     start("wait 50\nclick 100 200\npress right\nwait 5\nrelease right\n");
     std::vector<std::vector<int>> changes;  // time, buttons, x, y
     int buttons = 0;
-    for (int i = 0; i < 200 && changes.size() < 3; ++i) {
+    for (int i = 0; i < 2000 && changes.size() < 3; ++i) {
         pc::kbhit();  // a widget loop polls keys and the mouse in turn
         const pc::MouseRegs r = mouse(3);
         if (r.bx != buttons) {
@@ -221,7 +221,7 @@ TEST(ScriptedProgram, TwoRunsGiveTheSameReportsAndByteIdenticalScreenshots) {
     EXPECT_EQ(first.status, 3);
     EXPECT_NE(first.err.find("pc: script ended, program still waiting for input"), std::string::npos) << first.err;
     EXPECT_EQ(first.out,
-              "1 buttons 1 at 100 120\n"
+              "0 buttons 1 at 100 120\n"
               "30 buttons 0 at 100 120\n"
               "30 key 72\n"
               "50 key 132\n"

@@ -1,0 +1,203 @@
+// melkonv as a user meets it: the real program under a script, the virtual clock and the
+// sound logs; what counts is what the screen, the speaker, the MIDI port and the files show.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "lauf.h"
+
+namespace {
+
+// Places of the main screen's controls (centres of the buttons).
+const char* const kEnde = "85 65";
+const char* const kPlay = "85 165";
+const char* const kStop = "85 215";
+const char* const kPieps = "285 165";
+const char* const kSynthi = "285 265";
+const char* const kSmf = "525 165";
+
+struct Ereignis {
+    double ms;
+    std::string was;
+};
+
+// "  1234.000 sound 523" -> {1234.0, "sound 523"}
+std::vector<Ereignis> ereignisse(const std::string& log) {
+    std::vector<Ereignis> e;
+    for (const std::string& z : logzeilen(log)) {
+        std::istringstream in(z);
+        Ereignis x;
+        in >> x.ms;
+        std::getline(in >> std::ws, x.was);
+        e.push_back(x);
+    }
+    return e;
+}
+
+// The time of timer tick k at tempo 100 (divisor 29829).
+double tick_ms(int k) { return k * 29829.0 / 1193180.0 * 1000.0; }
+
+std::string klick(const char* wo) { return std::string("click ") + wo + "\nwait 100\n"; }
+
+std::string bytes(std::initializer_list<int> b) {
+    std::string s;
+    for (int v : b) s.push_back(static_cast<char>(v));
+    return s;
+}
+
+// The notice of the copyright event: the first 30 characters after its 00 FF 02 1E.
+std::string notiz(const std::string& mid) { return mid.substr(22 + 4, 30); }
+
+// The whole file smF writes for the built-in melody at tempo `tempo` (3 bytes, big-endian).
+std::string demo_mid(const std::string& hinweis, int tempo_us) {
+    std::string s = "MThd" + bytes({0, 0, 0, 6, 0, 1, 0, 2, 0, 0x18});
+    const std::string name = "LEER-DATEI";
+    std::string t1 = bytes({0, 0xFF, 0x02, 0x1E}) + hinweis;
+    t1 += bytes({0, 0xFF, 0x03, static_cast<int>(name.size())}) + name;
+    t1 += bytes({0, 0xFF, 0x58, 4, 4, 2, 0x18, 8});
+    t1 += bytes({0, 0xFF, 0x51, 3, (tempo_us >> 16) & 0xFF, (tempo_us >> 8) & 0xFF, tempo_us & 0xFF});
+    t1 += bytes({0, 0xFF, 0x2F, 0});
+    s += "MTrk" + bytes({0, 0, 0, static_cast<int>(t1.size())}) + t1;
+    struct Note { int vorher, taste, lang; };
+    const Note noten[] = {{0, 0x3C, 24}, {0, 0x40, 24}, {0, 0x43, 24}, {0, 0x48, 24}, {18, 0x47, 12},
+                          {0, 0x45, 9},  {0, 0x47, 12}, {0, 0x48, 9},  {0, 0x45, 12}, {0, 0x43, 36}};
+    std::string t2;
+    for (const Note& n : noten) t2 += bytes({n.vorher, 0x90, n.taste, 0x5C, n.lang, 0x90, n.taste, 0});
+    t2 += bytes({0, 0xFF, 0x2F, 0});
+    s += "MTrk" + bytes({0, 0, 0, static_cast<int>(t2.size())}) + t2;
+    return s + "\x1A";
+}
+
+// Pixels of a rectangle of two screenshots that differ.
+int unterschiede(const Bild& a, const Bild& b, int x1, int y1, int x2, int y2) {
+    int n = 0;
+    for (int y = y1; y <= y2; y++)
+        for (int x = x1; x <= x2; x++) n += a.at(x, y) != b.at(x, y);
+    return n;
+}
+
+uint32_t dac_rgb(int r, int g, int b) {
+    auto acht = [](int v) { return static_cast<uint32_t>(v * 255 / 63); };
+    return (acht(r) << 16) | (acht(g) << 8) | acht(b);
+}
+
+}  // namespace
+
+TEST(Melkonv, StartScreenPlaysTheDemoMelodyOnTheSpeaker) {
+    Lauf l = Lauf::neu("start");
+    ASSERT_EQ(l.starte(MELKONV_BIN, "wait 400\nshot start.png\nwait 6000\nkey e\n"), 0) << l.fehler;
+
+    // The first note starts on the first tick, a quarter note lasts 24 ticks, the phrase
+    // end costs one tick of silence, the rest 18 ticks.
+    const std::vector<Ereignis> e = ereignisse(l.lies("sound.log"));
+    struct Erwartet { int tick; const char* was; };
+    const Erwartet erwartet[] = {
+        {1, "sound 523"},    {25, "nosound"},   {25, "sound 658"},  {49, "nosound"},
+        {49, "sound 783"},   {73, "nosound"},   {73, "sound 1046"}, {97, "nosound"},
+        {116, "sound 987"},  {128, "nosound"},  {128, "sound 879"}, {137, "nosound"},
+        {137, "sound 987"},  {149, "nosound"},  {149, "sound 1046"}, {158, "nosound"},
+        {158, "sound 879"},  {170, "nosound"},  {170, "sound 783"}, {206, "nosound"},
+    };
+    ASSERT_GE(e.size(), std::size(erwartet));
+    for (size_t i = 0; i < std::size(erwartet); i++) {
+        EXPECT_EQ(e[i].was, erwartet[i].was) << "event " << i;
+        EXPECT_NEAR(e[i].ms, tick_ms(erwartet[i].tick), 0.002) << "event " << i << " " << e[i].was;
+    }
+
+    // The start screen, "Aktuell: LEER-DATEI" and the key mark of the first note included.
+    Bild jetzt = l.bild("start.png"), golden = Lauf::golden("start.png");
+    EXPECT_EQ(unterschiede(jetzt, golden, 0, 0, 639, 479), 0);
+}
+
+TEST(Melkonv, KeysPlayAndEnd) {
+    Lauf l = Lauf::neu("tasten");
+    // After the melody has ended, "y" plays it again from its start; "e" ends the program.
+    ASSERT_EQ(l.starte(MELKONV_BIN, "wait 6000\nkey y\nwait 1000\nkey e\n"), 0) << l.fehler;
+    const std::vector<Ereignis> e = ereignisse(l.lies("sound.log"));
+    int anfaenge = 0;
+    for (const Ereignis& x : e) anfaenge += x.was == "sound 523";
+    EXPECT_EQ(anfaenge, 2);
+    EXPECT_EQ(e.back().was, "nosound");
+}
+
+TEST(Melkonv, SynthiPlaysOnMidiAndPiepsSwitchesBack) {
+    Lauf l = Lauf::neu("synthi");
+    std::string s = "wait 200\n" + klick(kSynthi) + klick(kPlay) + "wait 700\n" + klick(kStop) +
+                    klick(kPieps) + klick(kPlay) + "wait 300\n" + klick(kEnde);
+    ASSERT_EQ(l.starte(MELKONV_BIN, s), 0) << l.fehler;
+
+    // plaY first stops every note the keyboard can show (the sweep), then each note goes
+    // out on channels 1 and 3 with velocity 127 and stops with velocity 0.
+    std::vector<std::string> botschaften;
+    for (const Ereignis& x : ereignisse(l.lies("midi.log"))) botschaften.push_back(x.was);
+    ASSERT_GE(botschaften.size(), 122u + 8u);
+    for (int i = 0; i < 122; i++) {
+        char erwartet[16];
+        snprintf(erwartet, sizeof erwartet, "%02x %02x 00", i % 2 ? 0x92 : 0x90, 36 + i / 2);
+        EXPECT_EQ(botschaften[i], erwartet);
+    }
+    // Before a note starts, the last one stops: at first MidiTon is 0, so note 59.
+    const std::vector<std::string> noten(botschaften.begin() + 122, botschaften.begin() + 130);
+    EXPECT_EQ(noten, (std::vector<std::string>{"90 3b 00", "92 3b 00", "90 3c 7f", "92 3c 7f",
+                                               "90 3c 00", "92 3c 00", "90 40 7f", "92 40 7f"}));
+    for (const std::string& b : botschaften) EXPECT_NE(b.substr(0, 1), "8") << "no note-off status is sent";
+
+    // Back on the speaker, the melody sounds there again from its start.
+    const std::vector<Ereignis> e = ereignisse(l.lies("sound.log"));
+    int anfaenge = 0;
+    for (const Ereignis& x : e) anfaenge += x.was == "sound 523";
+    EXPECT_EQ(anfaenge, 2);
+}
+
+TEST(Melkonv, SmfWritesTheCurrentMelodyAtTheChosenTempo) {
+    Lauf l = Lauf::neu("smf");
+    ASSERT_EQ(l.starte(MELKONV_BIN, "wait 200\n" + klick(kSmf) + "key e\n"), 0) << l.fehler;
+    const std::string mid = l.lies("LEER.MID");
+    ASSERT_FALSE(mid.empty());
+    EXPECT_EQ(mid, demo_mid(notiz(mid), 600000));
+
+    // The tempo slider at 120 (pointer 56 rows above the bottom of its scale) gives 500000.
+    Lauf t = Lauf::neu("tempo");
+    std::string s = "wait 200\nmove 385 214\npress\nwait 100\nrelease\nwait 100\n" + klick(kSmf) + "key e\n";
+    ASSERT_EQ(t.starte(MELKONV_BIN, s), 0) << t.fehler;
+    EXPECT_EQ(t.lies("LEER.MID"), demo_mid(notiz(mid), 500000));
+}
+
+TEST(Melkonv, TempoDraggedBelowFortyShowsForty) {
+    Lauf l = Lauf::neu("tempo40");
+    std::string s = "wait 200\nmove 385 214\npress\nwait 50\nmove 385 268\nwait 50\nrelease\nwait 100\n"
+                    "shot tempo.png\n" + klick(kSmf) + "key e\n";
+    ASSERT_EQ(l.starte(MELKONV_BIN, s), 0) << l.fehler;
+    const std::string mid = l.lies("LEER.MID");
+    EXPECT_EQ(mid, demo_mid(notiz(mid), 1500000));
+    Bild jetzt = l.bild("tempo.png"), golden = Lauf::golden("tempo40.png");
+    EXPECT_EQ(unterschiede(jetzt, golden, 360, 100, 410, 305), 0) << "the slider shows 40";
+}
+
+TEST(Melkonv, ColourSavedInTheEditorIsReadAtTheNextStart) {
+    Lauf l = Lauf::neu("farben");
+    // The editor at (80, 80): the background's red slider stands at x 230..260; the pointer
+    // at y 150 gives (260 - 150) / 140 * 63 = 49.
+    std::string s = "wait 200\nkey c\nwait 100\nmove 245 150\npress\nwait 50\nrelease\nwait 50\n"
+                    "key s\nwait 50\nkey Esc\nwait 100\nkey e\n";
+    ASSERT_EQ(l.starte(MELKONV_BIN, s), 0) << l.fehler;
+    EXPECT_EQ(l.lies("COLOR.UFR"), bytes({58, 49, 2, 61, 21, 16}));
+
+    ASSERT_EQ(l.starte(MELKONV_BIN, "wait 200\nshot farbe.png\nkey e\n"), 0) << l.fehler;
+    EXPECT_EQ(l.bild("farbe.png").at(20, 300), dac_rgb(49, 2, 21));
+}
+
+TEST(Melkonv, NaechsteWithoutCollectionOnlyBeeps) {
+    Lauf l = Lauf::neu("naechste");
+    ASSERT_EQ(l.starte(MELKONV_BIN, "wait 300\nshot vor.png\nkey n\nwait 300\nshot nach.png\nkey e\n"), 0)
+        << l.fehler;
+    int klingeln = 0;
+    for (const Ereignis& x : ereignisse(l.lies("sound.log"))) klingeln += x.was == "bell";
+    EXPECT_EQ(klingeln, 1);
+    // Nothing else changes: the current-song line and the melody go on as before.
+    EXPECT_EQ(unterschiede(l.bild("vor.png"), l.bild("nach.png"), 0, 300, 639, 340), 0);
+}
