@@ -132,8 +132,11 @@ void tempo_folgen() {
         GrPoti(370, 120, 300, neu, "Tempo", 1);
         GrMouseOn();
     }
+    // The tick handler reads Freq for its reload of Zaehler: store it with interrupts off.
+    pc::disable();
     FFreq = static_cast<uint16_t>(neu);
     Freq = static_cast<uint16_t>(FFreq * 24 / 60);
+    pc::enable();
     GrCoreLeft();
 }
 

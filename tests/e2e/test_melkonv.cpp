@@ -201,3 +201,103 @@ TEST(Melkonv, NaechsteWithoutCollectionOnlyBeeps) {
     // Nothing else changes: the current-song line and the melody go on as before.
     EXPECT_EQ(unterschiede(l.bild("vor.png"), l.bild("nach.png"), 0, 300, 639, 340), 0);
 }
+
+namespace {
+
+// Laden: the name typed over the proposal "*.qvl", the list chooser, a row of it.
+std::string laden(int zeile) {
+    std::string s = "key l\nwait 200\n";
+    for (int i = 0; i < 5; i++) s += "key Del\n";
+    s += "type VOLKSLIE.QVL\nkey Enter\nwait 300\n";
+    s += "click 200 " + std::to_string(100 + 16 + 16 * zeile + 8) + "\nwait 100\nkey Enter\nwait 300\n";
+    return s;
+}
+
+// Whether any pixel of the rectangle has one of the key mark's colours (12 and 13).
+bool markiert(const Bild& b, int x1, int y1, int x2, int y2) {
+    for (int y = y1; y <= y2; y++)
+        for (int x = x1; x <= x2; x++)
+            if (b.at(x, y) == dac_rgb(0x3F, 0x15, 0x15) || b.at(x, y) == dac_rgb(0x3F, 0x15, 0x3F)) return true;
+    return false;
+}
+
+constexpr int kZeileOben = 300, kZeileUnten = 340;  // the current-song line
+
+}  // namespace
+
+TEST(Melkonv, LoadPlayStopAndNextSong) {
+    Lauf l = Lauf::neu("laden");
+    std::string s = "wait 200\n" + laden(0) + "shot geladen.png\n" + klick(kPlay) + "wait 3000\n" +
+                    "shot spielt.png\n" + klick(kStop) + "shot gestoppt.png\n";
+    for (int i = 0; i < 15; i++) s += "key n\nwait 50\n";
+    s += "shot rundum.png\nkey n\nwait 50\nshot zweites.png\nkey e\n";
+    ASSERT_EQ(l.starte(MELKONV_BIN, s), 0) << l.fehler;
+
+    const Bild geladen = l.bild("geladen.png");
+    EXPECT_EQ(unterschiede(geladen, Lauf::golden("geladen.png"), 0, kZeileOben, 639, kZeileUnten), 0)
+        << "Aktuell: CUT[Alle meine Entchen]";
+
+    // plaY plays the loaded song: C D E F G, quarter notes (klmet 4).
+    std::vector<std::string> toene;
+    bool nach_play = false;
+    for (const Ereignis& x : ereignisse(l.lies("sound.log"))) {
+        if (x.ms > 700) nach_play = true;
+        if (nach_play && x.was.rfind("sound ", 0) == 0) toene.push_back(x.was);
+    }
+    ASSERT_GE(toene.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(toene.begin(), toene.begin() + 5),
+              (std::vector<std::string>{"sound 523", "sound 587", "sound 658", "sound 698", "sound 783"}));
+
+    // A key is marked while it sounds; after stOp the keyboard shows no mark.
+    EXPECT_TRUE(markiert(l.bild("spielt.png"), 49, 350, 575, 440));
+    EXPECT_FALSE(markiert(l.bild("gestoppt.png"), 49, 350, 575, 440));
+
+    // Fifteen times Nächste from song 1 of fifteen comes back to song 1; once more, song 2.
+    EXPECT_EQ(unterschiede(l.bild("rundum.png"), geladen, 0, kZeileOben, 639, kZeileUnten), 0);
+    EXPECT_GT(unterschiede(l.bild("zweites.png"), geladen, 0, kZeileOben, 639, kZeileUnten), 0);
+}
+
+TEST(Melkonv, AlleWritesEverySongWithoutWarnings) {
+    Lauf l = Lauf::neu("alle");
+    // A warning window would wait for a key, and "e" would only close it: the run ending
+    // with status 0 shows that none came.
+    ASSERT_EQ(l.starte(MELKONV_BIN, "wait 200\n" + laden(0) + "key a\nwait 500\nkey e\n"), 0) << l.fehler;
+    for (int i = 1; i <= 15; i++) {
+        char name[16];
+        snprintf(name, sizeof name, "V%04d.MID", i);
+        const std::string mid = l.lies(name);
+        EXPECT_EQ(mid.substr(0, 4), "MThd") << name;
+        EXPECT_EQ(mid.back(), '\x1A') << name;
+    }
+}
+
+TEST(Melkonv, SmfWarnsOfASecondMeter) {
+    Lauf l = Lauf::neu("taktarten");
+    // Song 14 has the meters 4/4 and 2/4; it is the last row of the chooser's first page.
+    std::string s = "wait 200\n" + laden(13) + klick(kSmf) + "wait 200\nshot warnung.png\nkey Enter\n"
+                    "wait 200\nkey e\n";
+    ASSERT_EQ(l.starte(MELKONV_BIN, s), 0) << l.fehler;
+    EXPECT_EQ(unterschiede(l.bild("warnung.png"), Lauf::golden("warnung.png"), 0, 0, 639, 479), 0);
+    const std::string mid = l.lies("V0014.MID");
+    ASSERT_GT(mid.size(), 60u);
+    EXPECT_NE(mid.find(bytes({0, 0xFF, 0x58, 4, 4, 2, 0x18, 8})), std::string::npos) << "written in 4/4";
+}
+
+TEST(Melkonv, AFileThatIsNoCollectionKeepsTheCurrentSong) {
+    Lauf l = Lauf::neu("keine");
+    std::string s = "wait 200\nshot vorher.png\nkey l\nwait 200\n";
+    for (int i = 0; i < 5; i++) s += "key Del\n";
+    s += "type NOTIZEN.TXT\nkey Enter\nwait 300\nshot meldung.png\nkey Enter\nwait 300\nshot nachher.png\n"
+         "key f\nwait 100\nkey e\n";
+    {
+        std::FILE* f = std::fopen((l.ordner + "/NOTIZEN.TXT").c_str(), "wb");
+        std::fputs("Einkaufen: Brot, Milch\r\n", f);
+        std::fclose(f);
+    }
+    ASSERT_EQ(l.starte(MELKONV_BIN, s), 0) << l.fehler;
+    EXPECT_EQ(unterschiede(l.bild("meldung.png"), Lauf::golden("meldung.png"), 0, 0, 639, 479), 0);
+    EXPECT_EQ(unterschiede(l.bild("vorher.png"), l.bild("nachher.png"), 0, kZeileOben, 639, kZeileUnten), 0);
+    // The built-in melody is still the current one.
+    const std::string mid = l.lies("LEER.MID");
+    EXPECT_EQ(mid, demo_mid(notiz(mid), 600000));
+}
