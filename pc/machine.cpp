@@ -60,7 +60,19 @@ Backend& backend() {
     return *machine.backend;
 }
 
-void on_close_signal(int) { close_requested.store(true); }
+std::atomic<int> close_signal{0};
+
+// The close runs at the next input poll; a program that polls no more (a hung test, a long
+// conversion) is ended by the signal's own default action when it comes a second time.
+void on_close_signal(int sig) {
+    if (close_requested.load()) {
+        signal(sig, SIG_DFL);
+        raise(sig);
+        return;
+    }
+    close_signal.store(sig);
+    close_requested.store(true);
+}
 
 void on_crash(int sig) {
     sound_emergency_stop();
@@ -95,7 +107,9 @@ void run_close() {
         return;
     }
     shutdown();
-    std::exit(0);
+    // Ended by a signal, the status says so (a killed test must never look like a pass).
+    const int sig = close_signal.load();
+    std::exit(sig ? 128 + sig : 0);
 }
 
 void refresh_window() {

@@ -136,7 +136,7 @@ TEST(Machine, CtrlCRunsTheCloseHandlerFromTheNextPoll) {
     pc::set_close_handler(nullptr);
 }
 
-TEST(MachineDeathTest, CtrlCWithoutHandlerEndsTheProgramWithStatus0) {
+TEST(MachineDeathTest, CtrlCWithoutHandlerEndsTheProgramWithTheSignalsStatus) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     ScopedEnv env({{"PC_VIDEO", "headless"}, {"PC_CLOCK", "virtual"}});
     EXPECT_EXIT(
@@ -146,7 +146,21 @@ TEST(MachineDeathTest, CtrlCWithoutHandlerEndsTheProgramWithStatus0) {
             std::raise(SIGINT);
             for (;;) pc::poll_host(true);
         },
-        testing::ExitedWithCode(0), "");
+        testing::ExitedWithCode(128 + SIGINT), "");
+}
+
+TEST(MachineDeathTest, ASecondCtrlCEndsAProgramThatNoLongerPolls) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ScopedEnv env({{"PC_VIDEO", "headless"}, {"PC_CLOCK", "virtual"}});
+    EXPECT_EXIT(
+        {
+            pc::boot("closetest");
+            std::raise(SIGINT);
+            std::raise(SIGINT);
+            for (;;) {
+            }
+        },
+        testing::KilledBySignal(SIGINT), "");
 }
 
 TEST(MachineDeathTest, CrashSignalStillEndsTheProgramAfterSilencingTheSound) {
