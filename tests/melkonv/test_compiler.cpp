@@ -1,0 +1,185 @@
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "hilfen.h"
+#include "melkonv/core/melcore.h"
+
+namespace {
+
+class Compiler : public ::testing::Test {
+protected:
+    void SetUp() override { zustand_zuruecksetzen(); }
+    int ende() const {
+        int i = 0;
+        while (melo[i].hoehe != HOEHE_ENDE) ++i;
+        return i;
+    }
+};
+
+TEST_F(Compiler, BuiltInMelodyGivesTheDocumentedEntries) {
+    bauearray("1___3___5___+1___E0__.7__6_.7__+1_.6__5___.");
+    const int16_t hoehe[] = {1, 5, 8, 13, 221, 220, 12, 10, 12, 13, 10, 8, 222};
+    const int16_t lang[] = {24, 24, 24, 24, 3, 18, 12, 9, 12, 9, 12, 36};
+    for (int i = 0; i < 13; ++i) EXPECT_EQ(melo[i].hoehe, hoehe[i]) << i;
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(melo[i].lang, lang[i]) << i;
+    EXPECT_STREQ(melo[5].esac, "0__.");
+    EXPECT_EQ(melo[0].freq, 523);
+}
+
+TEST_F(Compiler, TokensFollowTheFirstRuleThatApplies) {
+    struct Fall {
+        const char* text;
+        std::vector<std::string> tokens;
+    } faelle[] = {
+        {"", {}},
+        {"   5", {"   ", "5"}},
+        {"(3)E{", {"(", "3", ")", "E", "{"}},
+        {"--+5b#|:_.x7", {"--+5b#|:_."}},
+        {"5E6", {"5", "E", "6"}},
+        {"bb_", {"b", "b_"}},
+        {"1/2", {"1"}},
+        {"1\t2", {"1"}},
+        {"^__ 9", {"^__", " ", "9"}},
+        {"-----------5", {"----------"}},  // longer than the entry holds
+    };
+    for (const Fall& f : faelle) {
+        zustand_zuruecksetzen();
+        bauearray(f.text);
+        ASSERT_EQ(ende(), static_cast<int>(f.tokens.size())) << f.text;
+        for (size_t i = 0; i < f.tokens.size(); ++i) EXPECT_EQ(melo[i].esac, f.tokens[i]) << f.text;
+        char puffer[11];
+        for (size_t i = 0; i < f.tokens.size(); ++i)
+            EXPECT_STREQ(einzel(f.text, puffer, static_cast<int16_t>(i)), f.tokens[i].c_str()) << f.text;
+        EXPECT_EQ(einzel(f.text, puffer, static_cast<int16_t>(f.tokens.size())), nullptr) << f.text;
+    }
+}
+
+TEST_F(Compiler, PitchOfATokenFromOctaveDegreeAndSign) {
+    struct Fall {
+        const char* token;
+        int16_t ton, hoehe;
+    } faelle[] = {
+        {"1", 1, 1},    {"2", 1, 3},    {"3", 1, 5},    {"4", 1, 6},     {"5", 1, 8},
+        {"6", 1, 10},   {"7", 1, 12},   {"8", 1, 13},   {"+1", 1, 13},   {"++1", 1, 25},
+        {"+++1", 1, 37}, {"-1", 1, -11}, {"--1", 1, -23}, {"---1", 1, -35}, {"---1b", 0, -37},
+        {"-+5", 1, 20}, {"3b", 1, 4},   {"4#", 1, 7},   {"3b#", 1, 4},   {"1", 8, 8},
+        {"0", 1, 220},  {"-0_", 1, 220}, {"9", 1, 221}, {"^", 1, 221},   {" ", 1, 221},
+        {"E", 1, 221},  {"b", 1, 221},
+    };
+    for (const Fall& f : faelle) EXPECT_EQ(Ermittle_Ad_Lib_Ton(f.token, f.ton), f.hoehe) << f.token;
+}
+
+TEST_F(Compiler, DurationFromSmallestValueUnderscoresDotAndTriplet) {
+    struct Fall {
+        const char* token;
+        int16_t klmet, lang;
+    } faelle[] = {
+        {"1", 32, 3},  {"1", 16, 6},       {"1", 8, 12},          {"1", 4, 24},       {"1", 2, 48},
+        {"1", 1, 96},  {"1_____", 16, 192}, {"1______", 16, 192}, {"1__", 16, 24},    {"1_.", 8, 36},
+        {"1.", 32, 4}, {"1", 12, 0},        {"1___", 0, 0},
+    };
+    for (const Fall& f : faelle) EXPECT_EQ(Ermittle_Ton_Lang(f.token, f.klmet), f.lang) << f.token << " " << f.klmet;
+}
+
+TEST_F(Compiler, StaffPositionFromOctaveStepAndTonicLetter) {
+    struct Fall {
+        const char* token;
+        const char* tonart;
+        int16_t ypos;
+    } faelle[] = {
+        {"1", " C", -2}, {"1", " D", -1}, {"1", " E", 0},  {"1", " F", 1},   {"1", " G", 2},
+        {"1", " A", 3},  {"1", " H", 4},  {"1", " B", 5},  {"1", "Bb", 5},   {"1", "F#", 1},
+        {"8", " C", 5},  {"+3", " C", 7}, {"-5", " C", -5}, {"-+5", " C", -5}, {"---2", " E", -20},
+        {"1", "", 0},    {"1", " X", 0},
+    };
+    for (const Fall& f : faelle) EXPECT_EQ(systemeintrag(f.token, f.tonart), f.ypos) << f.token << f.tonart;
+}
+
+TEST_F(Compiler, AccidentalsFollowKeyAndMode) {
+    struct Fall {
+        const char* token;
+        const char* tonart;
+        int16_t moll;
+        char zeichen;
+    } faelle[] = {
+        {"7", " G", 0, ' '},  {"7b", " G", 0, 'a'}, {"7#", " G", 0, 'x'}, {"4", " G", 0, ' '},
+        {"4#", " G", 0, '#'}, {"4b", " G", 0, 'b'}, {"3b#", " C", 0, '#'}, {"4", " F", 0, ' '},
+        {"4b", " F", 0, 'y'}, {"4#", " F", 0, 'a'}, {"7", " B", 0, ' '},  {"1", "Cb", 0, ' '},
+        {"3", " A", 1, '#'},  {"3b", " A", 1, ' '}, {"3#", " A", 1, 'x'}, {"6", " D", 1, 'a'},
+        {"6b", " D", 1, ' '}, {"6#", " D", 1, '#'}, {"3", "D#", 1, 'x'}, {"3b", "D#", 1, ' '},
+        {"7", "G#", 1, ' '},  {"7b", "G#", 1, 'a'}, {"7", "D#", 1, 'x'}, {"7", "G#", 0, ' '},
+        {"7b", "Db", 1, 'b'}, {"8b", " G", 0, 'b'}, {"8#", "C#", 0, '#'}, {"0b", " G", 0, 'b'},
+        {"5b", "", 0, 'b'},
+    };
+    for (const Fall& f : faelle)
+        EXPECT_EQ(alteration(f.token, f.tonart, f.moll), f.zeichen) << f.token << "|" << f.tonart << "|" << f.moll;
+}
+
+TEST_F(Compiler, TieLengthensTheNearestSoundingNoteWithinFourEntries) {
+    struct Fall {
+        const char* text;
+        int index;
+        int16_t lang;
+    } faelle[] = {
+        {"1_ ^_", 0, 96},  // across a bar line
+        {"^_1", 1, 24},    // first token: nothing before it
+        {"1 E ^", 0, 48},  // four entries back
+        {"1 EE ^", 0, 24}, // five back: out of reach
+        {"0 ^", 0, 24},    // a rest is no sounding note
+    };
+    for (const Fall& f : faelle) {
+        zustand_zuruecksetzen();
+        EsACklmet = 4;
+        bauearray(f.text);
+        EXPECT_EQ(melo[f.index].lang, f.lang) << f.text;
+    }
+}
+
+TEST_F(Compiler, OpenTripletGoesOnIntoTheNextMelody) {
+    EsACklmet = 8;
+    bauearray("(1_.2");
+    EXPECT_EQ(melo[1].lang, 24);  // 36 at two thirds
+    EXPECT_EQ(melo[2].lang, 8);
+    EXPECT_EQ(EsACIstTriole, 1);
+    bauearray("1");
+    EXPECT_EQ(melo[0].lang, 8);
+    bauearray(")1");
+    EXPECT_EQ(melo[1].lang, 12);
+}
+
+TEST_F(Compiler, FrequencyIsTheSpeakerPitchAnOctaveAboveInEveryKey) {
+    std::strcpy(EsACTonArt, " G");
+    EsACGrundTon = 8;
+    bauearray("1");
+    EXPECT_EQ(melo[0].hoehe + 59, 67);
+    EXPECT_EQ(melo[0].freq, 783);
+    std::strcpy(EsACTonArt, " F");
+    EsACGrundTon = 6;
+    bauearray("-5+5");
+    EXPECT_EQ(melo[0].freq, 523);
+    EXPECT_EQ(melo[1].freq, 2092);
+}
+
+TEST_F(Compiler, LongMelodiesStopInFrontOfTheLastEntry) {
+    bauearray(std::string(1199, '1').c_str());
+    EXPECT_EQ(melo[1199].hoehe, HOEHE_ENDE);
+    EXPECT_EQ(melo[1198].hoehe, 1);
+    bauearray(std::string(5000, '1').c_str());
+    EXPECT_EQ(ende(), 1199);
+}
+
+TEST_F(Compiler, RestsAndSilentEntriesKeepWhatTheSlotHeld) {
+    bauearray("5 5");
+    bauearray("0 E");
+    EXPECT_EQ(melo[0].hoehe, 220);
+    EXPECT_EQ(melo[0].freq, 783);
+    EXPECT_EQ(melo[2].ypos, melo[0].ypos);
+    EXPECT_EQ(melo[3].hoehe, HOEHE_ENDE);
+    bauearray("");
+    EXPECT_EQ(melo[0].hoehe, HOEHE_ENDE);
+    EXPECT_EQ(melo[1].hoehe, 221);  // the old melody stays behind the end marker
+}
+
+}  // namespace

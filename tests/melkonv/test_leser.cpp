@@ -1,0 +1,210 @@
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "hilfen.h"
+#include "melkonv/core/melcore.h"
+
+namespace {
+
+class Leser : public Arbeitsordner {
+protected:
+    // Scans and loads song n of a collection written for the test.
+    void lade(const std::string& inhalt, int16_t n) {
+        std::strcpy(dateiname, schreibe("LIEDER.QVL", inhalt).c_str());
+        holetitel(dateiname);
+        ladelied(n);
+    }
+    std::string melodietext() const {
+        std::string t;
+        for (int i = 0; melo[i].hoehe != HOEHE_ENDE; ++i) t += melo[i].esac;
+        return t;
+    }
+};
+
+TEST_F(Leser, TitleListCutsLongTitlesAndKeepsShortOnesWithTheirBracket) {
+    const std::string t22(22, 'a'), t23(23, 'b');
+    std::strcpy(dateiname, schreibe("T.QVL", crlf("CUT[" + t22 + "]\nx CUT[nicht]\nCUT[" + t23 + "]\nCUT[kurz]")).c_str());
+    EXPECT_EQ(holetitel(dateiname), 3);
+    EXPECT_EQ(maxmel, 3);
+    EXPECT_EQ(std::string(titelliste()), t22 + "]\n" + t23 + "\nkurz]");
+}
+
+TEST_F(Leser, MissingFileOrNoTitlesGivesZero) {
+    maxmel = 5;
+    EXPECT_EQ(holetitel("GIBTSNICHT.QVL"), 0);
+    EXPECT_EQ(maxmel, 0);
+    EXPECT_EQ(holetitel(schreibe("LEER.QVL", crlf("KEY[x]\nMEL[1]\n")).c_str()), 0);
+    EXPECT_STREQ(titelliste(), "");
+}
+
+TEST_F(Leser, ThousandsOfTitlesAreAllListed) {
+    std::string d;
+    for (int i = 0; i < 3000; ++i) d += "CUT[Lied " + std::to_string(i) + " mit einem langen Titel]\r\n";
+    EXPECT_EQ(holetitel(schreibe("VIELE.QVL", d).c_str()), 3000);
+    EXPECT_EQ(std::strlen(titelliste()), 3000u * 24);
+}
+
+TEST_F(Leser, LongLinesArriveInPiecesOf398Characters) {
+    // The second piece of the long line starts with a tag and so counts as a title line.
+    const std::string lang = std::string(398, 'x') + "CUT[versteckt]";
+    std::strcpy(dateiname, schreibe("L.QVL", crlf(lang + "\nCUT[echt]\n")).c_str());
+    EXPECT_EQ(holetitel(dateiname), 2);
+    EXPECT_STREQ(titelliste(), "versteckt]\necht]\n");
+}
+
+TEST_F(Leser, MelodyRecordLinesEachEndAPhrase) {
+    struct Fall {
+        const char* mel;
+        const char* text;
+    } faelle[] = {
+        {"MEL[1 2 3]\n", "1 2 3E"},
+        {"MEL[1 2\n    3 4 //]\n", "1 2E3 4E"},
+        {"MEL[1 2 / //  ]\n", "1 2E"},
+        {"MEL[1\n   / ]\n", "1EE"},
+        {"MEL[1 \n    2]\n", "1 E2E"},  // only the last line loses its blanks and strokes
+        {"MEL[]\n", "E"},
+        {"MEL[1 2\n    3 4\n", "1 2E3 4EbE"},  // an open record runs on over the next title
+    };
+    for (const Fall& f : faelle) {
+        zustand_zuruecksetzen();
+        lade(crlf(std::string("CUT[a]\nKEY[S0001   4  C 4/4]\n") + f.mel + "CUT[b]\nMEL[5]\n"), 1);
+        EXPECT_EQ(melodietext(), f.text) << f.mel;
+    }
+}
+
+TEST_F(Leser, ThreeBAnywhereInTheRecordMakesTheSongMinor) {
+    lade(crlf("CUT[a]\nKEY[S0001   4  C 4/4]\nMEL[1 2\n    5 //3b]\nCUT[b]\nMEL[1]\n"), 1);
+    EXPECT_EQ(EsACMoll, 1);
+    ladelied(2);
+    EXPECT_EQ(EsACMoll, 0);
+}
+
+TEST_F(Leser, SongLoadFillsTitleKeyAndMelody) {
+    lade(crlf("VOLKSLIE\nCUT[Erstes]\nKEY[A0001  16  G 3/4]\nMEL[5 1 //]\n\nCUT[Zweites]\nTRD[x]\n"
+              "KEY[B0002   8 Bb 6/8]\nMEL[1]\n"),
+         2);
+    EXPECT_STREQ(cut, "CUT[Zweites]\n");
+    EXPECT_STREQ(key, "KEY[B0002   8 Bb 6/8]\n");
+    EXPECT_STREQ(signatur, "B0002");
+    EXPECT_EQ(EsACklmet, 8);
+    EXPECT_STREQ(EsACTonArt, "Bb");
+    EXPECT_EQ(EsACGrundTon, 11);
+    EXPECT_EQ(taktzae, 6);
+    EXPECT_EQ(taktnen, 8);
+    EXPECT_EQ(melodietext(), "1E");
+    EXPECT_EQ(melo[0].hoehe, 11);
+    EXPECT_EQ(neudat, 1);
+}
+
+TEST_F(Leser, SongWithoutMelodyTakesTheNextOneAndWithoutKeyTheOldKey) {
+    const std::string d = crlf("CUT[a]\nKEY[A0001   4  C 4/4]\nCUT[b]\nKEY[B0002   4  D 3/4]\nMEL[3]\nCUT[c]\nMEL[5]\n");
+    lade(d, 1);
+    EXPECT_STREQ(cut, "CUT[a]\n");
+    EXPECT_STREQ(signatur, "B0002");
+    EXPECT_EQ(melodietext(), "3E");
+    ladelied(3);
+    EXPECT_STREQ(signatur, "B0002");  // song c has no key line of its own
+    EXPECT_EQ(EsACGrundTon, 3);
+    EXPECT_EQ(melodietext(), "5E");
+}
+
+TEST_F(Leser, SongZeroLoadsFromTheFirstLineUnlessItIsATitle) {
+    lade(crlf("SAMMLUNG\nCUT[a]\nKEY[A0001   4  C 4/4]\nMEL[1 2]\n"), 0);
+    EXPECT_STREQ(cut, "SAMMLUNG\n");
+    EXPECT_EQ(melodietext(), "1 2E");
+    zustand_zuruecksetzen();
+    lade(crlf("CUT[a]\nKEY[A0001   4  C 4/4]\nMEL[1 2]\n"), 0);
+    EXPECT_STREQ(cut, "LEER-DATEI");
+    EXPECT_EQ(melo[0].hoehe, HOEHE_ENDE);
+}
+
+TEST_F(Leser, NumbersBeyondTheTitlesLeaveAnEmptyMelody) {
+    lade(crlf("CUT[a]\nKEY[A0001   4  C 4/4]\nMEL[1 2]\n"), 1);
+    ladelied(2);
+    EXPECT_STREQ(cut, "CUT[a]\n");
+    EXPECT_EQ(melo[0].hoehe, HOEHE_ENDE);
+    EXPECT_STREQ(signatur, "A0001");
+}
+
+TEST_F(Leser, NextSongAfterTheLastStartsAgainAtOne) {
+    lade(crlf("CUT[a]\nMEL[1]\nCUT[b]\nMEL[2]\n"), 1);
+    holenaechste(2);
+    EXPECT_EQ(melno, 2);
+    holenaechste(3);
+    EXPECT_EQ(melno, 1);
+    EXPECT_EQ(melodietext(), "1E");
+}
+
+TEST_F(Leser, UnreadableFileChangesNothing) {
+    lade(crlf("CUT[a]\nMEL[1]\n"), 1);
+    std::strcpy(dateiname, "WEG.QVL");
+    ladelied(1);
+    EXPECT_STREQ(cut, "CUT[a]\n");
+    EXPECT_EQ(melodietext(), "1E");
+}
+
+TEST_F(Leser, ChangedFileIsReadAsItNowIs) {
+    lade(crlf("CUT[a]\nMEL[1]\nCUT[b]\nMEL[2]\nCUT[c]\nMEL[3]\n"), 3);
+    EXPECT_EQ(melodietext(), "3E");
+    // Same length, other content: the title offsets no longer hold.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    schreibe("LIEDER.QVL", crlf("CUT[a]\nMEL[7]\nMEL[8]\nMEL[9]\nCUT[c]\nMEL[6]\n"));
+    ladelied(2);
+    EXPECT_STREQ(cut, "CUT[c]\n");
+    EXPECT_EQ(melodietext(), "6E");
+}
+
+TEST_F(Leser, KeyLineFieldsFromTheirFixedPositions) {
+    struct Fall {
+        const char* key;
+        const char* signatur;
+        int16_t klmet, zae, nen, frei, tz2, tn2, tz3, tn3;
+        const char* tonart;
+        int16_t grundton;
+    } faelle[] = {
+        {"KEY[A0001  16  G 3/4]\n", "A0001", 16, 3, 4, 0, 0, 0, 0, 0, " G", 8},
+        {"KEY[A00012 16  G 3/4]\n", "A00012", 16, 3, 4, 0, 0, 0, 0, 0, " G", 8},
+        {"KEY[A0001   8 F# 3/4 2/4 6/8]\n", "A0001", 8, 3, 4, 0, 2, 4, 6, 8, "F#", 7},
+        {"KEY[A0001  04 Cb FREI]\n", "A0001", 4, 4, 4, 1, 0, 0, 0, 0, "Cb", 0},
+        {"KEY[A0001   4  H f]\n", "A0001", 4, 4, 4, 1, 0, 0, 0, 0, " H", 12},
+        {"KEY[A0001   4  B 12/8]\n", "A0001", 4, 1, -1, 0, 0, 0, 0, 0, " B", 12},
+        {"KEY[A0001  x4  E 4/4 /]\n", "A0001", 0, 4, 4, 0, -16, 45, 0, 0, " E", 5},
+        {"KEY[AB", "AB", 0, -48, -48, 0, 0, 0, 0, 0, "", 1},
+    };
+    for (const Fall& f : faelle) {
+        zustand_zuruecksetzen();
+        std::strcpy(key, f.key);
+        zerlegekey();
+        EXPECT_STREQ(signatur, f.signatur) << f.key;
+        EXPECT_EQ(EsACklmet, f.klmet) << f.key;
+        EXPECT_EQ(taktzae, f.zae) << f.key;
+        EXPECT_EQ(taktnen, f.nen) << f.key;
+        EXPECT_EQ(taktfrei, f.frei) << f.key;
+        EXPECT_EQ(tz2, f.tz2) << f.key;
+        EXPECT_EQ(tn2, f.tn2) << f.key;
+        EXPECT_EQ(tz3, f.tz3) << f.key;
+        EXPECT_EQ(tn3, f.tn3) << f.key;
+        EXPECT_STREQ(EsACTonArt, f.tonart) << f.key;
+        EXPECT_EQ(EsACGrundTon, f.grundton) << f.key;
+    }
+}
+
+TEST_F(Leser, TonicWithoutAKnownLetterKeepsTheOldOneThenAppliesItsSign) {
+    struct Fall {
+        const char* feld;
+        int16_t vorher, danach;
+    } faelle[] = {{" C", 8, 1}, {"Db", 8, 2}, {"Bb", 1, 11}, {" b", 8, 7}, {" #", 8, 9}, {"x ", 8, 8}};
+    for (const Fall& f : faelle) {
+        EsACGrundTon = f.vorher;
+        std::strcpy(key, (std::string("KEY[A0001   4 ") + f.feld + " 4/4]").c_str());
+        zerlegekey();
+        EXPECT_EQ(EsACGrundTon, f.danach) << f.feld;
+    }
+}
+
+}  // namespace
