@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/backend.h"
 #include "pc/clock.h"
 #include "pc/keyboard.h"
 #include "pc/keymap.h"
@@ -27,7 +28,7 @@ constexpr uint64_t CLICK_HOLD_MS = 30;
 constexpr uint64_t STILL_WAITING_NS = 10000 * NS_PER_MS;
 
 struct Command {
-    enum Kind { Wait, Move, Press, Release, Key, Shot } kind;
+    enum Kind { Wait, Move, Press, Release, Key, Shot, Close } kind;
     explicit Command(Kind k) : kind(k) {}
     int line = 0;
     long a = 0, b = 0;  // wait: ms; move: x, y; press/release: button bit
@@ -156,6 +157,10 @@ void parse_line(std::string_view line, int number, std::vector<Command>& out) {
     }
 
     const std::vector<std::string_view> args = words(strip_comment(rest));
+    if (same_word(verb, "close")) {  // the window's close button
+        if (!args.empty()) return complain(number, "close takes nothing");
+        return add(Command{Command::Close});
+    }
     if (same_word(verb, "wait")) {
         Command c{Command::Wait};
         if (args.size() != 1 || !to_number(args[0], 0, 100000000, c.a))
@@ -215,6 +220,9 @@ bool step(uint64_t now) {
         if (key_queue_length() > 0) return false;  // the program has not taken the last one
         key_push(c.key.ch, c.key.scan);
         script.due_ns = now + KEY_PAUSE_NS;
+        break;
+    case Command::Close:
+        request_close();
         break;
     case Command::Shot:
         if (!screenshot(resolve(c.file).c_str()))

@@ -301,3 +301,15 @@ TEST(Melkonv, AFileThatIsNoCollectionKeepsTheCurrentSong) {
     const std::string mid = l.lies("LEER.MID");
     EXPECT_EQ(mid, demo_mid(notiz(mid), 600000));
 }
+
+TEST(Melkonv, ClosingTheWindowEndsCleanlyWhilePlaying) {
+    Lauf l = Lauf::neu("schliessen");
+    // Playing on MIDI: the close gives the timer back, which stops every note.
+    ASSERT_EQ(l.starte(MELKONV_BIN, "wait 200\n" + klick(kSynthi) + klick(kPlay) + "wait 300\nclose\n"), 0)
+        << l.fehler;
+    std::vector<std::string> botschaften;
+    for (const Ereignis& x : ereignisse(l.lies("midi.log"))) botschaften.push_back(x.was);
+    ASSERT_GE(botschaften.size(), 122u);
+    EXPECT_EQ(botschaften.back(), "92 60 00") << "the sweep of KorrigiereTimer ends with note 96";
+    EXPECT_EQ(ereignisse(l.lies("sound.log")).back().was, "nosound");
+}
