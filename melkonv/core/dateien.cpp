@@ -1,12 +1,43 @@
 #include "melkonv/core/dateien.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
+
 std::string name_wie_gegeben(const char* name) { return name; }
+
+bool ersetze(const std::string& ziel, const char* inhalt, size_t groesse) {
+    static const std::string kennung = ".~" + std::to_string(getpid()) + "_";
+    static unsigned zaehler = 0;
+    std::string temp;
+    int fd = -1;
+    for (int versuch = 0; versuch < 100 && fd < 0; ++versuch) {
+        temp = ziel + kennung + std::to_string(++zaehler);
+        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) return false;
+    }
+    if (fd < 0) return false;
+    bool gut = true;
+    while (groesse > 0) {
+        const ssize_t n = write(fd, inhalt, groesse);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            gut = false;
+            break;
+        }
+        inhalt += n;
+        groesse -= static_cast<size_t>(n);
+    }
+    if (close(fd) != 0) gut = false;
+    if (gut && std::rename(temp.c_str(), ziel.c_str()) == 0) return true;
+    unlink(temp.c_str());
+    return false;
+}
+
 }  // namespace
 
 std::string (*wirtspfad)(const char*) = name_wie_gegeben;
@@ -28,26 +59,14 @@ void ausgabename(char* name, size_t groesse, const char* endung) {
 }
 
 bool datei_ersetzen(const char* name, const std::function<bool(FILE*)>& schreiber) {
-    const std::string ziel = wirtspfad(name);
-    static unsigned zaehler = 0;
-    std::string temp;
-    int fd = -1;
-    for (int versuch = 0; versuch < 100 && fd < 0; ++versuch) {
-        temp = ziel + ".~" + std::to_string(getpid()) + "_" + std::to_string(++zaehler);
-        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return false;
-    }
-    if (fd < 0) return false;
-    FILE* f = fdopen(fd, "wb");
-    if (!f) {
-        close(fd);
-        unlink(temp.c_str());
-        return false;
-    }
-    bool gut = schreiber(f);
-    if (std::ferror(f)) gut = false;
-    if (std::fclose(f) != 0) gut = false;
-    if (gut && std::rename(temp.c_str(), ziel.c_str()) == 0) return true;
-    unlink(temp.c_str());
-    return false;
+    // The bytes are gathered in memory first, so a writer that fails touches no file at all.
+    char* inhalt = nullptr;
+    size_t groesse = 0;
+    FILE* puffer = open_memstream(&inhalt, &groesse);
+    if (!puffer) return false;
+    bool gut = schreiber(puffer) && !std::ferror(puffer);
+    if (std::fclose(puffer) != 0) gut = false;
+    if (gut) gut = ersetze(wirtspfad(name), inhalt, groesse);
+    std::free(inhalt);
+    return gut;
 }

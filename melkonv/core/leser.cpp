@@ -58,9 +58,11 @@ private:
 
 bool ist_satz(const char* zeile, const char* tag) { return std::strncmp(zeile, tag, 4) == 0; }
 
+// A title or key line longer than its field keeps what fits.
 void kopiere_zeile(char* ziel, size_t groesse, const char* zeile) {
-    std::strncpy(ziel, zeile, groesse - 1);
-    ziel[groesse - 1] = '\0';
+    const size_t n = strnlen(zeile, groesse - 1);
+    std::memcpy(ziel, zeile, n);
+    ziel[n] = '\0';
 }
 
 // The title list, and where each title line starts, so that loading song n can go

@@ -1,0 +1,28 @@
+#!/bin/sh
+# Times `esacconv mid` on generated collections of 1,000 and 8,000 songs against the floor
+# (writing the same number of files with the same sizes) and prints the ratios.
+#   bench/melody/run.sh [BUILD]      (BUILD defaults to build; Release builds measure best)
+set -e
+ROOT=$(cd "$(dirname "$0")/../.." && pwd)
+BUILD=$(cd "${1:-$ROOT/build}" && pwd)
+cmake --build "$BUILD" --target esacconv melody_sammlung melody_boden >/dev/null
+BIN=$BUILD/bin
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+
+now() { date +%s.%N; }
+for n in 1000 8000; do
+  mkdir -p "$WORK/$n/mid" "$WORK/$n/boden"
+  "$BIN/melody_sammlung" $n "$WORK/$n/SAMMLUNG.QVL"
+  start=$(now)
+  (cd "$WORK/$n/mid" && "$BIN/esacconv" mid ../SAMMLUNG.QVL >/dev/null) || { echo "esacconv failed on $n songs" >&2; exit 1; }
+  end=$(now)
+  awk "BEGIN { print $end - $start }" > "$WORK/$n/zeit"
+  "$BIN/melody_boden" "$WORK/$n/mid" "$WORK/$n/boden" > "$WORK/$n/bodenzeit"
+done
+t1=$(cat "$WORK/1000/zeit"); f1=$(cat "$WORK/1000/bodenzeit")
+t8=$(cat "$WORK/8000/zeit"); f8=$(cat "$WORK/8000/bodenzeit")
+printf 'songs  esacconv mid   floor     ratio to floor\n'
+printf '1000   %8.3f s  %8.3f s  %6.2f\n' "$t1" "$f1" "$(awk "BEGIN { print $t1 / $f1 }")"
+printf '8000   %8.3f s  %8.3f s  %6.2f\n' "$t8" "$f8" "$(awk "BEGIN { print $t8 / $f8 }")"
+printf '8000 / 1000 songs: %.2f (linear would be 8)\n' "$(awk "BEGIN { print $t8 / $t1 }")"
