@@ -229,7 +229,7 @@ std::vector<uint8_t> seite(const char* datei, int nummer, const std::function<vo
     GrHilfe(datei, nummer);
     std::vector<uint8_t> text;
     for (int y = ZEILE0; y < ZEILE0 + 16 * 16; ++y)
-        text.insert(text.end(), b.begin() + y * 640 + 15, b.begin() + y * 640 + 470);
+        text.insert(text.end(), b.begin() + y * 640 + 16, b.begin() + y * 640 + 470);
     return text;
 }
 

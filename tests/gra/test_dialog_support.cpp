@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "pc/devices.h"
 #include "pc/heap.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
@@ -20,6 +21,9 @@ Nutzer::Nutzer(unsigned notbremse_ms) : zeit_ns_(pc::now_ns()) {
                           std::fprintf(stderr, "dialog test: the dialog never ended\n");
                           std::abort();
                       }});
+    // The playback devices attach themselves at their first use (the bell is one) and
+    // take the clock's tick source then; attached first, they leave ours alone.
+    pc::playback_devices_start();
     pc::set_tick_source(this);
 }
 
