@@ -3,9 +3,8 @@ BUILD    ?= build
 BUILD_SAN ?= build-san
 JOBS     ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
-ifdef CI
-CMAKE_FLAGS += -DMELODIAR_WERROR=ON
-endif
+# Warnings are errors in CI only; said every time, since CMake keeps options in its cache.
+CMAKE_FLAGS += -DMELODIAR_WERROR=$(if $(CI),ON,OFF)
 
 .PHONY: all deps build run test clean
 
