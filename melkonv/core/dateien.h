@@ -18,7 +18,8 @@ void dos_name_bereinigen(char* name);
 // appends the extension (".MID", ".TEX") in place; name holds groesse characters.
 void ausgabename(char* name, size_t groesse, const char* endung);
 
-// Lets schreiber write the file's bytes (binary stream) to a temporary file in the same
-// folder, which replaces the old file only once everything is written. false when the file
-// could not be created or written, or schreiber failed; a file of that name stays as it was.
+// Lets schreiber write the file's bytes (a binary stream, gathered in memory), then writes
+// them under the name; an existing file is replaced only by a complete copy (a temporary
+// file in the same folder renamed over it). false when the file could not be created or
+// written, or schreiber failed: nothing is left behind and a file of that name stays as it was.
 bool datei_ersetzen(const char* name, const std::function<bool(FILE*)>& schreiber);

@@ -122,6 +122,8 @@ TEST_F(Smf, NameLosesItsOldExtensionAndStaysInThisFolder) {
         struct stat st;
         EXPECT_EQ(stat(f.name, &st), 0) << f.name;
     }
+    // The second A0001.MID replaced the first through a temporary file that is gone again.
+    EXPECT_EQ(dateien(), (std::vector<std::string>{".MID", "A0001.MID", "AB_.MID", "C_AB_.MID", "_etc_p.MID"}));
 }
 
 TEST_F(Smf, UnwritableMeterLeavesNoFileAndKeepsTheOldOne) {
