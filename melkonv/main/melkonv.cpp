@@ -6,6 +6,7 @@
 #include <string>
 
 #include "gra/gra.h"
+#include "melkonv/core/anzeige.h"
 #include "melkonv/core/compiler.h"
 #include "melkonv/core/leser.h"
 #include "melkonv/core/smf.h"
@@ -212,10 +213,14 @@ int main() {
         if (GrSchalt(485, 200, 565, 230, "Alle")) {
             KorrigiereTimer();
             MsgFlag = 1;
+            // A file that cannot be written is reported once; a folder that takes no file
+            // would otherwise ask for a key for every song of the collection.
+            const auto meldung = anzeige_meldung;
             for (int16_t i = 1; i <= maxmel; i++) {
                 holenaechste(i);
-                midiconv();
+                if (midiconv() == MIDI_NICHT_ERSTELLT) anzeige_meldung = [](int16_t, int16_t, const char*) {};
             }
+            anzeige_meldung = meldung;
             MsgFlag = 0;
             TastaturZeichen = -1;
         }

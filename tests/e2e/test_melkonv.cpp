@@ -313,3 +313,18 @@ TEST(Melkonv, ClosingTheWindowEndsCleanlyWhilePlaying) {
     EXPECT_EQ(botschaften.back(), "92 60 00") << "the sweep of KorrigiereTimer ends with note 96";
     EXPECT_EQ(ereignisse(l.lies("sound.log")).back().was, "nosound");
 }
+
+TEST(Melkonv, AlleReportsAFileItCannotWriteOnce) {
+    Lauf l = Lauf::neu("sperre");
+    // Folders stand where the first two files would go.
+    ASSERT_EQ(std::system(("mkdir '" + l.ordner + "/V0001.MID' '" + l.ordner + "/V0002.MID'").c_str()), 0);
+    // One message to acknowledge; a second one would swallow the "e" and the run would not end.
+    std::string s = "wait 200\n" + laden(0) + "key a\nwait 300\nshot meldung.png\nkey Enter\nwait 300\nkey e\n";
+    ASSERT_EQ(l.starte(MELKONV_BIN, s), 0) << l.fehler;
+    EXPECT_EQ(unterschiede(l.bild("meldung.png"), Lauf::golden("nicht_geschrieben.png"), 120, 120, 440, 270), 0);
+    for (int i = 3; i <= 15; i++) {
+        char name[16];
+        snprintf(name, sizeof name, "V%04d.MID", i);
+        EXPECT_EQ(l.lies(name).substr(0, 4), "MThd") << name;
+    }
+}
