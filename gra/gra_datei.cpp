@@ -304,14 +304,17 @@ char* GrWaehleDatei(int x1, int y1, char* dat) {
         return dat;
     }
     if (arbeit[0] && arbeit[1] == ':') pc::setdisk(arbeit[0] - 'A');
+    // Once in the pattern's directory, the browser searches it by the file part alone:
+    // the whole text would name a directory below it when it was relative.
+    const char* muster = arbeit;
     char* schraeg = std::strrchr(arbeit, '\\');
     if (schraeg && schraeg > arbeit) {
         *schraeg = '\0';
-        pc::dos_chdir(arbeit);
+        if (pc::dos_chdir(arbeit) == 0) muster = schraeg + 1;
         *schraeg = '\\';
     }
     char wohin[80];
-    const char* ergebnis = GrDir(x1, y1, arbeit, wohin);
+    const char* ergebnis = GrDir(x1, y1, muster, wohin);
     std::strcpy(dat, ergebnis ? ergebnis : "");
     return dat;
 }
