@@ -195,9 +195,29 @@ TEST_F(Dateien, LongHostNamesAreListedShortAndOpenTheRightFile) {
     EXPECT_EQ(inhalt(name.c_str()), "lang");
 }
 
-TEST_F(Dateien, WithoutMemoryTheBrowserGivesNoResult) {
-    knapp(20000);
-    EXPECT_EQ(dir("*.QVL", [](Nutzer&) {}), "(null)");
+TEST_F(Dateien, WithoutMemoryTheBrowserGivesNoResultAndPutsTheScreenBack) {
+    // The two halves of the background take 2 x 15724 bytes; the rest is too little for
+    // the entries.
+    for (const unsigned long bytes : {20000ul, 31448ul + 200})  {
+        knapp(bytes);
+        EXPECT_EQ(dir("*.QVL", [](Nutzer&) {}), "(null)") << bytes;
+        EXPECT_EQ(cwd(), gross(dos_folder));
+    }
+}
+
+TEST_F(Dateien, FoldersWithADotAreListedAndEntered) {
+    std::filesystem::remove_all(folder + "/songs");
+    std::filesystem::create_directory(folder + "/neu.dir");
+    datei("neu.dir/d.qvl", "vierte");
+    datei("LIESMICH", "keine Endung");
+    EXPECT_EQ(dir("*.QVL", [](Nutzer& n) { n.erweitert(DOWN).taste(13).warte(100).taste(13); }), "D.QVL");
+    EXPECT_EQ(cwd(), gross(dos_folder) + "\\NEU.DIR");
+}
+
+TEST_F(Dateien, AFolderOfMoreThan400NamesStillListsTheDrives) {
+    for (int i = 0; i < 410; ++i) datei("x" + std::to_string(1000 + i) + ".qvl", "");
+    EXPECT_EQ(dir("*.QVL", [](Nutzer& n) { mal(n, PGDN, 30); mal(n, DOWN, 20); n.taste(13).warte(100).taste(27); }), "");
+    EXPECT_EQ(pc::getdisk(), 3);
 }
 
 TEST_F(Dateien, NamePromptReturnsAFileAtOnceOrBrowsesThePattern) {

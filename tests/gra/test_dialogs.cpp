@@ -84,6 +84,16 @@ TEST_F(Fenster, ShortMessageGetsTheSmallestBox) {
     EXPECT_EQ(bei(offen, 230, 231), bei(vorher, 230, 231));
 }
 
+TEST_F(Fenster, MessageBoxShowsAtMostNineLines) {
+    std::vector<uint8_t> offen;
+    Nutzer n;
+    n.warte(100).schau(offen).taste(13);
+    GrTextFenster(100, 20, "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12");
+    EXPECT_EQ(bei(offen, 230, 20 + 13 * 20 + 30), 3);  // the height of nine lines
+    EXPECT_EQ(bei(offen, 230, 20 + 13 * 20 + 31), bei(vorher, 230, 20 + 13 * 20 + 31));
+    EXPECT_EQ(gratest::screen_copy(), vorher);
+}
+
 TEST_F(Fenster, DecisionBoxWaitsForOneOfItsTwoButtons) {
     struct Fall {
         const char* was;
