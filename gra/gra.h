@@ -147,9 +147,9 @@ int GrReLoadFont();
 
 // ---- screen saver ----
 
-// The idle check at the start of every GrIstImBereich: reads keys and the mouse into the
-// idle clock and, after BildSchirmSchonZeit idle seconds, runs the saver until the user
-// comes back. 1 when the saver ran (the poll then reports no hit), else 0.
+// The idle check of every GrIstImBereich, after the poll has read keys and the mouse into
+// the idle clock: after more than BildSchirmSchonZeit idle seconds it runs the saver until
+// the user comes back. 1 when the saver ran (the poll then reports no hit), else 0.
 int GrLeerlauf();
 
 struct Complex {
