@@ -26,7 +26,9 @@ TEST_F(Fenster, ClosingPutsBackEveryPixelOfTheRectangle) {
         FensterPuffer p;
         ASSERT_EQ(GrRahmenFensterAuf(f.x1, f.y1, f.x2, f.y2, p), 0);
         EXPECT_EQ(at(f.x1, f.y1), 3);
-        if (f.x2 - f.x1 > 12) EXPECT_EQ(at((f.x1 + f.x2) / 2, (f.y1 + f.y2) / 2), 4);
+        if (f.x2 - f.x1 > 12) {
+            EXPECT_EQ(at((f.x1 + f.x2) / 2, (f.y1 + f.y2) / 2), 4);
+        }
         EXPECT_EQ(GrRahmenFensterZu(f.x1, f.y1, f.x2, f.y2, p), 0);
         EXPECT_EQ(gratest::screen_copy(), vorher) << f.x1 << "," << f.y1 << "-" << f.x2 << "," << f.y2;
         EXPECT_EQ(pc::farcoreleft(), frei);
