@@ -287,7 +287,9 @@ TEST_F(Hilfe, LongLinesStayInsideTheWindow) {
     GrHilfe("T.HLP", 1);
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x)
-            if (x < 10 || x > 581 || y < 10 || y > 341) ASSERT_EQ(b[y * 640 + x], vorher[y * 640 + x]) << x << "," << y;
+            if (x < 10 || x > 581 || y < 10 || y > 341) {
+                ASSERT_EQ(b[y * 640 + x], vorher[y * 640 + x]) << x << "," << y;
+            }
     EXPECT_EQ(gratest::screen_copy(), vorher);
 }
 

@@ -50,7 +50,9 @@ TEST_F(Widgets, HitTestCountsBordersAndTheLeftButtonAlone) {
         EXPECT_EQ(GrIstImBereich(10, 10, 20, 20), f.treffer) << f.x << "," << f.y << " buttons " << f.knoepfe;
         EXPECT_EQ(MOUSE_X, f.x);
         EXPECT_EQ(MOUSE_Y, f.y);
-        if (f.knoepfe == 2) EXPECT_EQ(TastaturZeichen, '?');
+        if (f.knoepfe == 2) {
+            EXPECT_EQ(TastaturZeichen, '?');
+        }
     }
     pc::mouse_host_buttons(0);
 }
