@@ -120,13 +120,20 @@ public:
             return;
         }
         SDL_Event e;
+        const Uint64 now = SDL_GetTicks64();
+        if (host_fd_ >= 0 && !wait && !must_pump_ && now == last_look_) {
+            // A program polls its input thousands of times a second: the display connection
+            // is looked at once a millisecond at most.
+            if (needs_redraw_) draw();
+            return;
+        }
+        last_look_ = now;
         if (host_fd_ >= 0) {
             // Reading the display connection is what costs: only when it has something,
             // after a frame (drawing may have queued events) and now and then for SDL's
             // own events.
             pollfd p{host_fd_, POLLIN, 0};
             const bool readable = ::poll(&p, 1, wait ? 1 : 0) > 0;
-            const Uint64 now = SDL_GetTicks64();
             if (readable || must_pump_ || now - last_pump_ >= 16) {
                 must_pump_ = false;
                 last_pump_ = now;
@@ -327,6 +334,7 @@ private:
     bool has_frame_ = false;
     bool needs_redraw_ = false;
     int buttons_ = 0;
+    Uint64 last_look_ = 0;  // ms of the last look at the display connection
     Uint64 pressed_at_[2] = {0, 0};
     Uint64 release_due_[2] = {0, 0};  // 0: no release waiting
     int host_fd_ = -1;

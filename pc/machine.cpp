@@ -42,6 +42,7 @@ struct MachineState {
     void (*close_handler)() = nullptr;
     bool closing = false;  // the close handler is running
     uint64_t polls = 0;
+    uint64_t idle_polls = 0;
     // What the window shows now, so it is refreshed only when something changed.
     uint64_t shown_video = 0, shown_mouse = 0;
     bool shown_any = false;
@@ -167,7 +168,11 @@ void request_close() { close_requested.store(true); }
 void poll_host(bool idle) {
     ++machine.polls;
     const bool virtual_time = clock_is_virtual();
-    backend().pump(idle && !virtual_time);
+    // In real time every tenth poll that finds nothing waits up to 1 ms for the host: a
+    // waiting dialog sleeps, while loops that count their polls (a held arrow's repeat, a
+    // saver effect that looks for a key after every pixel) keep the pace of a fast PC.
+    const bool wait = idle && !virtual_time && ++machine.idle_polls % IDLE_POLLS_PER_WAIT == 0;
+    backend().pump(wait);
     if (close_requested.load()) run_close();
     script_feed(idle);
     if (idle && virtual_time) clock_advance(IDLE_POLL_NS);

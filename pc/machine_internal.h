@@ -4,9 +4,12 @@
 
 namespace pc {
 
-// The virtual time an input poll that finds nothing lets pass: a short one, so that a
-// main loop polling a dozen controls in turn still sees a click held for 30 ms.
-constexpr uint64_t IDLE_POLL_NS = 100000;
+// Input polls that find nothing: in real time every IDLE_POLLS_PER_WAIT-th waits up to
+// 1 ms for a host event; under the virtual clock each lets IDLE_POLL_NS pass, the same
+// pace. Short enough that a main loop polling a dozen controls in turn still sees a click
+// held for 30 ms.
+constexpr unsigned IDLE_POLLS_PER_WAIT = 10;
+constexpr uint64_t IDLE_POLL_NS = 1000000 / IDLE_POLLS_PER_WAIT;
 
 // Mouse: changes whenever the pointer's position, visibility or shape changes, so the
 // window is refreshed only then.
