@@ -147,13 +147,23 @@ TEST_F(Smf, UnwritableMeterLeavesNoFileAndKeepsTheOldOne) {
 }
 
 TEST_F(Smf, FileThatCannotBeCreatedIsReported) {
-    std::filesystem::permissions(ordner_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    if (access(".", W_OK) == 0) GTEST_SKIP() << "running with rights that ignore folder permissions";
+    // A folder where the file would go stops everybody; a folder without write permission
+    // stops all but the superuser.
+    std::filesystem::create_directory("T0001.MID");
     bauearray("1");
     MsgFlag = 1;
     EXPECT_EQ(midiconv(), MIDI_NICHT_ERSTELLT);
     ASSERT_EQ(meldungen.size(), 1u);
     EXPECT_EQ(meldungen[0], "120,120:Die Datei T0001.MID\nkonnte nicht geschrieben werden!");
+    EXPECT_TRUE(std::filesystem::is_directory("T0001.MID"));
+
+    std::filesystem::remove("T0001.MID");
+    std::filesystem::permissions(ordner_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    if (access(".", W_OK) == 0) return;
+    meldungen.clear();
+    std::strcpy(signatur, "T0001");
+    EXPECT_EQ(midiconv(), MIDI_NICHT_ERSTELLT);
+    EXPECT_EQ(meldungen.size(), 1u);
 }
 
 TEST_F(Smf, MeterWarningsOnlyWithoutMsgFlag) {
