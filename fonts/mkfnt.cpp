@@ -2,13 +2,15 @@
 // font files: a header text, the byte 0x1A, two lead bytes (width, height) and 256 glyphs
 // in code page 437 order, one byte per pixel row, bit 7 the leftmost pixel.
 //
-//   mkfnt OUTPUT.FNT HEIGHT SOURCE.psf.gz [SOURCE.psf.gz | half:SOURCE.psf.gz ...]
+//   mkfnt OUTPUT.FNT HEIGHT [without:HEX,HEX,...:]SOURCE.psf.gz [[half:|without:...:]SOURCE.psf.gz ...]
 //
 // Each code page 437 character gets the glyph that the Unicode table of the first source
 // holding its code point with a glyph of its own gives it; the first source is the font
 // proper, the others fill its gaps. A source marked half: has twice the height and is halved (row pairs ORed),
-// for symbols no font of the small size has. Only when no source has the code point is a
-// look-alike from the fallback list below taken.
+// for symbols no font of the small size has. A source marked without: followed by code
+// points in hex and a colon gives no glyph for those code points: some fonts draw a few
+// characters wrongly (another character's shape in their place). Only when no source has
+// the code point is a look-alike from the fallback list below taken.
 #include <zlib.h>
 
 #include <cstdint>
@@ -190,14 +192,27 @@ const std::vector<uint8_t>* find_glyph(const std::vector<Font>& fonts, uint32_t 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 4) fail("usage: mkfnt OUTPUT.FNT HEIGHT SOURCE.psf.gz [half:]SOURCE.psf.gz...");
+    if (argc < 4) fail("usage: mkfnt OUTPUT.FNT HEIGHT SOURCE.psf.gz [half:|without:HEX,...:]SOURCE.psf.gz...");
     unsigned height = unsigned(std::atoi(argv[2]));
     std::vector<Font> fonts;
     for (int i = 3; i < argc; ++i) {
         std::string path = argv[i];
         bool half = path.rfind("half:", 0) == 0;
         if (half) path = path.substr(5);
+        std::vector<uint32_t> without;
+        if (path.rfind("without:", 0) == 0) {
+            const size_t colon = path.find(':', 8);
+            if (colon == std::string::npos) fail("without: needs code points and a colon before the font");
+            for (size_t at = 8; at < colon;) {
+                char* end = nullptr;
+                without.push_back(uint32_t(std::strtoul(path.c_str() + at, &end, 16)));
+                if (end == path.c_str() + at) fail("bad code point in " + path);
+                at = size_t(end - path.c_str()) + 1;  // past the comma
+            }
+            path = path.substr(colon + 1);
+        }
         fonts.push_back(parse_psf(read_gzip(path.c_str()), half));
+        for (uint32_t cp : without) fonts.back().by_code.erase(cp);
         fonts.back().name = argv[i];
         if (fonts.back().height != height || fonts.back().width != fonts.front().width)
             fail(path + " does not have the size of the font proper");

@@ -105,6 +105,16 @@ TEST_F(Clock, WithoutMemoryNothingIsDrawn) {
 
 class Screens : public gratest::GraTest {};
 
+// Debian's 8 x 8 console fonts put other characters' shapes on most Greek letters of code
+// page 437 (pi as three bars, delta as Sigma); the installed small font has the large
+// glyphs halved there instead, every pair of rows joined.
+TEST_F(Screens, SmallGreekLettersAreTheLargeOnesHalved) {
+    for (int g : {0xE0, 0xE2, 0xE3, 0xE4, 0xE5, 0xE7, 0xE8, 0xE9, 0xEA, 0xEB, 0xEC, 0xED, 0xEE, 0xEF})
+        for (int k = 0; k < 8; ++k)
+            EXPECT_EQ(font8x8[2 + 8 * g + k], font8x16[2 + 16 * g + 2 * k] | font8x16[2 + 16 * g + 2 * k + 1])
+                << std::hex << g << " row " << k;
+}
+
 // The installed fonts as the user sees them. A changed checksum means the fonts or the
 // text drawing changed: look at the screenshot (PC_SHOT) before updating it.
 TEST_F(Screens, TextInAllFonts) {
@@ -122,7 +132,7 @@ TEST_F(Screens, TextInAllFonts) {
     GrText6x12xy(4, 260, "schmal \x84\x94\x81\xE1", 1, 2);
     GrCenterTextBxy(320, 320, "GRA \x84", 1);
     if (const char* shot = std::getenv("PC_SHOT")) pc::screenshot(shot);
-    EXPECT_EQ(gratest::screen_checksum(), 14868933025370052667ull);
+    EXPECT_EQ(gratest::screen_checksum(), 18014259129071044707ull);
 }
 
 }  // namespace
