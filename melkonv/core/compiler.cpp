@@ -1,5 +1,6 @@
 #include "melkonv/core/compiler.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -242,7 +243,9 @@ void bauearray(const char* phrasen) {
             n.ypos = systemeintrag(n.esac, EsACTonArt);
             n.alterat = alteration(n.esac, EsACTonArt, EsACMoll);
             // 523 Hz for hoehe 1 in every key: the speaker plays an octave above the MIDI note.
-            n.freq = static_cast<int16_t>(523.0 * std::exp2((n.hoehe - 1) / 12.0));
+            // A tonic that drifted with sign-only tonic fields can ask for more than the
+            // field holds; such a pitch stays at the highest value.
+            n.freq = static_cast<int16_t>(std::min(523.0 * std::exp2((n.hoehe - 1) / 12.0), 32767.0));
         }
         if (hat(n.esac, '^')) {
             for (int v = a - 1; v >= 0 && v >= a - 4; --v) {

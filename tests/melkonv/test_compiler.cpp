@@ -160,6 +160,13 @@ TEST_F(Compiler, FrequencyIsTheSpeakerPitchAnOctaveAboveInEveryKey) {
     bauearray("-5+5");
     EXPECT_EQ(melo[0].freq, 523);
     EXPECT_EQ(melo[1].freq, 2092);
+    // A tonic field with a sign but no letter moves the tonic on at every load; pitches far
+    // above any speaker's range keep the largest frequency instead of overflowing.
+    EsACGrundTon = 150;
+    bauearray("1+++7");
+    EXPECT_EQ(melo[0].hoehe, 150);
+    EXPECT_EQ(melo[0].freq, 32767);
+    EXPECT_EQ(melo[1].freq, 32767);
 }
 
 TEST_F(Compiler, LongMelodiesStopInFrontOfTheLastEntry) {
