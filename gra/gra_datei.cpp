@@ -305,13 +305,18 @@ char* GrWaehleDatei(int x1, int y1, char* dat) {
     }
     if (arbeit[0] && arbeit[1] == ':') pc::setdisk(arbeit[0] - 'A');
     // Once in the pattern's directory, the browser searches it by the file part alone:
-    // the whole text would name a directory below it when it was relative.
+    // the whole text would name a directory below it when it was relative. A pattern in
+    // a root ("\\*.QVL", "C:\\*.QVL") changes to that root, so that the files it lists
+    // are the ones that open.
     const char* muster = arbeit;
     char* schraeg = std::strrchr(arbeit, '\\');
-    if (schraeg && schraeg > arbeit) {
-        *schraeg = '\0';
+    if (schraeg) {
+        const bool wurzel = schraeg == arbeit || (schraeg == arbeit + 2 && arbeit[1] == ':');
+        char* ende = wurzel ? schraeg + 1 : schraeg;
+        const char rest = *ende;
+        *ende = '\0';
         if (pc::dos_chdir(arbeit) == 0) muster = schraeg + 1;
-        *schraeg = '\\';
+        *ende = rest;
     }
     char wohin[80];
     const char* ergebnis = GrDir(x1, y1, muster, wohin);
@@ -403,10 +408,11 @@ int GrListe(int x1, int y1, char* liste) {
             l.Klemmen();
             l.Holen();
             GrMouseOff();
-            l.Nummer();
             l.ListeNeu();
             l.pos = l.anzahl - l.nummer;
+            // The slider writes its own value where the number field is: the field last.
             l.Regler();
+            l.Nummer();
             GrMouseOn();
             l.wahl = -1;
         }
