@@ -207,6 +207,7 @@ char* GrDir(int x1, int y1, const char* was, char* wohin) {
             d.Klemmen();
             GrMouseOff();
             d.ListeNeu();
+            d.Nummer();  // the clamped first entry, as the rows show it
             GrMouseOn();
         }
 

@@ -45,6 +45,31 @@ TEST_F(ListeRegler, AfterReleaseTheNumberFieldShowsTheFirstRowsEntry) {
             ASSERT_EQ(losgelassen[y * 640 + x], gratest::at(x, y)) << x << "," << y;
 }
 
+using DirRegler = Dialog;
+
+// 30 files, [..], 4 drives: 35 entries. The slider dragged to its lowest row gives 34 as
+// the first entry, more than the list can show from; the rows then start at 19, and so
+// must the number field.
+TEST_F(DirRegler, AfterReleaseTheNumberFieldShowsTheClampedFirstEntry) {
+    for (int i = 0; i < 30; ++i) gratest::write_file(("F" + std::to_string(10 + i) + ".QVL").c_str(), "f");
+    std::vector<uint8_t> losgelassen;
+    char wohin[80];
+    {
+        Nutzer n;
+        n.warte(100).bewege(235, 345).knoepfe(1).warte(100).knoepfe(0).warte(100).schau(losgelassen).taste(27);
+        ASSERT_EQ(GrDir(90, 90, "*.QVL", wohin), wohin);
+    }
+    EXPECT_EQ(gratest::screen_copy(), vorher);
+    ASSERT_FALSE(losgelassen.empty());
+    GrMouseOff();
+    GrFlaeche(220, 361, 250, 380, 4);
+    GrCenterTextxy(235, 370, "19", 0, 0);
+    GrMouseOn();
+    for (int y = 361; y <= 380; ++y)
+        for (int x = 220; x <= 250; ++x)
+            ASSERT_EQ(losgelassen[y * 640 + x], gratest::at(x, y)) << x << "," << y;
+}
+
 using WurzelMuster = Dialog;
 
 std::string gross(std::string s) {
