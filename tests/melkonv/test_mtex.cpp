@@ -43,6 +43,40 @@ TEST_F(Mtex, SongFileWithPhrasesBarsAndNotes) {
     EXPECT_EQ(makro.substr(makro.size() - 14), "}\r\n\\input mtex");
 }
 
+TEST_F(Mtex, MacroFileIsWrittenWholeOnEveryCall) {
+    const std::string erwartet =
+        std::string(40, '%') + "\r\n" + "%%%       Liedsetzer -- Konverter      %%%\r\n" +
+        "%%%         Das Melodie Macro        %%%\r\n" + tex_hinweis[0] + "\r\n" + tex_hinweis[1] + "\r\n" +
+        std::string(40, '%') + "\r\n" +
+        "\\def\\melodie#1#2#3#4#5{\r\n"
+        "  \\par\r\n"
+        "  {\\universal\r\n"
+        "    \\hsize#1\r\n"
+        "    \\parindent#2\r\n"
+        "    \\nointerlineskip\r\n"
+        "    \\title{\\hskip#2{#3}}\r\n"
+        "    \\composer{#4}\r\n"
+        "    \\beginsong%\r\n"
+        "    #5%\r\n"
+        "    \\endsong}\r\n"
+        "  \\vskip -2 true cm\r\n"
+        "  \\par\r\n"
+        "}\r\n"
+        "\\input mtex";
+    for (const char* h : tex_hinweis) {
+        const std::string zeile = h;
+        EXPECT_EQ(zeile.size(), 40u) << h;
+        EXPECT_EQ(zeile.substr(0, 3), "%%%") << h;
+        EXPECT_EQ(zeile.substr(37), "%%%") << h;
+    }
+    schreibe("MELMACRO.TEX", "alt");
+    bauearray("1");
+    EXPECT_EQ(mtexconvert(), TEX_GESCHRIEBEN);
+    EXPECT_EQ(lies("MELMACRO.TEX"), erwartet);
+    EXPECT_EQ(texmacroaus(), TEX_GESCHRIEBEN);
+    EXPECT_EQ(lies("MELMACRO.TEX"), erwartet);
+}
+
 TEST_F(Mtex, EmptyMelodyGivesHeadAndClosingOnly) {
     bauearray("");
     std::strcpy(cut, "CUT[Ein Lied\n");
