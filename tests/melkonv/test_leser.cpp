@@ -55,6 +55,12 @@ TEST_F(Leser, LongLinesArriveInPiecesOf398Characters) {
     std::strcpy(dateiname, schreibe("L.QVL", crlf(lang + "\nCUT[echt]\n")).c_str());
     EXPECT_EQ(holetitel(dateiname), 2);
     EXPECT_STREQ(titelliste(), "versteckt]\necht]\n");
+    // A long melody line: each piece ends a phrase, and the first four characters of every
+    // piece are taken for the tag or indentation.
+    lade(crlf("CUT[a]\nKEY[S0001   4  C 4/4]\nMEL[" + std::string(394, '1') + "2345" + std::string(398, '6') +
+              "7//]\n"),
+         1);
+    EXPECT_EQ(melodietext(), std::string(394, '1') + "E" + std::string(394, '6') + "E7E");
 }
 
 TEST_F(Leser, MelodyRecordLinesEachEndAPhrase) {
