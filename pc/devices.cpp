@@ -31,9 +31,11 @@ void playback_devices_start() {
     attach_all();
 }
 
-// The timer thread first: no tick may start a sound while the outputs close.
+// The timer thread first: no tick may start a sound while the outputs close. Then a
+// synthesizer still loading, which joins the audio stream when it is ready.
 void playback_devices_shutdown() {
     pit_stop_thread();
+    midi_wait_until_ready();
     audio_shutdown();
     midi_shutdown();
 }
@@ -46,6 +48,7 @@ void sound_emergency_stop() {
 void playback_devices_reset() {
     playback_devices_start();
     pit_stop_thread();
+    midi_wait_until_ready();
     audio_reset();
     midi_reset();
     speaker_reset();

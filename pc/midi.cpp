@@ -1,11 +1,16 @@
-// The choice of the MIDI sink, made on the first message.
+// The choice of the MIDI sink, made on the first message (or, for the synthesizer in real
+// time, as soon as the MPU-401 or the speaker is first used).
 #include "pc/midi.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <initializer_list>
 #include <sys/stat.h>
+#include <thread>
+#include <vector>
 
+#include "pc/clock.h"
 #include "pc/devices.h"
 #include "pc/machine.h"
 #include "pc/settings.h"
@@ -13,32 +18,86 @@
 namespace pc {
 namespace {
 
-// Guarded by the machine lock; `current` is also read by the emergency stop.
-bool chosen = false;
-bool down = false;
-std::unique_ptr<MidiSink> sink;
-std::atomic<MidiSink*> current{nullptr};
+// What PC_MIDI asks for; `or_alsa`: the default's way out when no synthesizer can be had.
+struct Choice {
+    enum class Kind { None, Synth, Alsa, Log } kind = Kind::None;
+    std::string arg;  // soundfont, ALSA address or log path
+    bool or_alsa = false;
+};
 
-std::unique_ptr<MidiSink> choose() {
+Choice what_to_choose() {
     const std::string& value = settings().midi;
     if (value.empty()) {
         std::string font = installed_soundfont();
-        std::unique_ptr<MidiSink> made;
-        if (!font.empty()) made = make_fluidsynth_sink(font);
-        if (!made) made = make_alsa_sink("");
-        return made;
+        if (font.empty()) return {Choice::Kind::Alsa, "", false};
+        return {Choice::Kind::Synth, font, true};
     }
     size_t colon = value.find(':');
     std::string name = value.substr(0, colon);
     std::string rest = colon == std::string::npos ? "" : value.substr(colon + 1);
     if (name == "fluidsynth") {
         if (rest.empty()) rest = installed_soundfont();
-        return rest.empty() ? nullptr : make_fluidsynth_sink(rest);
+        return rest.empty() ? Choice{} : Choice{Choice::Kind::Synth, rest, false};
     }
-    if (name == "alsa") return make_alsa_sink(rest);
-    if (name == "log") return make_log_sink(rest);
+    if (name == "alsa") return {Choice::Kind::Alsa, rest, false};
+    if (name == "log") return {Choice::Kind::Log, rest, false};
     if (name != "none") std::fprintf(stderr, "PC_MIDI=%s is not known; MIDI goes nowhere\n", value.c_str());
-    return nullptr;
+    return {};
+}
+
+std::unique_ptr<MidiSink> make(const Choice& choice) {
+    std::unique_ptr<MidiSink> made;
+    switch (choice.kind) {
+    case Choice::Kind::Synth: made = make_fluidsynth_sink(choice.arg); break;
+    case Choice::Kind::Alsa: made = make_alsa_sink(choice.arg, !settings().midi.empty()); break;
+    case Choice::Kind::Log: made = make_log_sink(choice.arg); break;
+    case Choice::Kind::None: break;
+    }
+    if (!made && choice.or_alsa) made = make_alsa_sink("", false);
+    return made;
+}
+
+// Guarded by the machine lock; `current` is also read by the emergency stop.
+bool prepared = false;
+bool chosen = false;
+bool down = false;
+std::unique_ptr<MidiSink> sink;
+std::atomic<MidiSink*> current{nullptr};
+std::chrono::steady_clock::time_point ready_at{};
+
+// In real time the synthesizer reads its soundfont on a thread of its own: the tick that
+// sends the first note must not hold the machine lock for the tenth of a second that
+// takes. Messages sent meanwhile wait here and are played the moment it is ready.
+constexpr size_t WAITING_LIMIT = 4096;
+std::thread loader;
+bool loading = false;
+std::vector<std::vector<uint8_t>> waiting;
+
+void install(std::unique_ptr<MidiSink> made) {
+    sink = std::move(made);
+    current.store(sink.get());
+    ready_at = std::chrono::steady_clock::now();
+}
+
+void load(const Choice& choice) {
+    std::unique_ptr<MidiSink> made = make(choice);  // the machine lock only to join the audio stream
+    Guard guard;
+    install(std::move(made));
+    loading = false;
+    if (sink)
+        for (const std::vector<uint8_t>& message : waiting) sink->send(message.data(), message.size());
+    waiting.clear();
+}
+
+// With the machine lock held.
+void choose(const Choice& choice) {
+    chosen = true;
+    if (choice.kind == Choice::Kind::Synth && !clock_is_virtual()) {
+        loading = true;
+        loader = std::thread(load, choice);
+    } else {
+        install(make(choice));
+    }
 }
 
 }  // namespace
@@ -51,14 +110,37 @@ std::string installed_soundfont() {
     return {};
 }
 
+void midi_prepare() {
+    Guard guard;
+    if (prepared || chosen || down) return;
+    prepared = true;
+    if (clock_is_virtual()) return;  // no time passes while it loads: the first message loads it
+    Choice choice = what_to_choose();
+    if (choice.kind == Choice::Kind::Synth) choose(choice);
+}
+
 void midi_send(const uint8_t* bytes, size_t length) {
     Guard guard;
-    if (!chosen && !down) {
-        chosen = true;
-        sink = choose();
-        current.store(sink.get());
+    if (!chosen && !down) choose(what_to_choose());
+    if (loading) {
+        if (waiting.size() < WAITING_LIMIT) waiting.emplace_back(bytes, bytes + length);
+        return;
     }
     if (sink) sink->send(bytes, length);
+}
+
+void midi_wait_until_ready() {
+    std::thread joining;
+    {
+        Guard guard;
+        joining = std::move(loader);
+    }
+    if (joining.joinable()) joining.join();
+}
+
+std::chrono::steady_clock::time_point midi_ready_time() {
+    Guard guard;
+    return ready_at;
 }
 
 void midi_emergency_silence() {
@@ -66,18 +148,23 @@ void midi_emergency_silence() {
 }
 
 void midi_shutdown() {
+    midi_wait_until_ready();
     Guard guard;
     current.store(nullptr);
     if (sink) sink->silence();
     sink.reset();
+    waiting.clear();
+    loading = false;
     down = true;
 }
 
 void midi_reset() {
     midi_shutdown();
     Guard guard;
+    prepared = false;
     chosen = false;
     down = false;
+    ready_at = {};
 }
 
 }  // namespace pc

@@ -10,6 +10,10 @@
 namespace pc {
 namespace {
 
+// The library would print its own complaint about a missing sequencer device; the sink
+// says in one line what it could not do instead.
+void quiet(const char*, int, const char*, int, const char*, ...) {}
+
 struct AlsaSink final : MidiSink {
     snd_seq_t* seq = nullptr;
     snd_midi_event_t* encoder = nullptr;
@@ -20,9 +24,13 @@ struct AlsaSink final : MidiSink {
         if (seq) snd_seq_close(seq);
     }
 
-    bool open(const std::string& address) {
-        if (snd_seq_open(&seq, "default", SND_SEQ_OPEN_OUTPUT, 0) < 0) {
+    bool open(const std::string& address, bool say_why) {
+        snd_lib_error_set_handler(quiet);
+        int opened = snd_seq_open(&seq, "default", SND_SEQ_OPEN_OUTPUT, 0);
+        snd_lib_error_set_handler(nullptr);
+        if (opened < 0) {
             seq = nullptr;
+            if (say_why) std::fprintf(stderr, "cannot open the ALSA sequencer: %s; MIDI goes nowhere\n", snd_strerror(opened));
             return false;
         }
         const char* name = program_name();
@@ -72,9 +80,9 @@ struct AlsaSink final : MidiSink {
 
 }  // namespace
 
-std::unique_ptr<MidiSink> make_alsa_sink(const std::string& address) {
+std::unique_ptr<MidiSink> make_alsa_sink(const std::string& address, bool say_why) {
     auto sink = std::make_unique<AlsaSink>();
-    if (!sink->open(address)) return nullptr;
+    if (!sink->open(address, say_why)) return nullptr;
     return sink;
 }
 

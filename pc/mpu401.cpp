@@ -100,8 +100,17 @@ struct Mpu final : PortDevice {
     MidiParser parser;
     bool tracing = false;
     std::vector<PortAccess> trace;
+    bool used = false;
+
+    // The synthesizer behind MIDI OUT starts loading on the interface's first use.
+    void first_use() {
+        if (used) return;
+        used = true;
+        midi_prepare();
+    }
 
     uint8_t in(uint16_t port) override {
+        first_use();
         uint8_t value = 0xFF;
         if (behaviour != MpuBehaviour::Absent) {
             if (port == MPU_STATUS) {
@@ -117,6 +126,7 @@ struct Mpu final : PortDevice {
     }
 
     void out(uint16_t port, uint8_t value) override {
+        first_use();
         if (tracing) trace.push_back({port, true, value});
         if (behaviour == MpuBehaviour::Absent) return;
         if (port == MPU_DATA) {
@@ -167,6 +177,7 @@ void mpu401_reset() {
     mpu.parser = MidiParser{};
     mpu.tracing = false;
     mpu.trace.clear();
+    mpu.used = false;
     attach_port(MPU_DATA, &mpu);
     attach_port(MPU_STATUS, &mpu);
 }

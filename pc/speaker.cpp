@@ -11,6 +11,7 @@
 #include "pc/eventlog.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
+#include "pc/midi.h"
 #include "pc/sound.h"
 
 namespace pc {
@@ -89,6 +90,8 @@ struct Speaker final : AudioSource {
         start();
         if (hz == asked_hz) return;
         asked_hz = hz;
+        // A program that plays tones may switch to MIDI: the synthesizer gets ready meanwhile.
+        if (hz) midi_prepare();
         if (log) {
             std::string line = hz ? "sound " + std::to_string(hz) : "nosound";
             event_log_line(log, line.c_str());

@@ -6,7 +6,11 @@
 // Run 1 plays a melody of that length through the MPU-401 into the MIDI log and compares
 // every note-on with its ideal time, tick number x 1/Freq from the start. Run 2 plays it
 // on the speaker into an SDL audio device (the dummy driver when the host has none) and
-// reports the time from a note's tick to the first audio buffer rendered after it.
+// reports the time from a note's tick to the first audio buffer rendered after it. Run 3
+// plays it through the MPU-401 into the embedded synthesizer, started cold and after a
+// tone on the speaker (as melkonv's demo melody plays one), and reports the longest time
+// one tick handler ran (holding the machine lock) and when the first note reached the
+// synthesizer.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -25,7 +29,9 @@
 #include "pc/clock.h"
 #include "pc/devices.h"
 #include "pc/machine.h"
+#include "pc/midi.h"
 #include "pc/settings.h"
+#include "pc/sound.h"
 
 int TastaturZeichen = -1;
 
@@ -74,11 +80,15 @@ struct Run {
     double wall_s, cpu_s;
 };
 
-// When each tick reached the handler, on the software PC's clock.
+// When each tick reached the handler, on the software PC's clock, and how long the
+// longest one ran.
 std::vector<uint64_t> tick_times;
+uint64_t longest_tick_ns = 0;
 void timed_tick() {
-    tick_times.push_back(pc::now_ns());
+    const uint64_t start = pc::now_ns();
+    tick_times.push_back(start);
     NeuerTimer();
+    longest_tick_ns = std::max(longest_tick_ns, pc::now_ns() - start);
 }
 
 Run play_through() {
@@ -87,6 +97,7 @@ Run play_through() {
     Zaehler = 1;
     tick_times.clear();
     tick_times.reserve(100000);
+    longest_tick_ns = 0;
     const double cpu0 = cpu_seconds();
     const auto wall0 = std::chrono::steady_clock::now();
     const uint64_t start = pc::now_ns();
@@ -188,6 +199,38 @@ void latency_run(double seconds) {
     std::printf("  CPU time while playing: %.3f s (%.2f %% of one core)\n", run.cpu_s, 100.0 * run.cpu_s / run.wall_s);
 }
 
+void synthesizer_run(double seconds, bool tone_first) {
+    std::string font = pc::installed_soundfont();
+    if (font.empty()) {
+        std::printf("synthesizer: no General MIDI soundfont installed\n");
+        return;
+    }
+    if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("PC_SOUND", "sdl", 1);
+    setenv("PC_MIDI", ("fluidsynth:" + font).c_str(), 1);
+    pc::load_settings();
+    pc::playback_devices_reset();
+    if (tone_first) {
+        pc::sound(440);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        pc::nosound();
+    }
+    midid = 1;
+    pcpieps = 0;
+    build_melody(seconds);
+    const auto wall0 = std::chrono::steady_clock::now();
+    Run run = play_through();
+    pc::midi_wait_until_ready();
+    std::printf("MIDI into the embedded synthesizer, %s, %.1f s\n",
+                tone_first ? "after half a second of a speaker tone" : "started cold", run.wall_s);
+    std::printf("  longest tick handler (machine lock held): %.3f ms\n", static_cast<double>(longest_tick_ns) / 1e6);
+    std::printf("  soundfont ready %.1f ms after the start, first note played %.1f ms after its tick\n",
+                std::chrono::duration<double, std::milli>(pc::midi_ready_time() - wall0).count(),
+                std::max(0.0, std::chrono::duration<double, std::milli>(pc::midi_ready_time() - wall0).count() -
+                                  1000.0 / Freq));
+    std::printf("  CPU time while playing: %.3f s (%.2f %% of one core)\n", run.cpu_s, 100.0 * run.cpu_s / run.wall_s);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -199,6 +242,8 @@ int main(int argc, char** argv) {
     Freq = 40;
     timing_run(seconds);
     latency_run(std::min(seconds, 10.0));
+    synthesizer_run(std::min(seconds, 5.0), false);
+    synthesizer_run(std::min(seconds, 5.0), true);
     pc::shutdown();
     return 0;
 }

@@ -1,4 +1,6 @@
 // The MPU-401 model and melkonv's MIDI output through it.
+#include <algorithm>
+
 #include "pc/midi.h"
 #include "pc/mpu401.h"
 #include "pc/ports.h"
@@ -92,6 +94,30 @@ TEST_F(PlaybackTest, SilentInterfaceLosesTheMessageAndSelectsTheSpeaker) {
         EXPECT_EQ(pcpieps, 1);
     }
     EXPECT_TRUE(midi_events().empty());
+}
+
+// Without a sequencer device the ALSA sink is not had, says so in one line of its own, and
+// the interface still takes every byte; with one, a client opens.
+TEST_F(PlaybackTest, AlsaSinkOpensASequencerClientOrFailsCleanly) {
+    const bool device = access("/dev/snd/seq", R_OK | W_OK) == 0;
+    ::testing::internal::CaptureStderr();
+    std::unique_ptr<pc::MidiSink> quiet = pc::make_alsa_sink("", false);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(quiet != nullptr, device);
+
+    configure("log", "alsa");
+    select_midi();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ton(60, 127), 1);
+    EXPECT_EQ(ton(60, 0), 1);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(midid, 1);
+    if (device) {
+        EXPECT_EQ(said, "");
+    } else {
+        EXPECT_EQ(said.rfind("cannot open the ALSA sequencer: ", 0), 0u) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The speaker voice and the bell in the audio stream and in the log; the synthesizer's
 // share of the stream.
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "pc/audio.h"
 #include "pc/keyboard.h"
@@ -145,6 +147,23 @@ TEST_F(PlaybackTest, SynthesizerPlaysIntoTheSameStream) {
     std::vector<int16_t> s = wav_left(dir / "out.wav");
     EXPECT_EQ(peak(s, 0, frame_at(100 * MS)), 0);
     EXPECT_GT(peak(s, frame_at(100 * MS), frame_at(200 * MS)), 300);
+}
+
+// In real time the soundfont loads beside the tick handler; what is sent meanwhile is not
+// lost but played once the synthesizer is ready.
+TEST_F(PlaybackTest, SynthesizerLoadingInRealTimeKeepsTheFirstNotes) {
+    std::string font = pc::installed_soundfont();
+    if (font.empty()) GTEST_SKIP() << "no General MIDI soundfont installed";
+    configure("wav:" + (dir / "out.wav").string(), "fluidsynth", "real");
+    select_midi();
+    ton(60, 127);  // the interface's first use: the soundfont starts loading
+    pc::midi_wait_until_ready();
+    const uint64_t ready = pc::now_ns();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    pc::playback_devices_shutdown();
+    std::vector<int16_t> s = wav_left(dir / "out.wav");
+    ASSERT_GT(s.size(), frame_at(ready + 150 * MS));
+    EXPECT_GT(peak(s, frame_at(ready), s.size()), 300);
 }
 
 }  // namespace
