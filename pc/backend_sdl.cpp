@@ -258,8 +258,10 @@ private:
     }
 
     void text(const char* utf8) {
-        const Uint16 mod = static_cast<Uint16>(SDL_GetModState());
-        if (alt_held(mod) || ctrl_held(mod)) return;  // handled as a combination on key down
+        if (combination_) {  // the key down that typed it gave its combination already
+            combination_ = false;
+            return;
+        }
         for (std::string_view s = utf8; !s.empty();) {
             const uint32_t cp = utf8_next(s);
             const uint8_t ch = cp == UINT32_MAX ? 0 : unicode_to_cp437(cp);
@@ -271,6 +273,9 @@ private:
 
     void key_down(const SDL_KeyboardEvent& e) {
         const Uint16 mod = e.keysym.mod;
+        // Text follows the key down that typed it. The modifiers are the key down's own:
+        // the ones of the moment may already be released when a batch of events is read.
+        combination_ = alt_held(mod) || ctrl_held(mod);
         SDL_Keycode code = e.keysym.sym;
         if (!(mod & KMOD_NUM))
             for (const auto& [pad, cursor] : KEYPAD)
@@ -332,6 +337,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     bool has_frame_ = false;
+    bool combination_ = false;  // the latest key down was an Alt or Ctrl combination
     bool needs_redraw_ = false;
     int buttons_ = 0;
     Uint64 last_look_ = 0;  // ms of the last look at the display connection

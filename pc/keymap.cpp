@@ -49,6 +49,10 @@ constexpr NamedKey NAMED[] = {
 
 uint8_t unicode_to_cp437(uint32_t code_point) {
     if (code_point < 0x80) return static_cast<uint8_t>(code_point);
+    // The symbols the PC shows for control codes are not typed as control codes, but the
+    // section and pilcrow signs are characters of the German keyboard (Shift+3, AltGr+R).
+    if (code_point == 0x00A7) return 0x15;
+    if (code_point == 0x00B6) return 0x14;
     for (int i = 0; i < 128; ++i)
         if (CP437_UNICODE[0x80 + i] == code_point) return static_cast<uint8_t>(0x80 + i);
     return 0;

@@ -49,6 +49,8 @@ TEST(KeyMap, GermanKeyboardCharactersAndNamedKeys) {
         {"\xC3\xA4", 0x84, 0x28}, {"\xC3\xB6", 0x94, 0x27}, {"\xC3\xBC", 0x81, 0x1A},
         {"\xC3\x84", 0x8E, 0x28}, {"\xC3\x96", 0x99, 0x27}, {"\xC3\x9C", 0x9A, 0x1A},
         {"\xC3\x9F", 0xE1, 0x0C}, {"\xC3\xA9", 0x82, 0x00},  // é: in the code page, no key of its own
+        {"\xC2\xA7", 0x15, 0x04}, {"\xC2\xB6", 0x14, 0x00},  // § and ¶ stand among the control codes
+        {"\xC2\xB0", 0xF8, 0x29}, {"\xC2\xB5", 0xE6, 0x32},
     };
     for (const Case& c : chars) {
         SCOPED_TRACE(c.utf8);
@@ -60,6 +62,7 @@ TEST(KeyMap, GermanKeyboardCharactersAndNamedKeys) {
         EXPECT_EQ(k.scan, c.scan);
     }
     EXPECT_EQ(pc::unicode_to_cp437(0x20AC), 0);  // the euro sign is not in the code page
+    EXPECT_EQ(pc::unicode_to_cp437(0x266A), 0);  // a note symbol is no Enter (0x0D)
 
     const struct {
         const char* name;
