@@ -112,7 +112,9 @@ struct Mpu final : PortDevice {
     uint8_t in(uint16_t port) override {
         first_use();
         uint8_t value = 0xFF;
-        if (behaviour != MpuBehaviour::Absent) {
+        if (behaviour == MpuBehaviour::Babbling) {
+            value = 0x00;
+        } else if (behaviour != MpuBehaviour::Absent) {
             if (port == MPU_STATUS) {
                 value = static_cast<uint8_t>(0x3F & ~STATUS_NOT_READY);
                 if (replies.empty()) value |= STATUS_NO_DATA;

@@ -19,6 +19,7 @@ enum class MpuBehaviour {
     Absent,     // nothing at the ports: every read gives FFh, writes vanish
     ChattyAck,  // other bytes (timing and request codes) arrive before each FEh
     NoAck,      // takes bytes but never acknowledges a command
+    Babbling,   // always a byte waiting, never the acknowledge (a bus that reads 00h)
 };
 void mpu401_behave(MpuBehaviour behaviour);
 

@@ -48,11 +48,13 @@ int MidiCmd(uint8_t command) {
     if (!warte_status_frei(NOT_READY, Clock::now() + WAIT_LIMIT)) return aufgeben();
     pc::outportb(MPU_STATUS, command);
     const Clock::time_point bis = Clock::now() + WAIT_LIMIT;
-    for (;;) {
+    // Bytes other than the acknowledge may keep coming: the deadline holds for them too.
+    do {
         if (!warte_status_frei(NO_DATA, bis)) return aufgeben();
         if (pc::inportb(MPU_DATA) == ACK) return 1;
         if (pc::inportb(MPU_DATA) == ACK) return 1;
-    }
+    } while (Clock::now() < bis);
+    return aufgeben();
 }
 
 int ton(int8_t a, int8_t b) {

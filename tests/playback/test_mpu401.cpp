@@ -86,7 +86,7 @@ TEST_F(PlaybackTest, OtherBytesBeforeTheAcknowledgeAreDropped) {
 }
 
 TEST_F(PlaybackTest, SilentInterfaceLosesTheMessageAndSelectsTheSpeaker) {
-    for (pc::MpuBehaviour b : {pc::MpuBehaviour::Absent, pc::MpuBehaviour::NoAck}) {
+    for (pc::MpuBehaviour b : {pc::MpuBehaviour::Absent, pc::MpuBehaviour::NoAck, pc::MpuBehaviour::Babbling}) {
         pc::mpu401_behave(b);
         select_midi();
         EXPECT_EQ(ton(60, 127), 0);

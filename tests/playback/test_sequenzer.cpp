@@ -170,9 +170,14 @@ TEST_P(FaultyInterface, SwitchesToTheSpeaker) {
     expect_events(sound_events(), {{25, "sound 293"}, {49, "nosound"}});
 }
 INSTANTIATE_TEST_SUITE_P(Faults, FaultyInterface,
-                         ::testing::Values(pc::MpuBehaviour::Absent, pc::MpuBehaviour::NoAck),
+                         ::testing::Values(pc::MpuBehaviour::Absent, pc::MpuBehaviour::NoAck,
+                                           pc::MpuBehaviour::Babbling),
                          [](const auto& info) {
-                             return info.param == pc::MpuBehaviour::Absent ? "absent" : "never_acknowledges";
+                             switch (info.param) {
+                             case pc::MpuBehaviour::Absent: return "absent";
+                             case pc::MpuBehaviour::NoAck: return "never_acknowledges";
+                             default: return "babbles_without_acknowledge";
+                             }
                          });
 
 // However the program ends, the timer goes back and the MIDI notes stop.
