@@ -26,11 +26,14 @@ struct AlsaSink final : MidiSink {
 
     bool open(const std::string& address, bool say_why) {
         snd_lib_error_set_handler(quiet);
-        int opened = snd_seq_open(&seq, "default", SND_SEQ_OPEN_OUTPUT, 0);
+        // Not blocking: the tick handler sends from under the machine lock, and a full
+        // queue to a slow subscriber must cost a message, not the tick.
+        int opened = snd_seq_open(&seq, "default", SND_SEQ_OPEN_OUTPUT, SND_SEQ_NONBLOCK);
         snd_lib_error_set_handler(nullptr);
         if (opened < 0) {
             seq = nullptr;
-            if (say_why) std::fprintf(stderr, "cannot open the ALSA sequencer: %s; MIDI goes nowhere\n", snd_strerror(opened));
+            if (say_why)
+                std::fprintf(stderr, "cannot open the ALSA sequencer: %s; MIDI goes nowhere\n", snd_strerror(opened));
             return false;
         }
         const char* name = program_name();

@@ -117,6 +117,20 @@ TEST_F(PlaybackTest, PitchChangeKeepsThePhase) {
     EXPECT_LT(first_sign_change, 45);
 }
 
+// What a crash signal calls: every frame from then on is silence, though a tone is set.
+TEST_F(PlaybackTest, EmergencyStopSilencesTheStream) {
+    configure("wav:" + (dir / "out.wav").string(), "none");
+    pc::sound(441);
+    pc::clock_advance(100 * MS);
+    pc::sound(882);  // the stream is rendered up to here
+    pc::sound_emergency_stop();
+    pc::clock_advance(100 * MS);
+    pc::playback_devices_shutdown();
+    std::vector<int16_t> s = wav_left(dir / "out.wav");
+    EXPECT_GT(peak(s, 0, frame_at(100 * MS)), 0);
+    EXPECT_EQ(peak(s, frame_at(100 * MS) + 1, s.size()), 0);
+}
+
 TEST_F(PlaybackTest, BellRingsInTheStreamOrInTheLog) {
     pc::bell();
     auto got = sound_events();
