@@ -51,18 +51,23 @@ int takt_exponent(int16_t nenner) {
     }
 }
 
-void warne_taktarten() {
-    char text[200];
-    if (tz3 != 0)
-        std::snprintf(text, sizeof text, "%s%d/%d, %d/%d und %d/%d %s %d/%d %s", WARNUNG_ANFANG, taktzae,
-                      taktnen, tz2, tn2, tz3, tn3, WARNUNG_MITTE, taktzae, taktnen, WARNUNG_ENDE);
-    else
-        std::snprintf(text, sizeof text, "%s %d/%d und %d/%d %s %d/%d %s", WARNUNG_ANFANG, taktzae, taktnen,
-                      tz2, tn2, WARNUNG_MITTE, taktzae, taktnen, WARNUNG_ENDE);
-    anzeige_meldung(120, 120, text);
-}
-
 }  // namespace
+
+bool midi_taktwarnung(char* text, size_t groesse, int16_t& x, int16_t& y) {
+    x = y = 120;
+    if (tz3 != 0)
+        std::snprintf(text, groesse, "%s%d/%d, %d/%d und %d/%d %s %d/%d %s", WARNUNG_ANFANG, taktzae, taktnen,
+                      tz2, tn2, tz3, tn3, WARNUNG_MITTE, taktzae, taktnen, WARNUNG_ENDE);
+    else if (tz2 != 0)
+        std::snprintf(text, groesse, "%s %d/%d und %d/%d %s %d/%d %s", WARNUNG_ANFANG, taktzae, taktnen, tz2, tn2,
+                      WARNUNG_MITTE, taktzae, taktnen, WARNUNG_ENDE);
+    else if (taktfrei) {
+        x = y = 100;
+        std::snprintf(text, groesse, "%s", WARNUNG_TAKTFREI);
+    } else
+        return false;
+    return true;
+}
 
 int anh(const char* txt, std::vector<uint8_t>& woran, int pos) {
     const size_t n = std::strlen(txt);
@@ -119,12 +124,10 @@ int16_t midiconv() {
     uint32_t warten = takt - auftakt > 0 ? static_cast<uint32_t>(takt - auftakt) : 0;
 
     if (!MsgFlag) {
-        if (tz2 != 0) {
-            warne_taktarten();
-        } else if (taktfrei) {
-            warten = 0;
-            anzeige_meldung(100, 100, WARNUNG_TAKTFREI);
-        }
+        if (tz2 == 0 && taktfrei) warten = 0;
+        char text[200];
+        int16_t x, y;
+        if (midi_taktwarnung(text, sizeof text, x, y)) anzeige_meldung(x, y, text);
     }
 
     std::vector<uint8_t> spur;

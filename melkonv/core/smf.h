@@ -1,5 +1,6 @@
 // The Standard MIDI File writer: melo, title, meter and tempo -> <signatur>.MID.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -12,6 +13,9 @@ constexpr int16_t MIDI_NICHT_ERSTELLT = 124;  // the file could not be created o
 extern const char midi_hinweis[];
 
 int16_t midiconv();
+// The meter warning midiconv shows for the current song when MsgFlag is clear, and the
+// place of its window; false when the song's meter needs none.
+bool midi_taktwarnung(char* text, size_t groesse, int16_t& x, int16_t& y);
 // Copies txt without its terminating zero into woran from pos on (the buffer grows as
 // needed); returns the position behind the last character copied.
 int anh(const char* txt, std::vector<uint8_t>& woran, int pos);

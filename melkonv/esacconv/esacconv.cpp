@@ -132,10 +132,15 @@ int mid(const char* datei, const std::vector<int16_t>& nummern, uint16_t tempo) 
     std::vector<int16_t> lieder = nummern;
     if (lieder.empty())
         for (int i = 1; i <= maxmel; ++i) lieder.push_back(static_cast<int16_t>(i));
-    MsgFlag = nummern.empty() ? 1 : 0;
+    // The files are written as "Alle" writes them; songs asked for by number also tell
+    // what the single conversion would have warned.
+    MsgFlag = 1;
     int ergebnis = OK;
     for (int16_t nummer : lieder) {
         holenaechste(nummer);
+        char warnung[200];
+        int16_t x, y;
+        if (!nummern.empty() && midi_taktwarnung(warnung, sizeof warnung, x, y)) meldung_zeile(x, y, warnung);
         const int16_t r = midiconv();
         if (r == MIDI_GESCHRIEBEN) {
             ausgabe(signatur);
@@ -143,7 +148,7 @@ int mid(const char* datei, const std::vector<int16_t>& nummern, uint16_t tempo) 
             continue;
         }
         ergebnis = NICHT_ALLE;
-        if (r == MIDI_TAKTART && MsgFlag)
+        if (r == MIDI_TAKTART)
             std::fprintf(stderr, "esacconv: song %d: meter %d/%d cannot be written as MIDI, %s not written\n",
                          melno, taktzae, taktnen, signatur);
     }

@@ -75,13 +75,17 @@ TEST_F(Esacconv, NumberedSongsWarnOneLineEach) {
               "esacconv: song 2: ACHTUNG!!! Von den Taktarten 6/8 und 2/4 wurde nur 6/8 \x81" "bernommen\n"
               "esacconv: song 4: ACHTUNG!!! Melodie ist Taktfrei und wurde f\x81r Midi in 4/4 geschrieben!\n");
     EXPECT_EQ(lies("M0002.MID").substr(14 + 8 + 34 + 17 + 8, 7), std::string("\0\xFF\x51\x03\x07\xA1\x20", 7));
+    // The free-meter song's file is the one the whole collection gives: the warning only
+    // tells, it does not change the bytes.
+    starte("mid '" + MINI + "' 4");
+    EXPECT_EQ(lies("M0004.MID"), datei(DATEN + "/M0004.MID"));
 }
 
 TEST_F(Esacconv, NumberedSongWithAnUnwritableMeterFails) {
     const Lauf l = starte("mid '" + MINI + "' 3");
     EXPECT_EQ(l.status, 1);
     EXPECT_EQ(l.aus, "");
-    EXPECT_NE(l.fehler.find("song 3: ACHTUNG!!! Die Taktart 1/-1"), std::string::npos) << l.fehler;
+    EXPECT_EQ(l.fehler, "esacconv: song 3: meter 1/-1 cannot be written as MIDI, M0003.MID not written\n");
     EXPECT_TRUE(dateien().empty());
 }
 
