@@ -140,12 +140,18 @@ int16_t midiconv() {
         if (n.esac[0] == '0') {
             warten += dauer;
         } else if (n.hoehe < 100) {
-            const unsigned taste = static_cast<uint8_t>(n.hoehe + 59);
+            // A tonic that drifted out of range can put a note beyond MIDI's 0..127: it
+            // cannot be written, so it keeps its time as silence and leaves the file sound.
+            const int taste = n.hoehe + 59;
+            if (taste < 0 || taste > 127) {
+                warten += dauer;
+                continue;
+            }
             delta(spur, warten);
-            bytes(spur, {0x90, taste, 0x5C});
+            bytes(spur, {0x90, static_cast<unsigned>(taste), 0x5C});
             warten = 0;
             delta(spur, dauer);
-            bytes(spur, {0x90, taste, 0});
+            bytes(spur, {0x90, static_cast<unsigned>(taste), 0});
         }
     }
     bytes(spur, {0, 0xFF, 0x2F, 0});

@@ -46,6 +46,14 @@ protected:
     }
 };
 
+TEST_F(Smf, NotesBeyondMidiRangeKeepTheirTimeAsSilence) {
+    // Tonic 60: "1" is note 119, "+1" would be 131 and "--1" 95.
+    EsACGrundTon = 60;
+    const std::string spur = notenspur(schreibe_lied("1 +1 --1"));
+    EsACGrundTon = 1;
+    EXPECT_EQ(spur, b({72, 0x90, 119, 0x5C, 24, 0x90, 119, 0, 24, 0x90, 95, 0x5C, 24, 0x90, 95, 0, 0, 0xFF, 0x2F, 0}));
+}
+
 TEST_F(Smf, WholeFileOfASmallSong) {
     const std::string datei = schreibe_lied("1 0 5_");
     EXPECT_STREQ(signatur, "T0001.MID");
