@@ -10,8 +10,30 @@
 
 namespace pc::vga_detail {
 
+namespace {
+
+// Every mode set, the text mode's as well as the 16-colour mode's, loads the 64 EGA
+// colours into DAC 0..63: register bits 0-2 are the two-thirds blue, green, red, bits 3-5
+// the one-third ones.
+void load_default_dac(Card& k) {
+    std::memset(k.dac, 0, sizeof k.dac);
+    for (int reg = 0; reg < 64; ++reg) {
+        const int blue = (reg & 1 ? 42 : 0) + (reg & 8 ? 21 : 0);
+        const int green = (reg & 2 ? 42 : 0) + (reg & 16 ? 21 : 0);
+        const int red = (reg & 4 ? 42 : 0) + (reg & 32 ? 21 : 0);
+        k.dac[reg][0] = static_cast<uint8_t>(red);
+        k.dac[reg][1] = static_cast<uint8_t>(green);
+        k.dac[reg][2] = static_cast<uint8_t>(blue);
+    }
+}
+
+}  // namespace
+
+// The machine starts in the text mode, with its colours in the DAC.
 Card& card() {
     static Card state;
+    static const bool powered = (load_default_dac(state), true);
+    (void)powered;
     return state;
 }
 
@@ -27,20 +49,6 @@ namespace {
 
 constexpr int TEXT_ROWS = SCREEN_H / 16;
 constexpr int TEXT_COLUMNS = SCREEN_W / 8;
-
-// The 16-colour mode loads the 64 EGA colours into DAC 0..63: register bits 0-2 are the
-// two-thirds blue, green, red, bits 3-5 the one-third ones.
-void load_default_dac(Card& k) {
-    std::memset(k.dac, 0, sizeof k.dac);
-    for (int reg = 0; reg < 64; ++reg) {
-        const int blue = (reg & 1 ? 42 : 0) + (reg & 8 ? 21 : 0);
-        const int green = (reg & 2 ? 42 : 0) + (reg & 16 ? 21 : 0);
-        const int red = (reg & 4 ? 42 : 0) + (reg & 32 ? 21 : 0);
-        k.dac[reg][0] = static_cast<uint8_t>(red);
-        k.dac[reg][1] = static_cast<uint8_t>(green);
-        k.dac[reg][2] = static_cast<uint8_t>(blue);
-    }
-}
 
 bool dac_register_visible(int reg) {
     for (int i = 0; i < 16; ++i)
@@ -77,6 +85,7 @@ void graph_close() {
     Card& k = card();
     if (!k.graphics) return;
     k.graphics = false;
+    load_default_dac(k);  // the text mode's own colours come back with it
     host_graphics_off();
 }
 

@@ -307,6 +307,25 @@ TEST_F(Vga, GraphOpenStartsClean) {
     EXPECT_FALSE(pc::graph_active());
 }
 
+// GRA keeps DAC 0 and 1 of the text mode to put them back after the graphics mode: the
+// text mode has the EGA colours there, and the mode switch back loads them again.
+TEST_F(Vga, TextModeHasTheDefaultColours) {
+    pc::graph_close();
+    ASSERT_EQ(pc::graph_open(), 0);
+    pc::dac_set(0, 11, 2, 21);
+    pc::dac_set(1, 58, 61, 16);
+    pc::dac_set(63, 1, 2, 3);
+    pc::graph_close();
+    uint8_t rgb[3];
+    const int expected[][4] = {{0, 0, 0, 0}, {1, 0, 0, 42}, {6, 42, 42, 0}, {20, 42, 21, 0}, {63, 63, 63, 63}};
+    for (const auto& e : expected) {
+        pc::dac_get(e[0], rgb);
+        EXPECT_EQ(rgb[0], e[1]) << "DAC " << e[0];
+        EXPECT_EQ(rgb[1], e[2]) << "DAC " << e[0];
+        EXPECT_EQ(rgb[2], e[3]) << "DAC " << e[0];
+    }
+}
+
 TEST_F(Vga, TeletypeKeepsItsHandsOffTheScreen) {
     pc::bios_set_cursor(0, 29, 79);
     for (int ch : {'A', '\r', '\n', '\b', 'x'}) pc::bios_teletype(ch, 15);
