@@ -5,6 +5,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "pc/keyboard.h"
 #include "pc/machine.h"
@@ -27,6 +30,11 @@ protected:
         pc::boot("sdltest");
         pc::key_reset();
         pc::mouse_reset();
+#if defined(__SANITIZE_ADDRESS__)
+        // The libraries SDL loads for its renderer and its event sources keep some memory
+        // to the end of the program.
+        __lsan_disable();
+#endif
         ASSERT_EQ(pc::graph_open(), 0);
         for (Uint32 id = 1; id < 100 && !window; ++id) window = SDL_GetWindowFromID(id);
         ASSERT_NE(window, nullptr);
@@ -35,6 +43,9 @@ protected:
         pc::graph_close();
         pc::set_close_handler(nullptr);
         pc::shutdown();
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_enable();
+#endif
         unsetenv("SDL_VIDEODRIVER");
         pc::key_reset();
         pc::mouse_reset();
