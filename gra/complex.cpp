@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "gra/gra.h"
+#include "gra/gra_dialog.h"
 #include "gra/schoner.h"
 #include "pc/clock.h"
 #include "pc/keyboard.h"
@@ -26,22 +27,10 @@ namespace {
 
 uint32_t zufall = 1;
 
-struct Stand {
-    uint16_t x, y;
-};
-
-Stand Mausstand() {
-    pc::MouseRegs r;
-    r.ax = 3;
-    r.bx = 0;
-    pc::int33(r);
-    return Stand{r.cx, r.dx};
-}
-
 // An effect ends when a key is waiting or the pointer left the place where it started.
-bool Unterbrochen(Stand start) {
+bool Unterbrochen(GrMaus start) {
     if (pc::kbhit()) return true;
-    const Stand jetzt = Mausstand();
+    const GrMaus jetzt = GrMausLesen();
     return jetzt.x != start.x || jetzt.y != start.y;
 }
 
@@ -58,7 +47,7 @@ int SchonerZufall() {
 
 int mandelbrot() {
     const int breite = gx, hoehe = gy;
-    const Stand start = Mausstand();
+    const GrMaus start = GrMausLesen();
     for (int b = hoehe / 2; b >= 1; --b) {
         for (int a = 0; a <= breite - 1; ++a) {
             Complex x{0.265, 0.01};
@@ -92,7 +81,7 @@ int drehe() {
         ecke[k][2] = k & 1 ? 50.0f : -50.0f;
     }
     const int cx = gx / 2, cy = gy / 2;
-    const Stand start = Mausstand();
+    const GrMaus start = GrMausLesen();
     int zaehler = 0;
     auto kanten = [&](const float (&v)[8][3], int farbe) {
         for (const auto& k : KANTEN)
@@ -124,7 +113,7 @@ int drehe() {
 int linienschoner() {
     SchonerSaat(static_cast<unsigned long>(pc::time_of_day()));
     int abstand = 0, linien = 0;
-    const Stand start = Mausstand();
+    const GrMaus start = GrMausLesen();
     while (!Unterbrochen(start)) {
         const int farbe = 1 + Zufall(15);
         const int x1 = abstand + Zufall(gx - 2 * abstand), y1 = abstand + Zufall(gy - 2 * abstand);
@@ -141,7 +130,7 @@ int linienschoner() {
 }
 
 int schiebeschoner() {
-    const Stand start = Mausstand();
+    const GrMaus start = GrMausLesen();
     std::vector<uint8_t> erstes(GrImageSize(0, 0, 20, 20)), zweites(erstes.size());
     while (!Unterbrochen(start)) {
         const int ax = Zufall(gx - 19), ay = Zufall(gy - 19);

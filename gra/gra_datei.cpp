@@ -18,6 +18,20 @@ void NummerFeld(int x, int y, int nummer) {
     GrCenterTextxy(x, y, text, 0, 0);
 }
 
+// The arrow control at (x, y), or the page keys '*' and '/': +1 pages back to earlier
+// entries, -1 on to later ones, 0 for nothing; a page key is used up.
+int Blaettern(int x, int y) {
+    int schritt = GrRegler(x, y, " ", 0);
+    if (TastaturZeichen == '*') {
+        schritt = 1;
+        TastaturZeichen = -1;
+    } else if (TastaturZeichen == '/') {
+        schritt = -1;
+        TastaturZeichen = -1;
+    }
+    return schritt;
+}
+
 int Begrenzt(int wert, int unten, int oben) {
     if (wert > oben) wert = oben;
     if (wert < unten) wert = unten;
@@ -229,14 +243,7 @@ char* GrDir(int x1, int y1, const char* was, char* wohin) {
             GrMouseOn();
         }
 
-        int schritt = GrRegler(x1 + 160, y1 + 110, " ", 0);
-        if (TastaturZeichen == '*') {
-            schritt = 1;
-            TastaturZeichen = -1;
-        } else if (TastaturZeichen == '/') {
-            schritt = -1;
-            TastaturZeichen = -1;
-        }
+        const int schritt = Blaettern(x1 + 160, y1 + 110);
         if (schritt != 0) {
             d.nummer -= 15 * schritt;
             d.Klemmen();
@@ -375,14 +382,7 @@ int GrListe(int x1, int y1, char* liste) {
             TastaturZeichen = -1;
         }
 
-        int schritt = GrRegler(x1 + 240, y1 + 70, " ", 0);
-        if (TastaturZeichen == '*') {
-            schritt = 1;
-            TastaturZeichen = -1;
-        } else if (TastaturZeichen == '/') {
-            schritt = -1;
-            TastaturZeichen = -1;
-        }
+        const int schritt = Blaettern(x1 + 240, y1 + 70);
         if (schritt != 0) {
             l.nummer -= 13 * schritt;
             l.Klemmen();

@@ -6,8 +6,13 @@
 // Fills the rectangle row by row with colour c (both corners included).
 void GrFlaeche(int x1, int y1, int x2, int y2, int c);
 
-// Buttons held right now (bit 0 left, bit 1 right), read through the mouse driver.
-int GrMausKnoepfe();
+// Position and buttons (bit 0 left, bit 1 right) right now, read through the mouse driver.
+struct GrMaus {
+    int knoepfe;
+    uint16_t x, y;
+};
+GrMaus GrMausLesen();
+inline int GrMausKnoepfe() { return GrMausLesen().knoepfe; }
 
 // Colour argument of marks, cursors and selection frames: 0 on a monochrome screen, else 1.
 inline int GrMarkFarbe() { return Hercules ? 0 : 1; }

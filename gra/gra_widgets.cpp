@@ -12,30 +12,19 @@ void GrFlaeche(int x1, int y1, int x2, int y2, int c) {
     for (int y = y1; y <= y2; ++y) GrHLine(x1, x2, y, c);
 }
 
-namespace {
-
-struct Maus {
-    int knoepfe;
-    uint16_t x, y;
-};
-
-Maus MausLesen() {
+GrMaus GrMausLesen() {
     pc::MouseRegs r;
     r.ax = 3;
     r.bx = 0;
     pc::int33(r);
-    return Maus{r.bx, r.cx, r.dx};
+    return GrMaus{r.bx, r.cx, r.dx};
 }
-
-}  // namespace
-
-int GrMausKnoepfe() { return MausLesen().knoepfe; }
 
 int GrIstImBereich(int x1, int y1, int x2, int y2) {
     GrGetch();
     altmausx = MOUSE_X;
     altmausy = MOUSE_Y;
-    const Maus m = MausLesen();
+    const GrMaus m = GrMausLesen();
     MOUSE_X = m.x;
     MOUSE_Y = m.y;
     if (MOUSE_X != altmausx || MOUSE_Y != altmausy) altzeit = neuzeit = pc::time_of_day();
