@@ -1,7 +1,7 @@
 // CPU time of a program that waits for a key in a kbhit loop, in real time: a dialog
 // left open must not keep a core busy. Goal: under 0.3 s of CPU for 10 s of waiting.
 //   bench_pc_idle_poll [seconds]        (PC_VIDEO=sdl to measure with a window)
-#include <sys/resource.h>
+#include "bench/cpu_time.h"
 
 #include <chrono>
 #include <cstdio>
@@ -11,17 +11,6 @@
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/vga.h"
-
-namespace {
-
-double cpu_seconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;

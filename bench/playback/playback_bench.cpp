@@ -11,7 +11,7 @@
 // tone on the speaker (as melkonv's demo melody plays one), and reports the longest time
 // one tick handler ran (holding the machine lock) and when the first note reached the
 // synthesizer.
-#include <sys/resource.h>
+#include "bench/cpu_time.h"
 
 #include <algorithm>
 #include <chrono>
@@ -36,13 +36,6 @@
 int TastaturZeichen = -1;
 
 namespace {
-
-double cpu_seconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 // A tune of the given length at tempo 100: eighths, sixteenths, quarters, a rest now and
 // then and a bar line (an entry without time) after every fourth note.
