@@ -11,6 +11,7 @@ std::string name_wie_gegeben(const char* name) { return name; }
 }  // namespace
 
 std::string (*wirtspfad)(const char*) = name_wie_gegeben;
+std::string (*zielpfad)(const char*) = name_wie_gegeben;
 
 void dos_name_bereinigen(char* name) {
     static const char verboten[] = " \"*+,/:;<=>?[\\]|";
@@ -29,5 +30,5 @@ void ausgabename(char* name, size_t groesse, const char* endung) {
 }
 
 bool datei_ersetzen(const char* name, const std::function<bool(FILE*)>& schreiber) {
-    return pc::ganz_schreiben(wirtspfad(name), schreiber);
+    return pc::ganz_schreiben(zielpfad(name), schreiber);
 }

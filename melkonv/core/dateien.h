@@ -8,6 +8,9 @@
 // The host path of a file name given by the user or made by a writer. The batch tool takes
 // names as they are; the graphical program installs the software PC's DOS name lookup.
 extern std::string (*wirtspfad)(const char* name);
+// The host path an output file of that name is written to: the batch tool writes into a
+// folder of the user's choice, the graphical program through the DOS name lookup.
+extern std::string (*zielpfad)(const char* name);
 
 // Output file names come from song data, so they must stay plain names in the current
 // folder: characters a DOS name cannot hold (path separators and drive colons among them)

@@ -1,9 +1,13 @@
 #include "melkonv/core/leser.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "melkonv/core/compiler.h"
@@ -81,6 +85,7 @@ struct Dateikennung {
 
 std::string titel;
 std::vector<long> titelanfang;
+std::vector<std::string> titeltexte;
 Dateikennung titeldatei;
 
 Dateikennung kennung(FILE* f) {
@@ -95,11 +100,25 @@ Dateikennung kennung(FILE* f) {
     return k;
 }
 
+// Only a plain file is a collection: a FIFO would block the reader and a device such as
+// /dev/zero would feed it for ever. Opened without waiting, so a FIFO is seen and refused.
 FILE* oeffne(const char* name) {
     const std::string pfad = wirtspfad(name);
-    FILE* f = std::fopen(pfad.c_str(), "rb");
-    if (f) pc::eingabe_schuetzen(pfad);  // no output may take the collection's place
-    if (f) std::setvbuf(f, nullptr, _IONBF, 0);  // the reader buffers for itself
+    const int fd = open(pfad.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st = {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return nullptr;
+    }
+    FILE* f = fdopen(fd, "rb");
+    if (!f) {
+        close(fd);
+        return nullptr;
+    }
+    pc::eingabe_schuetzen(pfad);  // no output may take the collection's place
+    std::setvbuf(f, nullptr, _IONBF, 0);  // the reader buffers for itself
     return f;
 }
 
@@ -134,6 +153,7 @@ int ziffer(char c) { return static_cast<unsigned char>(c) - '0'; }
 int16_t holetitel(const char* name) {
     titel.clear();
     titelanfang.clear();
+    titeltexte.clear();
     titeldatei = Dateikennung{};
     maxmel = 0;
     FILE* f = oeffne(name);
@@ -146,6 +166,9 @@ int16_t holetitel(const char* name) {
         if (!ist_satz(zeile, "CUT[")) continue;
         titelanfang.push_back(anfang);
         const char* text = zeile + 4;
+        std::string ganz(text, std::strcspn(text, "\n"));
+        if (!ganz.empty() && ganz.back() == ']') ganz.pop_back();
+        titeltexte.push_back(std::move(ganz));
         if (std::strlen(text) > 24) {
             titel.append(text, 23);
             titel += '\n';
@@ -159,6 +182,8 @@ int16_t holetitel(const char* name) {
 }
 
 const char* titelliste() { return titel.c_str(); }
+
+const std::string& titeltext(int n) { return titeltexte.at(static_cast<size_t>(n - 1)); }
 
 void ladelied(int16_t n) {
     FILE* f = oeffne(dateiname);
