@@ -229,6 +229,12 @@ int16_t alteration(const char* note, const char* tonart, int16_t moll) {
     return r == KEINE ? zeichen : regel_anwenden(r, note);
 }
 
+int bindebogen_ziel(int a) {
+    for (int v = a - 1; v >= 0 && v >= a - 4; --v)
+        if (melo[v].hoehe < 200) return v;
+    return -1;
+}
+
 void bauearray(const char* phrasen) {
     int a = 0;
     for (const char* p = phrasen; a < MELO_GROESSE - 1; ++a) {
@@ -248,12 +254,8 @@ void bauearray(const char* phrasen) {
             n.freq = static_cast<int16_t>(std::min(523.0 * std::exp2((n.hoehe - 1) / 12.0), 32767.0));
         }
         if (hat(n.esac, '^')) {
-            for (int v = a - 1; v >= 0 && v >= a - 4; --v) {
-                if (melo[v].hoehe < 200) {
-                    melo[v].lang = addiert(melo[v].lang, n.lang);
-                    break;
-                }
-            }
+            const int v = bindebogen_ziel(a);
+            if (v >= 0) melo[v].lang = addiert(melo[v].lang, n.lang);
         }
     }
     melo[a].hoehe = HOEHE_ENDE;

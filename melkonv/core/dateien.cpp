@@ -32,3 +32,7 @@ void ausgabename(char* name, size_t groesse, const char* endung) {
 bool datei_ersetzen(const char* name, const std::function<bool(FILE*)>& schreiber) {
     return pc::ganz_schreiben(zielpfad(name), schreiber);
 }
+
+bool inhalt_ersetzen(const char* name, const std::string& inhalt) {
+    return datei_ersetzen(name, [&](FILE* f) { return std::fwrite(inhalt.data(), 1, inhalt.size(), f) == inhalt.size(); });
+}

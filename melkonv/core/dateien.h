@@ -26,3 +26,6 @@ void ausgabename(char* name, size_t groesse, const char* endung);
 // file in the same folder renamed over it). false when the file could not be created or
 // written, or schreiber failed: nothing is left behind and a file of that name stays as it was.
 bool datei_ersetzen(const char* name, const std::function<bool(FILE*)>& schreiber);
+
+// datei_ersetzen for bytes already made.
+bool inhalt_ersetzen(const char* name, const std::string& inhalt);

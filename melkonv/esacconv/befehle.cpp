@@ -15,6 +15,8 @@ namespace {
 const Schreibart SCHREIBARTEN[] = {
     {"mid", midiconv, MIDI_GESCHRIEBEN, true},
     {"tex", mtexconvert, TEX_GESCHRIEBEN, false},
+    {"kern", kernconvert, KERN_GESCHRIEBEN, false},
+    {"xml", xmlconvert, XML_GESCHRIEBEN, false},
 };
 
 std::string zahl(long n) { return std::to_string(n); }
@@ -130,6 +132,18 @@ int dump(const std::string& datei, int16_t n) {
         text_aus(e.esac, std::strlen(e.esac));
         aus("\t%d\t%d\t%d\t%d\t%d\n", e.hoehe, e.lang, e.freq, e.alterat, e.ypos);
         if (e.hoehe == HOEHE_ENDE) break;
+    }
+    return OK;
+}
+
+int kern_strom(const std::string& datei) {
+    if (!sammlung(datei)) return FEHLER;
+    for (int i = 1; i <= maxmel; ++i) {
+        holenaechste(static_cast<int16_t>(i));
+        const std::string stueck = kern_text();
+        // Each piece is named as its file would be, so the stream splits back into them.
+        ausgabename(signatur, sizeof signatur, ".krn");
+        roh_aus(std::string("!!!!SEGMENT: ") + signatur + "\n" + stueck);
     }
     return OK;
 }

@@ -19,5 +19,8 @@ struct Schreibart {
 };
 const Schreibart* schreibart(const std::string& befehl);
 
+// Every song of the file onto standard output as one **kern stream of several pieces.
+int kern_strom(const std::string& datei);
+
 // Writes the songs `nummern` (all when empty) of each file, in turn.
 int schreiben(const Schreibart& art, const std::vector<std::string>& dateien, const std::vector<long>& nummern);

@@ -25,6 +25,8 @@ const char HILFE[] =
     "       esacconv mid FILE... [--tempo T] [-o DIR]\n"
     "       esacconv tex FILE N [N ...] [-o DIR]\n"
     "       esacconv tex FILE... [-o DIR]\n"
+    "       esacconv kern FILE [N ...] [-o DIR] | FILE... [-o DIR] | FILE -\n"
+    "       esacconv xml FILE [N ...] [-o DIR] | FILE... [-o DIR]\n"
     "       esacconv --help | --version\n"
     "Options may stand anywhere behind the command.\n"
     "\n"
@@ -48,6 +50,14 @@ const char HILFE[] =
     "        (default 100).\n"
     "  tex   writes MELMACRO.TEX and the MTeX file SIGNATURE.TEX of each song, chosen as\n"
     "        for mid.\n"
+    "  kern  writes the Humdrum **kern file SIGNATURE.krn of each song, chosen as for mid:\n"
+    "        notes spelled in the song's key, ties, triplets, rests, bars, every meter of\n"
+    "        the key line (free meter as *MX), key, tonic and mode, title (OTL),\n"
+    "        signature (SCT) and phrases ({ }). With - as the only number all songs of\n"
+    "        FILE go to standard output as one stream of pieces, each after a line\n"
+    "        \"!!!!SEGMENT: SIGNATURE.krn\".\n"
+    "  xml   writes the MusicXML 3.1 file SIGNATURE.musicxml of each song, with what kern\n"
+    "        carries (a phrase end as a breath mark), for music21, MuseScore or Verovio.\n"
     "\n"
     "  -o DIR, --output DIR  write the files into DIR (made when missing) instead of the\n"
     "        current folder. Names that differ only in letter case are one file, as for\n"
@@ -63,6 +73,8 @@ const char HILFE[] =
     "2 wrong usage, or an input that cannot be read, is no plain file or holds no titles.\n"
     "\n"
     "Example: esacconv mid -o midi ALTDEU1.QVL ALTDEU2.QVL\n"
+    "         esacconv xml -o scores ALTDEU1.QVL 12\n"
+    "         esacconv kern ALTDEU1.QVL - | grep -c '^!!!!SEGMENT'\n"
     "         esacconv list -l ALTDEU1.QVL | grep -i linde\n";
 
 int falsch(const std::string& was) {
@@ -111,6 +123,7 @@ struct Aufruf {
     std::string ordner;
     long tempo = 100;
     bool lang = false;
+    bool strom = false;  // "-": onto standard output
 };
 
 // The options and operands behind the command; an empty text when they are right, else
@@ -142,6 +155,9 @@ std::string lesen(const std::vector<const char*>& args, Aufruf& a) {
         } else if (arg == "--cp437") {
             if (a.befehl != "list" && a.befehl != "dump") return "--cp437 belongs to list and dump";
             als_cp437 = true;
+        } else if (arg == "-" && !a.dateien.empty()) {
+            if (a.befehl != "kern") return "- (standard output) belongs to the kern command";
+            a.strom = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
             return "unknown option '" + arg + "'";
         } else if (a.dateien.empty() || (schreibt && a.nummern.empty() && !ziffern(arg.c_str()))) {
@@ -159,8 +175,10 @@ std::string lesen(const std::vector<const char*>& args, Aufruf& a) {
         if (a.dateien.size() > 1 || !a.nummern.empty()) return "list takes one file";
     } else if (a.befehl == "dump") {
         if (a.dateien.size() > 1 || a.nummern.size() != 1) return "dump takes a file and one song number";
-    } else if (a.dateien.size() > 1 && !a.nummern.empty()) {
+    } else if (a.dateien.size() > 1 && (!a.nummern.empty() || a.strom)) {
         return "song numbers go with a single collection file";
+    } else if (a.strom && (!a.nummern.empty() || !a.ordner.empty())) {
+        return "- stands alone: all songs of the file onto standard output";
     }
     return "";
 }
@@ -199,6 +217,8 @@ int main(int argc, char** argv) {
         ergebnis = liste(a.dateien[0], a.lang);
     } else if (a.befehl == "dump") {
         ergebnis = dump(a.dateien[0], static_cast<int16_t>(a.nummern[0]));
+    } else if (a.strom) {
+        ergebnis = kern_strom(a.dateien[0]);
     } else {
         FFreq = static_cast<uint16_t>(a.tempo);
         Freq = static_cast<uint16_t>(FFreq * 24 / 60);
