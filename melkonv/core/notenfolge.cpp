@@ -7,8 +7,8 @@
 // irregular bar the one before.
 #include "melkonv/core/notenfolge.h"
 
-#include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "melkonv/core/compiler.h"
 #include "melkonv/core/utf8.h"
@@ -158,16 +158,19 @@ std::string titel_aus_cut() {
 
 }  // namespace
 
+// A duration no single value holds is written as plain values tied, longest first.
 std::vector<Notenwert> notenwerte(int dauer) {
     std::vector<Notenwert> werte;
     while (dauer > 0) {
+        const Notenwert* genau = nullptr;
+        const Notenwert* schlicht = nullptr;
         for (const Notenwert& w : WERTE) {
-            if (w.dauer <= dauer) {
-                werte.push_back(w);
-                dauer -= w.dauer;
-                break;
-            }
+            if (w.dauer == dauer) genau = &w;
+            if (!schlicht && w.dauer <= dauer && w.punkte == 0 && !w.triole) schlicht = &w;
         }
+        const Notenwert& w = genau ? *genau : schlicht ? *schlicht : WERTE[std::size(WERTE) - 1];
+        werte.push_back(w);
+        dauer -= w.dauer;
     }
     return werte;
 }
