@@ -75,7 +75,7 @@ std::string kern_text() {
         const Takt& t = s.takte[i];
         if (i > 0) d += "=" + std::to_string(nummer) + "\n";
         else if (!s.auftakt) d += "=1-\n";
-        if (t.taktwechsel) d += "*M" + std::to_string(t.zaehler) + "/" + std::to_string(t.nenner) + "\n";
+        if (t.taktwechsel && t.nenner) d += "*M" + std::to_string(t.zaehler) + "/" + std::to_string(t.nenner) + "\n";
         for (const Note& n : t.noten) note(d, n);
         ++nummer;
     }

@@ -180,7 +180,7 @@ Notensatz notensatz() {
     s.titel = utf8_aus_cp437(titel_aus_cut());
     s.kennung = utf8_aus_cp437(signatur);
     s.tonart = tonart();
-    s.taktfrei = taktfrei != 0 || !gueltiger_takt(taktzae, taktnen);
+    s.taktfrei = taktfrei != 0;
 
     int ende = 0;
     while (ende < MELO_GROESSE && melo[ende].hoehe != HOEHE_ENDE) ++ende;

@@ -47,7 +47,7 @@ struct Notensatz {
     std::string titel;      // the title line without "CUT[", "]" and the line end, as UTF-8
     std::string kennung;    // the signature, as UTF-8
     Tonart tonart;
-    bool taktfrei;
+    bool taktfrei;            // free meter; a meter no notation can write (12/8 read as 1/-1) is none at all
     std::vector<Takt> takte;  // split at the bar lines of the melody text, never empty
     bool auftakt;             // the first bar is shorter than its meter's
 };

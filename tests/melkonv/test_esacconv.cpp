@@ -278,6 +278,41 @@ TEST_F(EsacconvTabelle, TextForPeople) {
     EXPECT_EQ(l.aus.substr(0, 33), "melno\t1\ncut\tCUT[H\u00e4nschen klein]\n");
 }
 
+TEST_F(EsacconvTabelle, KernAndXmlWriteAsMidDoes) {
+    const Aufruf faelle[] = {
+        {"kern MINI.QVL 2 4", 0, "M0002.krn\nM0004.krn\n", "", {"M0002.krn", "M0004.krn"}},
+        {"xml -o x DOPPELT.QVL", 0, "Q0041b.musicxml\nQ0041c.musicxml\nQ0041B.musicxml\n",
+         "esacconv: song 1 (Q0041b) and song 3 (Q0041B) both write Q0041b.musicxml: song 3 is kept\n",
+         {"M0002.krn", "M0004.krn", "x/Q0041b.musicxml", "x/Q0041c.musicxml"}},
+        {"xml MINI.QVL 7", 2, "", "esacconv: no song 7: MINI.QVL has 4 songs\n",
+         {"M0002.krn", "M0004.krn", "x/Q0041b.musicxml", "x/Q0041c.musicxml"}},
+        {"xml MINI.QVL -", 2, "", "esacconv: - (standard output) belongs to the kern command\nTry 'esacconv --help'.\n",
+         {"M0002.krn", "M0004.krn", "x/Q0041b.musicxml", "x/Q0041c.musicxml"}},
+        {"kern MINI.QVL - 1", 2, "",
+         "esacconv: - stands alone: all songs of the file onto standard output\nTry 'esacconv --help'.\n",
+         {"M0002.krn", "M0004.krn", "x/Q0041b.musicxml", "x/Q0041c.musicxml"}},
+        {"kern --tempo 90 MINI.QVL", 2, "", "esacconv: --tempo belongs to the mid command\nTry 'esacconv --help'.\n",
+         {"M0002.krn", "M0004.krn", "x/Q0041b.musicxml", "x/Q0041c.musicxml"}},
+    };
+    for (const Aufruf& a : faelle) pruefe(a);
+    // The song whose meter MIDI cannot carry (12/8 read as 1/-1) is written without a meter.
+    EXPECT_EQ(starte("kern MINI.QVL 3").status, 0);
+    EXPECT_EQ(lies("M0003.krn").find("*M"), std::string::npos) << lies("M0003.krn");
+    EXPECT_EQ(starte("xml MINI.QVL 3").status, 0);
+    EXPECT_EQ(lies("M0003.musicxml").find("<time"), std::string::npos);
+}
+
+TEST_F(EsacconvTabelle, KernStreamHoldsEveryPieceOfTheFile) {
+    const Lauf l = starte("kern DOPPELT.QVL -");
+    EXPECT_EQ(l.status, 0);
+    EXPECT_EQ(l.fehler, "");
+    starte("kern -o einzeln DOPPELT.QVL 1 2");
+    starte("kern -o drittes DOPPELT.QVL 3");
+    EXPECT_EQ(l.aus, "!!!!SEGMENT: Q0041b.krn\n" + lies("einzeln/Q0041b.krn") + "!!!!SEGMENT: Q0041c.krn\n" +
+                         lies("einzeln/Q0041c.krn") + "!!!!SEGMENT: Q0041B.krn\n" + lies("drittes/Q0041B.krn"));
+    EXPECT_EQ(starte("kern DOPPELT.QVL - >/dev/full").status, 1);
+}
+
 // Every song of the sample collection still gives the files it gave before the batch tool
 // grew its options.
 TEST_F(Esacconv, SampleCollectionFilesStayByteForByte) {

@@ -2,6 +2,7 @@
 // read back as a reader of the score would, and the whole sample collection against its
 // MIDI files.
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include "notation_lesen.h"
 
 namespace {
+
+const std::string DATEN = MELODIE_TESTDATEN;
 
 class Notation : public Arbeitsordner {
 protected:
@@ -22,44 +25,26 @@ protected:
     }
 };
 
-struct Lied {
-    const char* was;
-    const char* key;
-    const char* mel;
-    const char* bedeutet;
-};
-
-// What each song means, bar by bar: pitch and duration in ticks (a quarter is 24), "-" for a
-// note tied into the next.
-const Lied LIEDER[] = {
-    {"upbeat, dotted value", "KEY[T0001   4  C 3/4]", "5 1_1 2_2 1_. //",
-     "[3/4] G4:24 | C4:48 C4:24 | D4:48 D4:24 | C4:72"},
-    {"tie over bar lines, chained", "KEY[T0002   4  G 2/4]", "1_ ^_ ^1 2_ //",
-     "[2/4] G4:48- | G4:48- | G4:24 G4:24 | A4:48"},
-    {"triplets", "KEY[T0003   8  D 2/4]", "(123)4_ 5__ //", "[2/4] D4:8 E4:8 F#4:8 G4:24 | A4:48"},
-    {"rests, dots, octave marks, a lowered degree", "KEY[T0004  16  F 6/8]", "-5__.0__. +1___. 1_7b_-7_6__. //",
-     "[6/8] C4:36 r:36 | F5:72 | F4:12 Eb5:12 E4:12 D5:36"},
-    {"minor with raised and lowered sevenths", "KEY[T0005   4  A 3/4]", "13b5 7b7+1 //",
-     "[3/4] A4:24 C5:24 E5:24 | G5:24 G#5:24 A5:24"},
-    {"minor with flats", "KEY[T0006   4  D 2/4]", "13b 6b5 //", "[2/4] D4:24 F4:24 | Bb4:24 A4:24"},
-    {"two meters", "KEY[T0007   4  C 3/4 2/4]", "123 45 1_. //", "[3/4] C4:24 D4:24 E4:24 | [2/4] F4:24 G4:24 | [3/4] C4:72"},
-    {"two meters, the second first", "KEY[T0008   4  C 3/4 2/4]", "12 345 //", "[2/4] C4:24 D4:24 | [3/4] E4:24 F4:24 G4:24"},
-    {"three meters", "KEY[T0009   8  C 2/4 3/8 6/8]", "1_2_ 345 1_2_3_ //",
-     "[2/4] C4:24 D4:24 | [3/8] E4:12 F4:12 G4:12 | [6/8] C4:24 D4:24 E4:24"},
-    {"free meter", "KEY[T0010   4  C FREI]", "1234 5_ 1 //", "[free] C4:24 D4:24 E4:24 F4:24 | G4:48 | C4:24"},
-    {"the longest value, and one no single note holds", "KEY[T0011   1  C 4/4]", "1___ 1____ //",
-     "[4/4] C4:768 | C4:768- C4:768"},
-    {"sharps and flats of the text, on the degrees they alter", "KEY[T0012   4 Eb 4/4]", "1#2b-7+2 //",
-     "[4/4] E4:24 Fb4:24 D4:24 F5:24"},
-};
-
+// NOTATION.QVL holds a small song for every construct of the melody text; NOTATION.TXT
+// says what each means, bar by bar. The music21 test reads the same table.
 TEST_F(Notation, SmallSongsMeanTheSameInBothFormats) {
-    for (const Lied& l : LIEDER) {
-        lade(l.key, l.mel);
-        EXPECT_EQ(bedeutung(kern_lesen(kern_text())), l.bedeutet) << l.was << "\n" << kern_text();
-        lade(l.key, l.mel);
-        EXPECT_EQ(bedeutung(xml_lesen(musicxml_text())), l.bedeutet) << l.was << "\n" << musicxml_text();
+    std::strcpy(dateiname, (DATEN + "/NOTATION.QVL").c_str());
+    const int n = holetitel(dateiname);
+    std::ifstream tabelle(DATEN + "/NOTATION.TXT");
+    std::string zeile;
+    int gelesen = 0;
+    while (std::getline(tabelle, zeile)) {
+        if (zeile.empty() || zeile[0] == '#') continue;
+        ++gelesen;
+        holenaechste(static_cast<int16_t>(gelesen));
+        const std::string was = titeltext(gelesen), bedeutet = zeile.substr(zeile.find('\t') + 1);
+        EXPECT_EQ(zeile.substr(0, zeile.find('\t')), signatur);
+        EXPECT_EQ(bedeutung(kern_lesen(kern_text())), bedeutet) << was << "\n" << kern_text();
+        holenaechste(static_cast<int16_t>(gelesen));
+        EXPECT_EQ(bedeutung(xml_lesen(musicxml_text())), bedeutet) << was << "\n" << musicxml_text();
     }
+    EXPECT_EQ(gelesen, n);
+    EXPECT_GE(n, 12);
 }
 
 // The kern of a song, as a Humdrum reader gets it: reference records, spelling in the key,
