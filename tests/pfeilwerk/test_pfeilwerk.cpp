@@ -341,3 +341,23 @@ TEST(Pfeilwerk, AHotSpotBeyondTheGridIsMarkedWhereItFallsUntilHotspXWrapsIt) {
     EXPECT_EQ(null.at(605, 80), farbe(null, 0));
     EXPECT_EQ(null.at(105, 80), farbe(null, 1));
 }
+
+TEST(Pfeilwerk, TheSamplePointersAreWhatItDrawsFromTheirPictures) {
+    namespace fs = std::filesystem;
+    Lauf l = Lauf::neu("pw-beispiele");
+    const fs::path quelle(SOURCE_DIR);
+    int gezeichnet = 0;
+    for (const auto& e : fs::directory_iterator(quelle / "tools" / "zeiger")) {
+        const std::string name = e.path().stem().string() + ".CUR";
+        fs::remove(fs::path(l.ordner) / name);
+        const std::string befehl = "sh '" + (quelle / "tools" / "zeiger.sh").string() + "' '" BUILD_DIR "' '" +
+                                   e.path().string() + "' '" + l.ordner + "'";
+        ASSERT_EQ(std::system(befehl.c_str()), 0) << befehl;
+        Lauf beispiel;
+        beispiel.ordner = (quelle / "data").string();
+        EXPECT_EQ(l.lies(name), beispiel.lies(name)) << name;
+        EXPECT_EQ(werte(l.lies(name)).size(), 34u) << name;
+        ++gezeichnet;
+    }
+    EXPECT_EQ(gezeichnet, 4);
+}
