@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -65,6 +66,10 @@ std::vector<unsigned> werte(const std::string& datei) {
         w.push_back(unsigned(v));
         p = ende;
     }
+}
+
+void schreibe(const Lauf& l, const char* name, const std::string& text) {
+    std::ofstream(std::filesystem::path(l.ordner) / name, std::ios::binary) << text;
 }
 
 // The names of the pointer files in the run's folder.
@@ -291,12 +296,7 @@ TEST(Pfeilwerk, EscInTheNameFieldWritesNothingAndAReleaseBesideTheGridChangesNot
 
 TEST(Pfeilwerk, AFileThatIsNoPointerIsReportedAndChangesNothing) {
     Lauf l = Lauf::neu("pw-kaputt");
-    std::filesystem::path ordner(l.ordner);
-    {
-        FILE* f = std::fopen((ordner / "KAPUTT.CUR").c_str(), "wb");
-        std::fputs("kein Zeiger\r\n\x1A" "1\r\n2\r\nzwei\r\n", f);
-        std::fclose(f);
-    }
+    schreibe(l, "KAPUTT.CUR", "kein Zeiger\r\n\x1A" "1\r\n2\r\nzwei\r\n");
     std::string s = zelle(7, 7) + "key x\n" + kWeg + "shot vorher.png\n" + laden("KAPUTT.CUR") +
                     kWeg + "shot meldung.png\nkey Enter\nwait 200\n" + kWeg + "shot nachher.png\n" + speichern("NACH");
     ASSERT_EQ(laeuft(l, s), 0) << l.fehler;
@@ -322,13 +322,10 @@ TEST(Pfeilwerk, AFileThatCannotBeWrittenIsReported) {
 
 TEST(Pfeilwerk, AHotSpotBeyondTheGridIsMarkedWhereItFallsUntilHotspXWrapsIt) {
     Lauf l = Lauf::neu("pw-hotspot");
-    {
-        FILE* f = std::fopen((std::filesystem::path(l.ordner) / "WEIT.CUR").c_str(), "wb");
-        std::fputs("weit\x1A", f);
-        for (int i = 0; i < 32; i++) std::fputs("0 ", f);
-        std::fputs("50 3", f);  // column 50: its lower mark at x 605 crosses the "Lade" button
-        std::fclose(f);
-    }
+    // Column 50: its lower mark at x 605 crosses the "Lade" button.
+    std::string datei = "weit\x1A";
+    for (int i = 0; i < 32; i++) datei += "0 ";
+    schreibe(l, "WEIT.CUR", datei + "50 3");
     ASSERT_EQ(laeuft(l, laden("WEIT.CUR") + kWeg + "shot weit.png\nkey x\nwait 100\n" + kWeg + "shot null.png\n"), 0)
         << l.fehler;
     const Bild weit = l.bild("weit.png"), null = l.bild("null.png"), start = Lauf::golden("start.png");
