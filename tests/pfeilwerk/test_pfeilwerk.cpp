@@ -202,6 +202,8 @@ TEST(Pfeilwerk, DrawnPointerIsSavedClearedAndLoadedAgain) {
     EXPECT_EQ(unterschiede(leer, start, 100, 50, 119, 68), 0);
     EXPECT_EQ(unterschiede(leer, g, 80, 80, 95, 280), 0);
     EXPECT_EQ(unterschiede(leer, g, 100, 265, 260, 280), 0);
+    // C is lösChe's: the live pointer is still the driver's arrow, not the drawn one.
+    EXPECT_EQ(unterschiede(leer, g, 300, 20, 316, 36), 0);
 
     // Loaded again: grid, preview and hot spot as drawn.
     EXPECT_EQ(unterschiede(geladen, g, 80, 50, 280, 280), 0);
@@ -209,7 +211,9 @@ TEST(Pfeilwerk, DrawnPointerIsSavedClearedAndLoadedAgain) {
 
 TEST(Pfeilwerk, EachMaskKeepsItsOwnMarksAndAClearedShapeBitShowsColourZeroUntilMaleNeu) {
     Lauf l = Lauf::neu("pw-masken");
-    std::string s = zelle(4, 4) + zelle(6, 6) + "key h\nwait 50\n" + zelle(4, 4) + kWeg + "shot zeiger.png\n";
+    // V does nothing while the switch shows "Hintgrd"; H switches to the pointer mask, V back.
+    std::string s = "key v\nwait 50\n" + zelle(4, 4) + zelle(6, 6) + "key h\nwait 50\n" + zelle(4, 4) + kWeg +
+                    "shot zeiger.png\n";
     s += "key v\nwait 50\n" + zelle(4, 4) + zelle(6, 6) + kWeg + "shot form.png\n";
     s += "key m\nwait 100\n" + std::string(kWeg) + "shot neu.png\n";
     ASSERT_EQ(laeuft(l, s), 0) << l.fehler;
