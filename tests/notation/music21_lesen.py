@@ -55,14 +55,22 @@ def bedeutung(partitur):
     """The line NOTATION.TXT has for a song."""
     takte = list(partitur.parts[0].getElementsByClass(music21.stream.Measure))
     teile = []
-    for i, takt in enumerate(takte):
-        if i:
+    taktart_offen = []  # meters of a bar without notes go with the next one
+    erster = True
+    for takt in takte:
+        taktart_offen += ["[%d/%d]" % (ts.numerator, ts.denominator)
+                          for ts in takt.getElementsByClass(music21.meter.TimeSignature)]
+        noten = list(takt.notesAndRests)
+        if not noten:
+            continue
+        if not erster:
             teile.append("|")
-        for ts in takt.getElementsByClass(music21.meter.TimeSignature):
-            teile.append("[%d/%d]" % (ts.numerator, ts.denominator))
-        if i == 0 and not takt.getElementsByClass(music21.meter.TimeSignature):
+        if erster and not taktart_offen:
             teile.append("[free]")
-        for n in takt.notesAndRests:
+        erster = False
+        teile += taktart_offen
+        taktart_offen = []
+        for n in noten:
             if n.isRest:
                 teile.append("r:%d" % ticks(n))
             else:
@@ -73,11 +81,11 @@ def bedeutung(partitur):
 
 def toene(partitur):
     """Sounding notes, ties joined, onsets in ticks from the first note."""
-    noten = [n for n in partitur.stripTies().flatten().notes]
+    noten = list(partitur.stripTies().flatten().notes)
     if not noten:
         return []
-    erste = noten[0].getOffsetInHierarchy(partitur)
-    return [(n.pitch.midi, round(float(n.getOffsetInHierarchy(partitur) - erste) * 24), ticks(n)) for n in noten]
+    erste = float(noten[0].offset)
+    return [(n.pitch.midi, round((float(n.offset) - erste) * 24), ticks(n)) for n in noten]
 
 
 def midi_toene(pfad):
@@ -106,13 +114,18 @@ def midi_toene(pfad):
     return [(t, b - erste, d) for t, b, d in toene]
 
 
+if hasattr(verovio, "enableLogToBuffer"):
+    verovio.enableLogToBuffer(True)
+    verovio.enableLog(verovio.LOG_WARNING)
+
+
 def gestochen(pfad):
     tk = verovio.toolkit()
     with open(pfad, encoding="utf-8") as f:
         gut = tk.loadData(f.read())
     svg = tk.renderToSVG(1) if gut else ""
     log = tk.getLog().strip()
-    if not gut or "<svg" not in svg or "[Error]" in log:
+    if not gut or "<svg" not in svg or log:
         fehler.append("%s: Verovio: %s" % (os.path.basename(pfad), log or "no score"))
 
 
@@ -140,7 +153,7 @@ for datei in sorted(os.listdir(probe)):
     for endung in (".musicxml", ".krn"):
         pfad = os.path.join(probe, kennung + endung)
         partitur, gewarnt = lesen(pfad)
-        if gewarnt and endung == ".musicxml":
+        if gewarnt:
             fehler.append("%s: music21 warns: %s" % (kennung + endung, "; ".join(gewarnt)))
         if toene(partitur) != midi:
             fehler.append("%s: notes differ from the MIDI file\n  %s\n  %s" % (kennung + endung, toene(partitur), midi))
