@@ -3,9 +3,10 @@
 // Title and signature go into the reference records OTL and SCT; the meter into *M
 // (*MX for free meter), the key signature into *k[...], tonic and mode into *G: or *g:.
 // Bar lines are numbered from 1, an upbeat standing before the first; phrases are
-// marked { and }, ties [ _ ].
+// marked { and }, ties [ _ ], beams L J.
 #include "melkonv/core/kern.h"
 
+#include <cstring>
 #include <string>
 
 #include "melkonv/core/anzeige.h"
@@ -43,23 +44,14 @@ std::string vorzeichen(int quinten) {
     return k + "]";
 }
 
-void note(std::string& d, const Note& n) {
-    const std::vector<Notenwert> werte = notenwerte(n.dauer);
-    for (size_t i = 0; i < werte.size(); ++i) {
-        const bool erster = i == 0, letzter = i + 1 == werte.size();
-        if (n.pause) {
-            d += recip(werte[i]) + "r\n";
-            continue;
-        }
-        const bool aus = n.bogen_aus || !erster, ein = n.bogen_ein || !letzter;
-        if (erster && n.phrase_anfang) d += '{';
-        if (ein && !aus) d += '[';
-        d += recip(werte[i]) + tonname(n);
-        if (ein && aus) d += '_';
-        if (aus && !ein) d += ']';
-        if (letzter && n.phrase_ende) d += '}';
-        d += '\n';
-    }
+void wert(std::string& d, const Einheit& e) {
+    d += e.phrase_anfang ? "{" : "";
+    if (e.ein && !e.aus) d += '[';
+    d += recip(e.wert) + (e.note->pause ? "r" : tonname(*e.note));
+    if (e.ein && e.aus) d += '_';
+    if (e.aus && !e.ein) d += ']';
+    if (e.balken) d += std::strcmp(e.balken, "begin") == 0 ? "L" : std::strcmp(e.balken, "end") == 0 ? "J" : "";
+    d += e.phrase_ende ? "}\n" : "\n";
 }
 
 }  // namespace
@@ -76,7 +68,7 @@ std::string kern_text() {
         if (i > 0) d += "=" + std::to_string(nummer) + "\n";
         else if (!s.auftakt) d += "=1-\n";
         if (t.taktwechsel && t.nenner) d += "*M" + std::to_string(t.zaehler) + "/" + std::to_string(t.nenner) + "\n";
-        for (const Note& n : t.noten) note(d, n);
+        for (const Einheit& e : einheiten(t, i == 0 && s.auftakt)) wert(d, e);
         ++nummer;
     }
     return d + "==\n*-\n";

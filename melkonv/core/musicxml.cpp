@@ -57,7 +57,10 @@ struct Schreiber {
     std::map<std::string, int> im_takt;  // step and octave -> alteration shown in this bar
     bool triole_offen = false;
 
-    void note(const Note& n, const Notenwert& w, bool aus, bool ein, bool phrase_ende, bool triole_weiter) {
+    void note(const Einheit& e, bool triole_weiter) {
+        const Note& n = *e.note;
+        const Notenwert& w = e.wert;
+        const bool aus = e.aus, ein = e.ein;
         d += "      <note>\n";
         if (n.pause) {
             d += "        <rest/>\n";
@@ -80,12 +83,13 @@ struct Schreiber {
             im_takt[ort] = n.alter;
         }
         if (w.triole) d += "        <time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes></time-modification>\n";
+        if (e.balken) d += "        <beam number=\"1\">" + std::string(e.balken) + "</beam>\n";
         std::string bezeichnungen;
         if (aus) bezeichnungen += "          <tied type=\"stop\"/>\n";
         if (ein) bezeichnungen += "          <tied type=\"start\"/>\n";
         if (w.triole && !triole_offen) bezeichnungen += "          <tuplet type=\"start\" bracket=\"yes\"/>\n";
         if (w.triole && !triole_weiter) bezeichnungen += "          <tuplet type=\"stop\"/>\n";
-        if (phrase_ende) bezeichnungen += "          <articulations><breath-mark/></articulations>\n";
+        if (e.phrase_ende) bezeichnungen += "          <articulations><breath-mark/></articulations>\n";
         triole_offen = w.triole && triole_weiter;
         if (!bezeichnungen.empty()) d += "        <notations>\n" + bezeichnungen + "        </notations>\n";
         d += "      </note>\n";
@@ -129,20 +133,9 @@ std::string musicxml_text() {
                (i == 0 && satz.auftakt ? " implicit=\"yes\"" : "") + ">\n";
         attribute(s, satz, t, i == 0);
         s.im_takt.clear();
-        // The values each note is written with, so that a triplet run knows where it ends.
-        std::vector<std::pair<const Note*, std::vector<Notenwert>>> werte;
-        for (const Note& n : t.noten) werte.emplace_back(&n, notenwerte(n.dauer));
-        for (size_t j = 0; j < werte.size(); ++j) {
-            const Note& n = *werte[j].first;
-            const std::vector<Notenwert>& w = werte[j].second;
-            for (size_t k = 0; k < w.size(); ++k) {
-                const bool erster = k == 0, letzter = k + 1 == w.size();
-                const bool naechste_triole =
-                    letzter ? j + 1 < werte.size() && werte[j + 1].second.front().triole : w[k + 1].triole;
-                s.note(n, w[k], !n.pause && (n.bogen_aus || !erster), !n.pause && (n.bogen_ein || !letzter),
-                       letzter && n.phrase_ende, naechste_triole);
-            }
-        }
+        const std::vector<Einheit> werte = einheiten(t, i == 0 && satz.auftakt);
+        for (size_t j = 0; j < werte.size(); ++j)
+            s.note(werte[j], j + 1 < werte.size() && werte[j + 1].wert.triole);
         if (i + 1 == satz.takte.size())
             s.d += "      <barline location=\"right\"><bar-style>light-heavy</bar-style></barline>\n";
         s.d += "    </measure>\n";

@@ -239,3 +239,47 @@ Notensatz notensatz() {
     s.auftakt = s.takte.size() > 1 && erster.nenner > 0 && erster.dauer < erster.zaehler * (GANZE / erster.nenner);
     return s;
 }
+
+// One written value of a note (a long note is several, tied), where it begins in the bar
+// and the beam it is part of.
+namespace {
+
+bool balkenfaehig(const Einheit& e) {
+    const std::string typ = e.wert.typ;
+    return !e.note->pause && (typ == "eighth" || typ == "16th" || typ == "32nd" || typ == "64th");
+}
+
+// Eighths and shorter are beamed beat by beat: a dotted quarter in compound meters
+// (6/8, 9/8, 12/8, 3/8), else a quarter.
+int schlag(const Takt& t) {
+    if (t.nenner == 8 && t.zaehler % 3 == 0) return 36;
+    if (t.nenner == 16 && t.zaehler % 3 == 0) return 18;
+    return 24;
+}
+
+}  // namespace
+
+std::vector<Einheit> einheiten(const Takt& t, bool auftakt) {
+    std::vector<Einheit> ein;
+    int zeit = auftakt && t.nenner ? t.zaehler * (96 / t.nenner) - t.dauer : 0;
+    for (const Note& n : t.noten) {
+        const std::vector<Notenwert> werte = notenwerte(n.dauer);
+        for (size_t k = 0; k < werte.size(); ++k) {
+            const bool erster = k == 0, letzter = k + 1 == werte.size();
+            ein.push_back({&n, werte[k], !n.pause && (n.bogen_aus || !erster), !n.pause && (n.bogen_ein || !letzter),
+                           erster && n.phrase_anfang, letzter && n.phrase_ende, zeit, nullptr});
+            zeit += werte[k].dauer;
+        }
+    }
+    const int s = schlag(t);
+    for (size_t a = 0; a < ein.size();) {
+        size_t b = a;
+        while (b < ein.size() && balkenfaehig(ein[b]) && ein[b].beginn / s == ein[a].beginn / s) ++b;
+        if (b - a >= 2) {
+            for (size_t k = a; k < b; ++k) ein[k].balken = k == a ? "begin" : k + 1 == b ? "end" : "continue";
+        }
+        a = b > a ? b : a + 1;
+    }
+    return ein;
+}
+

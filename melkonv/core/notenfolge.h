@@ -52,5 +52,18 @@ struct Notensatz {
     bool auftakt;             // the first bar is shorter than its meter's
 };
 
+// One written value of a note (a long note is several, tied), where it begins in its bar
+// and its part of a beam.
+struct Einheit {
+    const Note* note;
+    Notenwert wert;
+    bool aus, ein;                     // tied from the value before / into the value after
+    bool phrase_anfang, phrase_ende;
+    int beginn;                        // ticks from the start of the bar (an upbeat ends on the bar line)
+    const char* balken;                // "begin", "continue", "end" or none
+};
+// The written values of a bar; eighths and shorter are beamed beat by beat.
+std::vector<Einheit> einheiten(const Takt& t, bool auftakt);
+
 // Reads the current song from melo and the converter state.
 Notensatz notensatz();

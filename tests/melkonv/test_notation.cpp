@@ -64,7 +64,9 @@ TEST_F(Notation, MusicXmlCarriesKeyTitleSignatureUpbeatAndPhrases) {
     for (const char* teil : {"<work-number>T0013</work-number>", "<work-title>Probe</work-title>",
                              "<key><fifths>-1</fifths><mode>major</mode></key>", "<measure number=\"0\" implicit=\"yes\">",
                              "<time-modification><actual-notes>3</actual-notes>", "<tuplet type=\"start\" bracket=\"yes\"/>",
-                             "<tuplet type=\"stop\"/>", "<breath-mark/>", "<bar-style>light-heavy</bar-style>"})
+                             "<tuplet type=\"stop\"/>", "<breath-mark/>", "<bar-style>light-heavy</bar-style>",
+                             "<beam number=\"1\">begin</beam>", "<beam number=\"1\">continue</beam>",
+                             "<beam number=\"1\">end</beam>"})
         EXPECT_NE(x.find(teil), std::string::npos) << teil << "\n" << x;
     // E flat needs its sign in F major only where the key does not give it.
     lade("KEY[T0014   4  F 3/4]", "7b74 //");
