@@ -240,8 +240,6 @@ Notensatz notensatz() {
     return s;
 }
 
-// One written value of a note (a long note is several, tied), where it begins in the bar
-// and the beam it is part of.
 namespace {
 
 bool balkenfaehig(const Einheit& e) {
