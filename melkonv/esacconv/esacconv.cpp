@@ -72,10 +72,10 @@ const char HILFE[] =
     "Exit status: 0 success; 1 some song, or standard output, could not be written;\n"
     "2 wrong usage, or an input that cannot be read, is no plain file or holds no titles.\n"
     "\n"
-    "Example: esacconv mid -o midi ALTDEU1.QVL ALTDEU2.QVL\n"
-    "         esacconv xml -o scores ALTDEU1.QVL 12\n"
-    "         esacconv kern ALTDEU1.QVL - | grep -c '^!!!!SEGMENT'\n"
-    "         esacconv list -l ALTDEU1.QVL | grep -i linde\n";
+    "Example: esacconv mid -o midi LIEDER1.QVL LIEDER2.QVL\n"
+    "         esacconv xml -o scores LIEDER1.QVL 12\n"
+    "         esacconv kern LIEDER1.QVL - | grep -c '^!!!!SEGMENT'\n"
+    "         esacconv list -l LIEDER1.QVL | grep -i linde\n";
 
 int falsch(const std::string& was) {
     meldung(was + "\nTry 'esacconv --help'.");
