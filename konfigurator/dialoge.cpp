@@ -25,7 +25,11 @@ int ecke() {
 
 struct Knopf {
     int x1, y1, x2, y2;
+    const char* text;
 };
+
+void zeichne(const Knopf& k) { GrSchalter(k.x1, k.y1, k.x2, k.y2, k.text, 1); }
+bool benutzt(const Knopf& k) { return GrSchalt(k.x1, k.y1, k.x2, k.y2, k.text) != 0; }
 
 // After a button has answered: a key that was not there when the buttons' pass began.
 // A click leaves no key, and buttons turn a lower-case key into upper case.
@@ -62,38 +66,36 @@ int auswahl(const char* titel, const char* erste, const char* zweite, const char
     const char* const texte[3] = {erste, zweite, dritte};
     char wahl[3][64];
     for (int i = 0; i < 3; ++i) std::snprintf(wahl[i], sizeof wahl[i], "%d. %s", i + 1, texte[i]);
-    const Knopf knopf[3] = {{x + 20, y + 50, x + 130, y + 80},
-                            {x + 20, y + 90, x + 130, y + 120},
-                            {x + 20, y + 130, x + 130, y + 160}};
-    const Knopf okay = {x + 220, y + 50, x + 310, y + 80};
-    const Knopf esc = {x + 220, y + 90, x + 310, y + 120};
+    // In the order they are polled: "4.Okay", "5.Esc", the three choices.
+    const Knopf knoepfe[5] = {{x + 220, y + 50, x + 310, y + 80, "4.Okay"},
+                              {x + 220, y + 90, x + 310, y + 120, "5.Esc"},
+                              {x + 20, y + 50, x + 130, y + 80, wahl[0]},
+                              {x + 20, y + 90, x + 130, y + 120, wahl[1]},
+                              {x + 20, y + 130, x + 130, y + 160, wahl[2]}};
     TastaturZeichen = -1;
-
     GrCenterTextxy(x + 200, y + 22, titel, Textfarbe, 0);
-    for (int i = 0; i < 3; ++i) GrSchalter(knopf[i].x1, knopf[i].y1, knopf[i].x2, knopf[i].y2, wahl[i], 1);
-    GrSchalter(okay.x1, okay.y1, okay.x2, okay.y2, "4.Okay", 1);
-    GrSchalter(esc.x1, esc.y1, esc.x2, esc.y2, "5.Esc", 1);
+    for (const Knopf& k : knoepfe) zeichne(k);
     GrMouseOn();
 
-    const Knopf* const knoepfe[5] = {&okay, &esc, &knopf[0], &knopf[1], &knopf[2]};
-    const char* const etiketten[5] = {"4.Okay", "5.Esc", wahl[0], wahl[1], wahl[2]};
     int ergebnis = 0;
-    while (TastaturZeichen != '4' && TastaturZeichen != '5') {
+    bool entschieden = false;
+    while (!entschieden) {
         const int vorher = TastaturZeichen;
-        int benutzt = -1;
-        for (int k = 0; k < 5 && benutzt < 0; ++k)
-            if (GrSchalt(knoepfe[k]->x1, knoepfe[k]->y1, knoepfe[k]->x2, knoepfe[k]->y2, etiketten[k])) benutzt = k;
+        int knopf = 0;
+        while (knopf < 5 && !benutzt(knoepfe[knopf])) ++knopf;
         // Every button reads the keyboard, so a key may come in halfway through the buttons.
-        // It is offered to them again from the first: "4" then confirms, even where a
-        // later label ("2. 24-Nadler") holds a 4 as well.
-        if (benutzt < 0 || ist_neue_taste(vorher)) continue;
-        if (benutzt == 0) {
+        // It is offered to them again from the first: "4" then confirms and "5" cancels,
+        // even where a later label ("2. 24-Nadler", "1. 75 Dpi") holds that digit too.
+        if (knopf == 5 || ist_neue_taste(vorher)) continue;
+        if (knopf == 0) {
             TastaturZeichen = '4';
-        } else if (benutzt == 1) {
+            entschieden = true;
+        } else if (knopf == 1) {
             TastaturZeichen = '5';
             ergebnis = -1;
+            entschieden = true;
         } else {
-            ergebnis = benutzt - 1;
+            ergebnis = knopf - 1;
             GrMouseOff();
             for (int i = 0; i < 3; ++i) GrMarke(x + 10, y + 57 + 40 * i, i == ergebnis - 1 ? 1 : 0);
             GrMouseOn();
@@ -116,24 +118,27 @@ int wertwahl(const char* titel, int wert, int maximum, int minimum, int schritt)
         GrMouseOn();
         return wert;
     }
-    const Knopf okay = {x + 220, y + 50, x + 310, y + 80};
-    const Knopf esc = {x + 220, y + 90, x + 310, y + 120};
+    const Knopf okay = {x + 220, y + 50, x + 310, y + 80, "Okay"};
+    const Knopf esc = {x + 220, y + 90, x + 310, y + 120, "Esc"};
     TastaturZeichen = -1;
     GrCenterTextxy(x + 200, y + 22, titel, Textfarbe, 0);
-    GrSchalter(okay.x1, okay.y1, okay.x2, okay.y2, "Okay", 1);
-    GrSchalter(esc.x1, esc.y1, esc.x2, esc.y2, "Esc", 1);
+    zeichne(okay);
+    zeichne(esc);
     GrRegler(x + 120, y + 50, " ", 1);
     wertfeld(x, y, wert);
     GrCenterTextxy(x + 200, y + 178, "Einstellung mit <+> und <->", Textfarbe, 0);
     GrMouseOn();
 
-    bool abgebrochen = false;
-    while (TastaturZeichen != 'O' && TastaturZeichen != 'E') {
-        if (GrSchalt(okay.x1, okay.y1, okay.x2, okay.y2, "Okay")) {
+    // The dialog ends when a button has answered, not on a bare 'E' that came in after the
+    // "Esc" button had been polled (it would end the dialog as "Okay").
+    bool abgebrochen = false, entschieden = false;
+    while (!entschieden) {
+        if (benutzt(okay)) {
             TastaturZeichen = 'O';
-        } else if (GrSchalt(esc.x1, esc.y1, esc.x2, esc.y2, "Esc")) {
+            entschieden = true;
+        } else if (benutzt(esc)) {
             TastaturZeichen = 'E';
-            abgebrochen = true;
+            abgebrochen = entschieden = true;
         }
         int richtung = GrRegler(x + 120, y + 50, " ", 0);
         GrGetch();

@@ -17,7 +17,11 @@ namespace {
 void titelbild() {
     GrInit();
     GrInitMouse();
-    zufall_saeen(static_cast<unsigned long>(pc::time_of_day()));
+    // From the local time of day: under the virtual clock one PC_TIME gives one order of
+    // window places, whatever the host's time zone.
+    int stunde = 0, minute = 0, sekunde = 0;
+    pc::local_time(stunde, minute, sekunde);
+    zufall_saeen(static_cast<unsigned long>(stunde * 3600 + minute * 60 + sekunde));
     maxx = gx;
     maxy = gy;
     halbx = maxx / 2;
