@@ -1,7 +1,9 @@
 # The two commands of the project: `make run` and `make test`.
+# `make run PROGRAM=konfigurator` starts another program of the suite the same way.
 BUILD    ?= build
 BUILD_SAN ?= build-san
 JOBS     ?= $(shell nproc)
+PROGRAM  ?= melkonv
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # Warnings are errors in CI only; said every time, since CMake keeps options in its cache.
 CMAKE_FLAGS += -DMELODIAR_WERROR=$(if $(CI),ON,OFF)
@@ -18,7 +20,7 @@ build: deps
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	@sh tools/run.sh $(BUILD)
+	@sh tools/run.sh $(BUILD) $(PROGRAM)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure --timeout 300 -j $(JOBS)

@@ -401,9 +401,11 @@ TEST(Konfigurator, AQvlCfgThatCannotBeWrittenIsReportedAndStaysWhole) {
 TEST(Konfigurator, WithoutMemoryForTheWindowsTheProgramEndsAfterThreeTries) {
     Lauf l = Lauf::neu("konfig-speicher");
     // Enough for the memory message and "Sie sollten etwas wählen", not for a dialog.
-    const std::string skript = "wait 300\nshot speicher.png\n" + oft("key x\nwait 100\n", 6);
+    const std::string skript = "wait 300\nshot speicher.png\nkey x\nwait 100\nshot sollten.png\n" + oft("key x\nwait 100\n", 5);
     EXPECT_EQ(l.starte(KONFIGURATOR_BIN, skript, {"PC_TIME=10:00:00", "PC_HEAP=40000"}), 222) << l.fehler;
     EXPECT_EQ(unterschiede(l.bild("speicher.png"), Lauf::golden("speicher.png")), 0);
+    // After the failed window the pointer is back (at the centre, where it started).
+    EXPECT_EQ(unterschiede(l.bild("sollten.png"), Lauf::golden("ohne_wahl.png")), 0);
     EXPECT_FALSE(l.gibt("QVL.CFG"));
     // Without memory even for the messages it ends at once.
     Lauf k = Lauf::neu("konfig-kein-speicher");
