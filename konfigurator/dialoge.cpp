@@ -12,8 +12,8 @@
 namespace {
 
 std::minstd_rand zufall;
-// Windows that could not be opened one after the other; three end the program, since
-// frage would otherwise ask forever without memory.
+// Dialog windows that could not be opened one after the other; three end the program,
+// since frage would otherwise ask forever without memory.
 int fehlversuche = 0;
 constexpr int MAX_FEHLVERSUCHE = 3;
 
@@ -21,6 +21,29 @@ constexpr int MAX_FEHLVERSUCHE = 3;
 int ecke() {
     const long r = static_cast<long>(zufall() % 32768);
     return static_cast<int>(21 + r * 99 / 32768);
+}
+
+// A dialog window (x, y)-(x + 400, y + 200) at a new random corner, the pointer hidden. A
+// window that cannot be opened shows the pointer again (it would stay hidden for the rest
+// of the run) and counts as a failure: false.
+bool fenster_auf(int& x, int& y, FensterPuffer& puffer) {
+    x = ecke();
+    y = ecke();
+    GrMouseOff();
+    if (GrRahmenFensterAuf(x, y, x + 400, y + 200, puffer) != 0) {
+        GrMouseOn();
+        ++fehlversuche;
+        return false;
+    }
+    fehlversuche = 0;
+    return true;
+}
+
+void fenster_zu(int x, int y, FensterPuffer& puffer) {
+    GrMouseOff();
+    GrRahmenFensterZu(x, y, x + 400, y + 200, puffer);
+    TastaturZeichen = -1;
+    GrMouseOn();
 }
 
 struct Knopf {
@@ -52,17 +75,9 @@ void wertfeld(int x, int y, int wert) {
 void zufall_saeen(unsigned long saat) { zufall.seed(static_cast<std::minstd_rand::result_type>(saat)); }
 
 int auswahl(const char* titel, const char* erste, const char* zweite, const char* dritte) {
-    const int x = ecke();
-    const int y = ecke();
+    int x, y;
     FensterPuffer puffer;
-    GrMouseOff();
-    if (GrRahmenFensterAuf(x, y, x + 400, y + 200, puffer) != 0) {
-        // The pointer comes back, or it would stay hidden for the rest of the run.
-        GrMouseOn();
-        ++fehlversuche;
-        return 0;
-    }
-    fehlversuche = 0;
+    if (!fenster_auf(x, y, puffer)) return 0;
     const char* const texte[3] = {erste, zweite, dritte};
     char wahl[3][64];
     for (int i = 0; i < 3; ++i) std::snprintf(wahl[i], sizeof wahl[i], "%d. %s", i + 1, texte[i]);
@@ -102,22 +117,14 @@ int auswahl(const char* titel, const char* erste, const char* zweite, const char
             TastaturZeichen = -1;
         }
     }
-    GrMouseOff();
-    GrRahmenFensterZu(x, y, x + 400, y + 200, puffer);
-    TastaturZeichen = -1;
-    GrMouseOn();
+    fenster_zu(x, y, puffer);
     return ergebnis;
 }
 
 int wertwahl(const char* titel, int wert, int maximum, int minimum, int schritt) {
-    const int x = ecke();
-    const int y = ecke();
+    int x, y;
     FensterPuffer puffer;
-    GrMouseOff();
-    if (GrRahmenFensterAuf(x, y, x + 400, y + 200, puffer) != 0) {
-        GrMouseOn();
-        return wert;
-    }
+    if (!fenster_auf(x, y, puffer)) return wert;
     const Knopf okay = {x + 220, y + 50, x + 310, y + 80, "Okay"};
     const Knopf esc = {x + 220, y + 90, x + 310, y + 120, "Esc"};
     TastaturZeichen = -1;
@@ -154,9 +161,7 @@ int wertwahl(const char* titel, int wert, int maximum, int minimum, int schritt)
             TastaturZeichen = -1;
         }
     }
-    GrMouseOff();
-    GrRahmenFensterZu(x, y, x + 400, y + 200, puffer);
-    GrMouseOn();
+    fenster_zu(x, y, puffer);
     return abgebrochen ? -1 : wert;
 }
 
