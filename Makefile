@@ -1,5 +1,4 @@
 # The two commands of the project: `make run` and `make test`.
-# `make run PROGRAM=konfigurator` starts another program of the suite the same way.
 BUILD    ?= build
 BUILD_SAN ?= build-san
 JOBS     ?= $(shell nproc)
