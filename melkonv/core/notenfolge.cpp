@@ -183,7 +183,7 @@ Notensatz notensatz() {
     s.taktfrei = taktfrei != 0;
 
     int ende = 0;
-    while (ende < MELO_GROESSE && melo[ende].hoehe != HOEHE_ENDE) ++ende;
+    while (melo[ende].hoehe != HOEHE_ENDE) ++ende;  // the compiler always closes melo with it
     // Which ties belong to a sounding note, and how much of its duration they are.
     std::vector<int> ziel(ende, -1);
     std::vector<int> gebunden(ende, 0);

@@ -126,7 +126,7 @@ int dump(const std::string& datei, int16_t n) {
     text_aus(EsACTonArt, std::strlen(EsACTonArt));
     aus("\ngrundton\t%d\nmoll\t%d\n", EsACGrundTon, EsACMoll);
     aus("meter\t%d\t%d\t%d\t%d\t%d\t%d\t%d\n", taktzae, taktnen, taktfrei, tz2, tn2, tz3, tn3);
-    for (int i = 0; i < MELO_GROESSE; ++i) {
+    for (int i = 0;; ++i) {  // up to and including the end marker the compiler always writes
         const EsACnoten& e = melo[i];
         aus("%d\t", i);
         text_aus(e.esac, std::strlen(e.esac));
