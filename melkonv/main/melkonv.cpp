@@ -84,18 +84,22 @@ void warteschild_weg(void* hinter) {
 
 int holemel() {
     GrWaehleDatei(90, 90, uli);
-    snprintf(dateiname, sizeof dateiname, "%s", uli);
+    // A cancelled selection leaves the collection loaded before as it was, so that
+    // "Nächste" and "Alle" go on working on it.
+    const bool gewaehlt = uli[0] != 0;
+    if (gewaehlt) snprintf(dateiname, sizeof dateiname, "%s", uli);
     void* hinter = warteschild_zeigen();
-    if (dateiname[0] != 0) {
+    if (gewaehlt) {
         if (holetitel(dateiname) == 0) {
             GrTextFenster(130, 60, kKeineEsac);
             warteschild_weg(hinter);
             return 255;
         }
-        // Cancel, accepting without a choice (0) and lack of memory (-1) keep the current song.
+        // Cancel, accepting without a choice (0), lack of memory (-1) and the empty row behind
+        // the last title keep the current song.
         std::string titel = titelliste();
         int wahl = GrListe(150, 100, titel.data());
-        if (wahl > 0) {
+        if (wahl > 0 && wahl <= maxmel) {
             melno = static_cast<int16_t>(wahl);
             ladelied(melno);
         }

@@ -263,9 +263,10 @@ std::string host_path(const char* dos_path) {
     return join(drive_root(p->drive), p->parts);
 }
 
+FILE* dos_fopen(const char* dos_path, const char* mode) { return host_fopen(host_path(dos_path), mode); }
+
 // Only plain files open: a folder or a device (a pipe would block) is no DOS file.
-FILE* dos_fopen(const char* dos_path, const char* mode) {
-    const std::string host = host_path(dos_path);
+FILE* host_fopen(const std::string& host, const char* mode) {
     if (host.empty()) {
         errno = ENOENT;
         return nullptr;

@@ -204,13 +204,47 @@ TEST(Melkonv, NaechsteWithoutCollectionOnlyBeeps) {
 
 namespace {
 
+// A row of the list chooser at (150, 100), accepted.
+std::string zeile_waehlen(int zeile) {
+    return "click 200 " + std::to_string(100 + 16 + 16 * zeile + 8) + "\nwait 100\nkey Enter\nwait 300\n";
+}
+
 // Laden: the name typed over the proposal "*.qvl", the list chooser, a row of it.
-std::string laden(int zeile) {
+std::string laden(int zeile, const std::string& datei = "VOLKSLIE.QVL") {
     std::string s = "key l\nwait 200\n";
     for (int i = 0; i < 5; i++) s += "key Del\n";
-    s += "type VOLKSLIE.QVL\nkey Enter\nwait 300\n";
-    s += "click 200 " + std::to_string(100 + 16 + 16 * zeile + 8) + "\nwait 100\nkey Enter\nwait 300\n";
+    s += "type " + datei + "\nkey Enter\nwait 300\n";
+    return s + zeile_waehlen(zeile);
+}
+
+// Laden again: the field proposes the name chosen last.
+std::string nochmal_laden(int zeile) { return "key l\nwait 200\nkey Enter\nwait 300\n" + zeile_waehlen(zeile); }
+
+// A collection of songs Z0001, Z0002, ... with the given title texts; each song plays the
+// degrees 1 2 3.
+std::string sammlung(const std::vector<std::string>& titel) {
+    std::string s;
+    for (size_t i = 0; i < titel.size(); i++) {
+        char key[40];
+        snprintf(key, sizeof key, "KEY[Z%04zu   4  C 4/4]", i + 1);
+        s += "CUT[" + titel[i] + "]\r\n" + key + "\r\nMEL[1 2 3 //]\r\n\r\n";
+    }
     return s;
+}
+
+void ablegen(const Lauf& l, const std::string& name, const std::string& inhalt) {
+    std::FILE* f = std::fopen((l.ordner + "/" + name).c_str(), "wb");
+    std::fwrite(inhalt.data(), 1, inhalt.size(), f);
+    std::fclose(f);
+}
+
+// The note-on messages of the second track of a MIDI file.
+int noten(const std::string& mid) {
+    const size_t spur = mid.find("MTrk", 14);
+    int n = 0;
+    if (spur == std::string::npos) return -1;
+    for (size_t i = spur + 8; i + 2 < mid.size(); i++) n += mid[i] == '\x90' && mid[i + 2] != 0;
+    return n;
 }
 
 // Whether any pixel of the rectangle has one of the key mark's colours (12 and 13).
@@ -327,4 +361,42 @@ TEST(Melkonv, AlleReportsAFileItCannotWriteOnce) {
         snprintf(name, sizeof name, "V%04d.MID", i);
         EXPECT_EQ(l.lies(name).substr(0, 4), "MThd") << name;
     }
+}
+
+TEST(Melkonv, ACancelledLoadKeepsTheCollectionForNaechsteAndAlle) {
+    Lauf l = Lauf::neu("abbruch");
+    ablegen(l, "DREI.QVL", sammlung({"Erstes", "Zweites", "Drittes"}));
+    // Esc in the selector's name prompt cancels the load.
+    std::string s = "wait 200\n" + laden(0, "DREI.QVL") + "key l\nwait 200\nkey Esc\nwait 300\n" +
+                    "key n\nwait 100\nshot zweites.png\n" + klick(kPlay) + "wait 1500\n" + klick(kSmf) +
+                    "key a\nwait 300\nkey e\n";
+    ASSERT_EQ(l.starte(MELKONV_BIN, s), 0) << l.fehler;
+    // Nächste went on to song 2, which plays and is written with its notes; Alle wrote all three.
+    std::vector<std::string> toene;
+    for (const Ereignis& x : ereignisse(l.lies("sound.log")))
+        if (x.ms > 1500 && x.was.rfind("sound ", 0) == 0) toene.push_back(x.was);
+    EXPECT_EQ(toene, (std::vector<std::string>{"sound 523", "sound 587", "sound 658"}));
+    for (const char* name : {"Z0001.MID", "Z0002.MID", "Z0003.MID"}) EXPECT_EQ(noten(l.lies(name)), 3) << name;
+}
+
+TEST(Melkonv, TheEmptyRowBehindTheTitlesKeepsTheCurrentSong) {
+    Lauf l = Lauf::neu("leerzeile");
+    ablegen(l, "ZWEI.QVL", sammlung({"Erstes", "Zweites"}));
+    std::string s = "wait 200\n" + laden(1, "ZWEI.QVL") + "shot vorher.png\n" + nochmal_laden(2) +
+                    "shot nachher.png\n" + klick(kSmf) + "key e\n";
+    ASSERT_EQ(l.starte(MELKONV_BIN, s), 0) << l.fehler;
+    EXPECT_EQ(unterschiede(l.bild("vorher.png"), l.bild("nachher.png"), 0, kZeileOben, 639, kZeileUnten), 0);
+    EXPECT_EQ(noten(l.lies("Z0002.MID")), 3);
+}
+
+TEST(Melkonv, ATitleWithANulByteIsOneRowOfTheList) {
+    Lauf l = Lauf::neu("nul");
+    using namespace std::string_literals;
+    ablegen(l, "NUL.QVL", sammlung({"Erst\0es"s, "Zweites", "Drittes"}));
+    std::string s = "wait 200\nkey l\nwait 200\n";
+    for (int i = 0; i < 5; i++) s += "key Del\n";
+    s += "type NUL.QVL\nkey Enter\nwait 300\nshot liste.png\n" + zeile_waehlen(2) + klick(kSmf) + "key e\n";
+    ASSERT_EQ(l.starte(MELKONV_BIN, s), 0) << l.fehler;
+    EXPECT_EQ(unterschiede(l.bild("liste.png"), Lauf::golden("nul_liste.png"), 150, 100, 400, 400), 0);
+    EXPECT_EQ(noten(l.lies("Z0003.MID")), 3) << "the third row is the third song";
 }

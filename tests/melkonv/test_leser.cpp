@@ -154,6 +154,41 @@ TEST_F(Leser, UnreadableFileChangesNothing) {
     EXPECT_EQ(melodietext(), "1E");
 }
 
+TEST_F(Leser, AFolderOrTheEmptyNameIsNoCollection) {
+    lade(crlf("CUT[a]\nMEL[1]\n"), 1);
+    std::filesystem::create_directory(ordner_ / "ORDNER.QVL");
+    for (const char* name : {"", "ORDNER.QVL", "."}) {
+        std::strcpy(dateiname, name);
+        ladelied(1);
+        EXPECT_STREQ(cut, "CUT[a]\n") << '"' << name << '"';
+        EXPECT_EQ(melodietext(), "1E") << '"' << name << '"';
+        EXPECT_EQ(holetitel(name), 0) << '"' << name << '"';
+    }
+}
+
+TEST_F(Leser, EachLineIsOneTitleWhateverBytesItHolds) {
+    using namespace std::string_literals;
+    lade(crlf("CUT[Erst\0es]\nMEL[1]\nCUT[Zweit\0\0es]\nMEL[2]\nCUT[Drittes]\nMEL[3\0 4]\n"s), 3);
+    EXPECT_EQ(maxmel, 3);
+    EXPECT_STREQ(titelliste(), "Erst es]\nZweit  es]\nDrittes]\n");
+    EXPECT_EQ(melodietext(), "3  4E");
+    ladelied(1);
+    EXPECT_STREQ(cut, "CUT[Erst es]\n");
+}
+
+TEST_F(Leser, AByteOrderMarkBeforeTheFirstTitleIsSkipped) {
+    lade(crlf("\xEF\xBB\xBF" "CUT[a]\nKEY[A0001   4  C 4/4]\nMEL[1]\nCUT[b]\nMEL[2]\n"), 1);
+    EXPECT_EQ(maxmel, 2);
+    EXPECT_STREQ(titelliste(), "a]\nb]\n");
+    EXPECT_STREQ(cut, "CUT[a]\n");
+    EXPECT_EQ(melodietext(), "1E");
+    // Only at the start of the file: elsewhere the bytes are a title's own.
+    lade(crlf("CUT[x\xEF\xBB\xBF]\nMEL[1]\n"), 1);
+    EXPECT_STREQ(titelliste(), "x\xEF\xBB\xBF]\n");
+    // A file of the mark alone holds no titles.
+    EXPECT_EQ(holetitel(schreibe("BOM.QVL", "\xEF\xBB\xBF").c_str()), 0);
+}
+
 TEST_F(Leser, ChangedFileIsReadAsItNowIs) {
     lade(crlf("CUT[a]\nMEL[1]\nCUT[b]\nMEL[2]\nCUT[c]\nMEL[3]\n"), 3);
     EXPECT_EQ(melodietext(), "3E");
