@@ -116,6 +116,7 @@ void GrInit() {
     if (pc::getcurdir(0, dir + 1) != 0) dir[1] = 0;
     std::snprintf(curdir, sizeof curdir, "%s", dir);
     curdisk = pc::getdisk();
+    gra::start_directory = pc::dos_cwd();
 
     pc::dac_get(0, vordergrundfarbe);
     pc::dac_get(1, hintergrundfarbe);
@@ -144,7 +145,7 @@ void GrInit() {
 void GrClose() {
     pc::graph_close();
     pc::setdisk(curdisk);
-    pc::dos_chdir(curdir);
+    pc::dos_chdir(gra::start_directory.c_str());
     for (const FontFile& font : font_files) {
         pc::farfree(*font.buffer);
         *font.buffer = nullptr;

@@ -13,6 +13,10 @@ namespace gra {
 // directory lacks. Empty: the folder of the running program (taken at first use).
 extern std::string installed_font_dir;
 
+// The whole DOS path of the directory current at GrInit, drive included, which GrClose
+// makes current again; curdir holds no more than DOS's 64 characters of it.
+extern std::string start_directory;
+
 // Reads a font file: skips its header up to and including the marker 0x1A and keeps
 // the `keep` bytes after it. The whole buffer of `reserved` bytes is cleared first, so a
 // file that ends early leaves the rest of its glyphs blank. False for a file without the

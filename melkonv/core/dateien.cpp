@@ -23,6 +23,8 @@ void dos_name_bereinigen(char* name) {
 void ausgabename(char* name, size_t groesse, const char* endung) {
     if (char* punkt = std::strchr(name, '.')) *punkt = '\0';
     dos_name_bereinigen(name);
+    // DOS makes no name of an extension alone, and on the host it would be a hidden file.
+    if (name[0] == '\0') std::strcpy(name, "_");
     const size_t platz = groesse - 1 - std::strlen(endung);
     if (std::strlen(name) > platz) name[platz] = '\0';
     std::strcat(name, endung);

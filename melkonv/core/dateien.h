@@ -15,7 +15,8 @@ extern std::string (*wirtspfad)(const char* name);
 void dos_name_bereinigen(char* name);
 
 // Cuts a writer's output name (signatur) at its first '.', makes it a plain file name and
-// appends the extension (".MID", ".TEX") in place; name holds groesse characters.
+// appends the extension (".MID", ".TEX") in place; name holds groesse characters. A name
+// left empty becomes "_".
 void ausgabename(char* name, size_t groesse, const char* endung);
 
 // Lets schreiber write the file's bytes (a binary stream, gathered in memory), then writes

@@ -86,6 +86,25 @@ TEST_F(Start, CloseRestoresStartDirectoryAndTextColours) {
     expect_dac(1, 4, 5, 6);
 }
 
+TEST_F(Start, CloseRestoresAStartDirectoryDeeperThanDosAllows) {
+    std::string tief = folder, dos;
+    for (int i = 1; i <= 9; ++i) {
+        tief += "/ORDNER0" + std::to_string(i);
+        dos += "\\ORDNER0" + std::to_string(i);
+    }
+    std::filesystem::create_directories(tief);
+    ASSERT_EQ(pc::dos_chdir(dos.substr(1).c_str()), 0);
+    const std::string start = pc::dos_cwd();
+    ASSERT_GT(start.size(), 64u + 3u);
+    GrInit();
+    ASSERT_EQ(pc::dos_chdir("\\"), 0);
+    GrClose();
+    EXPECT_EQ(pc::dos_cwd(), start);
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    EXPECT_EQ(std::filesystem::canonical(here), std::filesystem::canonical(tief));
+}
+
 TEST_F(Start, FontsComeFromTheInstalledFolderWhenTheCurrentOneLacksThem) {
     GrInit();
     ASSERT_NE(font8x16, nullptr);
