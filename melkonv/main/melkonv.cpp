@@ -108,14 +108,6 @@ int holemel() {
     return 1;
 }
 
-// The output flags change in one step, so the tick handler never sees both cleared.
-void waehle_ausgabe(int16_t midi) {
-    pc::disable();
-    midid = midi;
-    pcpieps = !midi;
-    pc::enable();
-}
-
 void spiele_von_vorn() {
     KorrigiereTimer();
     ZZZ = 0;
@@ -210,7 +202,7 @@ int main() {
             TastaturZeichen = -1;
         }
         if (GrSchalt(250, 150, 320, 180, "Pieps")) {
-            waehle_ausgabe(0);
+            WaehleAusgabe(0);
             GrCoreLeft();
             TastaturZeichen = -1;
         }
@@ -233,7 +225,7 @@ int main() {
             TastaturZeichen = -1;
         }
         if (GrSchalt(250, 250, 320, 280, "Synthi")) {
-            waehle_ausgabe(1);
+            WaehleAusgabe(1);
             GrCoreLeft();
             TastaturZeichen = -1;
         }

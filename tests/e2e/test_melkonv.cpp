@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -399,4 +400,29 @@ TEST(Melkonv, ATitleWithANulByteIsOneRowOfTheList) {
     ASSERT_EQ(l.starte(MELKONV_BIN, s), 0) << l.fehler;
     EXPECT_EQ(unterschiede(l.bild("liste.png"), Lauf::golden("nul_liste.png"), 150, 100, 400, 400), 0);
     EXPECT_EQ(noten(l.lies("Z0003.MID")), 3) << "the third row is the third song";
+}
+
+TEST(Melkonv, PiepsWhilePlayingOnSynthiEndsTheNoteThere) {
+    Lauf l = Lauf::neu("umschalten");
+    std::string s = "wait 200\n" + klick(kSynthi) + klick(kPlay) + "wait 700\n" + klick(kPieps) + "wait 6000\n" +
+                    klick(kEnde);
+    ASSERT_EQ(l.starte(MELKONV_BIN, s), 0) << l.fehler;
+    // Every note started on a channel is stopped there again.
+    std::map<std::string, int> klingend;
+    int angefangen = 0;
+    for (const Ereignis& x : ereignisse(l.lies("midi.log"))) {
+        const std::string taste = x.was.substr(0, 5);
+        if (x.was.substr(6) == "7f") {
+            klingend[taste]++;
+            angefangen++;
+        } else if (klingend[taste] > 0) {
+            klingend[taste]--;
+        }
+    }
+    EXPECT_GT(angefangen, 0);
+    for (const auto& [taste, n] : klingend) EXPECT_EQ(n, 0) << taste << " still sounds";
+    // The rest of the melody sounds on the speaker.
+    int toene = 0;
+    for (const Ereignis& x : ereignisse(l.lies("sound.log"))) toene += x.ms > 1000 && x.was.rfind("sound ", 0) == 0;
+    EXPECT_GT(toene, 3);
 }
