@@ -137,6 +137,29 @@ void tempo_folgen() {
     GrCoreLeft();
 }
 
+// "Alle": every song of the collection loaded and written in turn. The first file that
+// cannot be written is reported; a folder that takes no file would otherwise ask for a key
+// for every song. At the end the user hears how many songs were not written.
+void alle_schreiben() {
+    MsgFlag = 1;
+    const auto meldung = anzeige_meldung;
+    int nicht_geschrieben = 0;
+    for (int16_t i = 1; i <= maxmel; i++) {
+        holenaechste(i);
+        const int16_t ergebnis = midiconv();
+        if (ergebnis == MIDI_GESCHRIEBEN) continue;
+        nicht_geschrieben++;
+        if (ergebnis == MIDI_NICHT_ERSTELLT) anzeige_meldung = [](int16_t, int16_t, const char*) {};
+    }
+    anzeige_meldung = meldung;
+    MsgFlag = 0;
+    if (nicht_geschrieben > 0) {
+        char text[120];
+        snprintf(text, sizeof text, kNichtAlleGeschrieben, nicht_geschrieben, static_cast<int>(maxmel));
+        GrTextFenster(120, 120, text);
+    }
+}
+
 void ende() {
     KorrigiereTimer();
     GrClose();
@@ -208,16 +231,7 @@ int main() {
         }
         if (GrSchalt(485, 200, 565, 230, "Alle")) {
             KorrigiereTimer();
-            MsgFlag = 1;
-            // A file that cannot be written is reported once; a folder that takes no file
-            // would otherwise ask for a key for every song of the collection.
-            const auto meldung = anzeige_meldung;
-            for (int16_t i = 1; i <= maxmel; i++) {
-                holenaechste(i);
-                if (midiconv() == MIDI_NICHT_ERSTELLT) anzeige_meldung = [](int16_t, int16_t, const char*) {};
-            }
-            anzeige_meldung = meldung;
-            MsgFlag = 0;
+            alle_schreiben();
             TastaturZeichen = -1;
         }
         if (GrSchalt(485, 150, 565, 180, "smF")) {

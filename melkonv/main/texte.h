@@ -11,6 +11,9 @@ static_assert(sizeof kNotizzeile - 1 == 29);
 inline const char kKeineEsac[] =
     "Wahrscheinlich keine EsAC--Datei\noder Ladefehler\n\nProzess abgebrochen!";
 
+// The end of "Alle" when songs were left out: how many of how many.
+inline const char kNichtAlleGeschrieben[] = "%d von %d Liedern wurden\nnicht geschrieben!";
+
 // "aDdress": contact and donation notice, nine lines.
 inline const char kAdresse[] =
     "Melodiar -- Volkslieder am PC\n"

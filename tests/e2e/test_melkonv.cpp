@@ -349,14 +349,18 @@ TEST(Melkonv, ClosingTheWindowEndsCleanlyWhilePlaying) {
     EXPECT_EQ(ereignisse(l.lies("sound.log")).back().was, "nosound");
 }
 
-TEST(Melkonv, AlleReportsAFileItCannotWriteOnce) {
+TEST(Melkonv, AlleReportsAFileItCannotWriteOnceAndCountsThemAtTheEnd) {
     Lauf l = Lauf::neu("sperre");
     // Folders stand where the first two files would go.
     ASSERT_EQ(std::system(("mkdir '" + l.ordner + "/V0001.MID' '" + l.ordner + "/V0002.MID'").c_str()), 0);
-    // One message to acknowledge; a second one would swallow the "e" and the run would not end.
-    std::string s = "wait 200\n" + laden(0) + "key a\nwait 300\nshot meldung.png\nkey Enter\nwait 300\nkey e\n";
+    // One message to acknowledge, then the count at the end; a third one would swallow the
+    // "e" and the run would not end.
+    std::string s = "wait 200\n" + laden(0) + "key a\nwait 300\nshot meldung.png\nkey Enter\nwait 300\n"
+                    "shot anzahl.png\nkey Enter\nwait 300\nkey e\n";
     ASSERT_EQ(l.starte(MELKONV_BIN, s), 0) << l.fehler;
     EXPECT_EQ(unterschiede(l.bild("meldung.png"), Lauf::golden("nicht_geschrieben.png"), 120, 120, 440, 270), 0);
+    EXPECT_EQ(unterschiede(l.bild("anzahl.png"), Lauf::golden("zwei_von_15.png"), 0, 0, 639, 479), 0)
+        << "2 von 15 Liedern wurden nicht geschrieben!";
     for (int i = 3; i <= 15; i++) {
         char name[16];
         snprintf(name, sizeof name, "V%04d.MID", i);
