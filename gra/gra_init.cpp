@@ -65,7 +65,8 @@ void apply_colours(int r0, int g0, int b0, int r1, int g1, int b1) {
 }
 
 #if !GRA_EARLY
-// COLOR.UFR: six intensities, read as bytes; a short file leaves the rest as they were.
+// COLOR.UFR: six intensities, read as bytes of which the DAC takes six bits; a short file
+// leaves the rest as they were.
 void read_colour_file() {
     FILE* f = pc::dos_fopen("COLOR.UFR", "rb");
     if (!f) return;
@@ -73,7 +74,7 @@ void read_colour_file() {
     uint8_t bytes[6];
     size_t n = std::fread(bytes, 1, sizeof bytes, f);
     std::fclose(f);
-    for (size_t i = 0; i < n; ++i) *order[i] = bytes[i];
+    for (size_t i = 0; i < n; ++i) *order[i] = gra::dac_intensity(bytes[i]);
 }
 #endif
 

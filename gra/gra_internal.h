@@ -27,6 +27,9 @@ bool read_font(FILE* file, uint8_t* buffer, size_t reserved, size_t keep);
 // is not a font, from the folder of the installed fonts. False when neither has it.
 bool load_font(const char* name, uint8_t* buffer, size_t reserved, size_t keep);
 
+// An intensity as a DAC register takes it: six bits.
+inline int dac_intensity(int value) { return value & 0x3F; }
+
 // The colour a text pixel is drawn in: colour 1, or the caller's on a monochrome screen.
 inline int text_colour(int c) { return Hercules ? c : 1; }
 

@@ -430,3 +430,26 @@ TEST(Melkonv, PiepsWhilePlayingOnSynthiEndsTheNoteThere) {
     for (const Ereignis& x : ereignisse(l.lies("sound.log"))) toene += x.ms > 1000 && x.was.rfind("sound ", 0) == 0;
     EXPECT_GT(toene, 3);
 }
+
+TEST(Melkonv, ColourValuesAboveSixtyThreeStayInsideTheEditor) {
+    Lauf l = Lauf::neu("farbe64");
+    ablegen(l, "COLOR.UFR", bytes({0x7A, 0x4B, 0x42, 0xFD, 0x55, 0x50}));
+    std::string s = "wait 200\nshot vorher.png\nkey c\nwait 100\nshot editor.png\nkey Esc\nwait 100\n"
+                    "shot nachher.png\nkey e\n";
+    ASSERT_EQ(l.starte(MELKONV_BIN, s), 0) << l.fehler;
+    // The colours are the file's six bits: foreground (58, 61, 16), background (11, 2, 21).
+    EXPECT_EQ(l.bild("vorher.png").at(20, 300), dac_rgb(11, 2, 21));
+    EXPECT_EQ(unterschiede(l.bild("editor.png"), Lauf::golden("farben_editor.png"), 0, 0, 639, 479), 0);
+    EXPECT_EQ(unterschiede(l.bild("vorher.png"), l.bild("nachher.png"), 0, 0, 639, 479), 0)
+        << "no knob is left on the main screen";
+}
+
+TEST(Melkonv, ColourSaveThatCannotWriteSaysSo) {
+    Lauf l = Lauf::neu("farbsperre");
+    ASSERT_EQ(std::system(("mkdir '" + l.ordner + "/COLOR.UFR'").c_str()), 0);
+    std::string s = "wait 200\nkey c\nwait 100\nkey s\nwait 100\nshot meldung.png\nkey Enter\nwait 100\n"
+                    "key Esc\nwait 100\nkey e\n";
+    ASSERT_EQ(l.starte(MELKONV_BIN, s), 0) << l.fehler;
+    EXPECT_EQ(unterschiede(l.bild("meldung.png"), Lauf::golden("farben_nicht_geschrieben.png"), 0, 0, 639, 479), 0)
+        << "COLOR.UFR could not be written";
+}

@@ -50,6 +50,8 @@ TEST_F(Start, ColourFileIsReadAsSixBytes) {
         {std::string("\x01\x02\x03\x04\x05\x06", 6), {1, 4, 6}, {2, 3, 5}},
         // no text translation: CR LF, the end-of-file byte and 0 are values like any other
         {std::string("\x0D\x0A\x1A\x00\x3F\x20", 6), {13, 0, 32}, {10, 26, 63}},
+        // the DAC's six bits of each byte
+        {std::string("\x40\x7F\xFF\x80\x3F\xC1", 6), {0, 0, 1}, {63, 63, 63}},
         // a short file keeps the built-in values for what it lacks
         {std::string("\x09\x08\x07", 3), {9, 61, 16}, {8, 7, 21}},
         {std::string(), {58, 61, 16}, {11, 2, 21}},
