@@ -440,7 +440,8 @@ TEST(Melkonv, ColourValuesAboveSixtyThreeStayInsideTheEditor) {
     // The colours are the file's six bits: foreground (58, 61, 16), background (11, 2, 21).
     EXPECT_EQ(l.bild("vorher.png").at(20, 300), dac_rgb(11, 2, 21));
     EXPECT_EQ(unterschiede(l.bild("editor.png"), Lauf::golden("farben_editor.png"), 0, 0, 639, 479), 0);
-    EXPECT_EQ(unterschiede(l.bild("vorher.png"), l.bild("nachher.png"), 0, 0, 639, 479), 0)
+    // Left of the free-memory box and above the keyboard, whose mark moves with the melody.
+    EXPECT_EQ(unterschiede(l.bild("vorher.png"), l.bild("nachher.png"), 0, 0, 480, 345), 0)
         << "no knob is left on the main screen";
 }
 
