@@ -24,11 +24,18 @@ int TastaturZeichen = -1;
 
 namespace {
 
-// The current-song line: "Aktuell: " and the title line up to its line end.
+// The current-song line: "Aktuell: " and the title line up to its line end. Its rows are
+// cleared up to the screen frame first, and a long title is cut where the frame begins, so
+// that nothing of it runs over the frame or stays behind after a shorter one.
 void zeige_aktuell() {
+    constexpr int RAHMEN = 6;  // width of GrRahmen's bevel
+    const int rechts = gx - RAHMEN;
+    for (int y = KlavY - 44; y <= KlavY - 25; y++) GrHLine(KlavX, rechts, y, 0);
     char zeile[100];
     size_t n = strcspn(cut, "\r\n");
     snprintf(zeile, sizeof zeile, "Aktuell: %.*s", static_cast<int>(n), cut);
+    const size_t platz = static_cast<size_t>(rechts - KlavX + 1) / 8;
+    if (strlen(zeile) > platz) zeile[platz] = '\0';
     GrTextxy(KlavX, KlavY - 40, zeile, 1, 0);
 }
 
@@ -197,7 +204,6 @@ int main() {
 
     while (!GrSchalt(50, 50, 120, 80, "Ende")) {
         if (neudat) {
-            for (int y = KlavY - 44; y <= KlavY - 25; y++) GrHLine(KlavX, gx - 30, y, 0);
             zeige_aktuell();
             neudat = 0;
         }

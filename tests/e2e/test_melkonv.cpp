@@ -454,3 +454,18 @@ TEST(Melkonv, ColourSaveThatCannotWriteSaysSo) {
     EXPECT_EQ(unterschiede(l.bild("meldung.png"), Lauf::golden("farben_nicht_geschrieben.png"), 0, 0, 639, 479), 0)
         << "COLOR.UFR could not be written";
 }
+
+TEST(Melkonv, ALongTitleIsCutAtTheFrameAndLeavesNothingBehind) {
+    Lauf l = Lauf::neu("langtitel");
+    ablegen(l, "LANG.QVL", sammlung({std::string(74, 'W'), "Kurz"}));
+    std::string s = "wait 200\n" + laden(0, "LANG.QVL") + "shot lang.png\nkey n\nwait 100\nshot kurz.png\nkey e\n";
+    ASSERT_EQ(l.starte(MELKONV_BIN, s), 0) << l.fehler;
+    // "Aktuell: CUT[WWW..." ends at the frame's inner edge; the frame (x 634 to 639) is whole.
+    EXPECT_EQ(unterschiede(l.bild("lang.png"), Lauf::golden("langer_titel.png"), 0, 0, 639, 479), 0);
+    const Bild kurz = l.bild("kurz.png");
+    const Bild start = Lauf::golden("start.png");
+    EXPECT_EQ(unterschiede(kurz, start, 634, 0, 639, 479), 0) << "the frame";
+    // Behind "Aktuell: CUT[Kurz]" the rows are the background up to the frame.
+    for (int y = kZeileOben + 15; y <= kZeileOben + 34; y++)
+        for (int x = 49 + 8 * 19; x < 634; x++) ASSERT_EQ(kurz.at(x, y), start.at(20, 300)) << x << ", " << y;
+}
