@@ -21,6 +21,7 @@ char* StueckLesen(char* puffer, int groesse, FILE* f) {
     int n = 0;
     while (n < groesse - 1) {
         int c = std::fgetc(f);
+        if (c == 0x1A) std::fseek(f, 0, SEEK_END);  // nothing behind it is read any more
         if (c == EOF || c == 0x1A) break;
         if (c == '\r') {
             const int naechstes = std::fgetc(f);
