@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
 
 #include "gra/gra.h"
@@ -12,6 +13,7 @@
 #include "pc/dos/dos.h"
 #include "pc/dos/heap.h"
 #include "pc/hw/vga.h"
+#include "pc/machine.h"
 
 namespace {
 
@@ -107,6 +109,9 @@ bool gra::load_font(const char* name, uint8_t* buffer, size_t reserved, size_t k
 }
 
 void GrInit() {
+    // A program that has not booted the software PC gets it here, with its settings
+    // (PC_SCRIPT, PC_CLOCK, ...) read as pc::boot reads them.
+    if (!pc::booted()) pc::boot(program_invocation_short_name);
     for (const FontFile& font : font_files) {
         *font.buffer = static_cast<uint8_t*>(pc::farmalloc(font.reserved));
         if (!*font.buffer) fatal(250, "%s Not enough memory for the fonts\n");

@@ -1,5 +1,6 @@
 // Start and end of GRA: colours and COLOR.UFR, fonts from the current or the installed
 // folder, the start directory, the palette and the primitives.
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -105,6 +106,25 @@ TEST_F(Start, CloseRestoresAStartDirectoryDeeperThanDosAllows) {
     char here[4096];
     ASSERT_NE(getcwd(here, sizeof here), nullptr);
     EXPECT_EQ(std::filesystem::canonical(here), std::filesystem::canonical(tief));
+}
+
+TEST(OhneBoot, GrInitBootsTheMachineWithTheScriptAndTheClock) {
+    // Under the virtual clock the minute of waiting passes at once; a program that ignored
+    // the script would wait for a key until the timeout ends it.
+    const std::string ordner = ::testing::TempDir();
+    std::FILE* f = std::fopen((ordner + "/ohne_boot.txt").c_str(), "w");
+    std::fputs("wait 60000\nkey x\n", f);
+    std::fclose(f);
+    const std::string befehl = "cd '" + ordner + "' && PC_SCRIPT=ohne_boot.txt PC_SOUND=none PC_MIDI=none timeout 20 '" +
+                               std::string(OHNE_BOOT_BIN) + "'";
+    std::FILE* p = popen(befehl.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char zeile[16] = "";
+    const bool gelesen = std::fgets(zeile, sizeof zeile, p) != nullptr;
+    const int status = pclose(p);
+    EXPECT_TRUE(gelesen);
+    EXPECT_STREQ(zeile, "x\n");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST_F(Start, FontsComeFromTheInstalledFolderWhenTheCurrentOneLacksThem) {
