@@ -117,6 +117,9 @@ void GrInit() {
         if (!*font.buffer) fatal(250, "%s Not enough memory for the fonts\n");
         if (!gra::load_font(font.name, *font.buffer, font.reserved, font.keep)) fatal(250, font.missing);
     }
+    // The software PC has no character ROM: the teletype (GrChar, GrText) draws with the
+    // large font, as the video BIOS draws with its own 8 x 16 set.
+    pc::bios_load_character_set(font8x16 + 2);
 
     char dir[80] = "\\";
     if (pc::getcurdir(0, dir + 1) != 0) dir[1] = 0;
