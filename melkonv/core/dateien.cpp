@@ -8,9 +8,14 @@ namespace {
 
 std::string name_wie_gegeben(const char* name) { return name; }
 
+bool ganz_auf_den_wirt(const char* name, const std::function<bool(FILE*)>& schreiber) {
+    return pc::ganz_schreiben(wirtspfad(name), schreiber);
+}
+
 }  // namespace
 
 std::string (*wirtspfad)(const char*) = name_wie_gegeben;
+bool (*ausgabe_schreiben)(const char*, const std::function<bool(FILE*)>&) = ganz_auf_den_wirt;
 
 void dos_name_bereinigen(char* name) {
     static const char verboten[] = " \"*+,/:;<=>?[\\]|";
@@ -31,5 +36,5 @@ void ausgabename(char* name, size_t groesse, const char* endung) {
 }
 
 bool datei_ersetzen(const char* name, const std::function<bool(FILE*)>& schreiber) {
-    return pc::ganz_schreiben(wirtspfad(name), schreiber);
+    return ausgabe_schreiben(name, schreiber);
 }

@@ -19,6 +19,10 @@ void dos_name_bereinigen(char* name);
 // left empty becomes "_".
 void ausgabename(char* name, size_t groesse, const char* endung);
 
+// Where the writers' bytes go: by default the whole-file writer below on the host path;
+// a program may install its own (the fuzz target keeps them in memory). false on failure.
+extern bool (*ausgabe_schreiben)(const char* name, const std::function<bool(FILE*)>& schreiber);
+
 // Lets schreiber write the file's bytes (a binary stream, gathered in memory), then writes
 // them under the name; an existing file is replaced only by a complete copy (a temporary
 // file in the same folder renamed over it). false when the file could not be created or
