@@ -1,6 +1,6 @@
 #include "melkonv/core/zustand.h"
 
-EsACnoten melo[MELO_GROESSE];
+std::vector<EsACnoten> melo(MELO_GROESSE);
 
 char cut[80];
 char key[80];

@@ -2,7 +2,9 @@
 // loaded collection. Plain module-level variables shared by the reader, the compiler, the
 // file writers, the sequencer and the front end.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 struct EsACnoten {
     char esac[11];     // the token the entry was made from
@@ -18,8 +20,11 @@ constexpr int16_t HOEHE_PAUSE = 220;
 constexpr int16_t HOEHE_STUMM = 221;  // bar line, phrase end, bracket, tie, no degree
 constexpr int16_t HOEHE_ENDE = 222;
 
-constexpr int MELO_GROESSE = 1200;
-extern EsACnoten melo[MELO_GROESSE];
+// The melody: entries up to and including the end marker (HOEHE_ENDE); what follows it
+// is stale. It starts with MELO_GROESSE entries and grows with a longer melody; it is
+// rewritten only while playback is stopped, so the tick handler never sees it move.
+constexpr size_t MELO_GROESSE = 1200;
+extern std::vector<EsACnoten> melo;
 
 // Song description, filled by the reader from the song's records.
 extern char cut[80];

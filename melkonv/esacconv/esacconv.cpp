@@ -115,9 +115,9 @@ int dump(const char* datei, int16_t n) {
     ausgabe(EsACTonArt);
     std::printf("\ngrundton\t%d\nmoll\t%d\n", EsACGrundTon, EsACMoll);
     std::printf("meter\t%d\t%d\t%d\t%d\t%d\t%d\t%d\n", taktzae, taktnen, taktfrei, tz2, tn2, tz3, tn3);
-    for (int i = 0; i < MELO_GROESSE; ++i) {
+    for (size_t i = 0; i < melo.size(); ++i) {
         const EsACnoten& e = melo[i];
-        std::printf("%d\t", i);
+        std::printf("%zu\t", i);
         ausgabe(e.esac);
         std::printf("\t%d\t%d\t%d\t%d\t%d\n", e.hoehe, e.lang, e.freq, e.alterat, e.ypos);
         if (e.hoehe == HOEHE_ENDE) break;

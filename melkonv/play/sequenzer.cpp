@@ -8,7 +8,7 @@
 #include "pc/hw/pit.h"
 #include "pc/hw/speaker.h"
 
-uint16_t ZZZ = 0;
+uint32_t ZZZ = 0;
 uint16_t ZZaehler = 1;
 uint16_t Zaehler = 1;
 int16_t midid = 0;

@@ -9,7 +9,7 @@
 #include "melkonv/core/zustand.h"
 #include "pc/hw/ports.h"
 
-extern uint16_t ZZZ;        // index in melo of the next entry to take
+extern uint32_t ZZZ;        // index in melo of the next entry to take (melo may outgrow 16 bits)
 extern uint16_t ZZaehler;   // ticks left until the next entry is taken
 extern uint16_t Zaehler;    // ticks left until the system's timer handler is called next
 extern int16_t midid;       // MIDI output selected

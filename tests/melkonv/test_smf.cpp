@@ -116,6 +116,13 @@ TEST_F(Smf, LongMelodyIsWrittenWhole) {
     EXPECT_EQ(notenspur(d).size(), 1000u * 8 + 4);
 }
 
+TEST_F(Smf, AMelodyOfTwoThousandNotesIsWrittenWhole) {
+    std::string m;
+    for (int i = 0; i < 2000; ++i) m += "1_.";
+    const std::string d = schreibe_lied(m.c_str());
+    EXPECT_EQ(notenspur(d).size(), 2000u * 8 + 4);
+}
+
 TEST_F(Smf, NameLosesItsOldExtensionAndStaysInThisFolder) {
     struct Fall {
         const char* signatur;
