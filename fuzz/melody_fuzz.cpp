@@ -43,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* daten, size_t groesse) {
     if (fd < 0 || ftruncate(fd, 0) != 0 || pwrite(fd, daten, groesse, 0) != static_cast<ssize_t>(groesse)) return 0;
     std::snprintf(dateiname, sizeof dateiname, "%s", name.c_str());
     holetitel(dateiname);
-    for (int16_t n : {int16_t(0), int16_t(1), int16_t(2), static_cast<int16_t>(maxmel + 1), int16_t(-1)}) ladelied(n);
-    holenaechste(static_cast<int16_t>(maxmel + 1));
+    for (int32_t n : {0, 1, 2, maxmel + 1, -1}) ladelied(n);
+    holenaechste(maxmel + 1);
     MsgFlag = static_cast<int16_t>(groesse % 2);
     FFreq = static_cast<uint16_t>(40 + groesse % 261);  // the tempo slider's range
     midiconv();

@@ -1,5 +1,7 @@
 #include "melkonv/core/leser.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -136,7 +138,7 @@ int ziffer(char c) { return static_cast<unsigned char>(c) - '0'; }
 
 }  // namespace
 
-int16_t holetitel(const char* name) {
+int32_t holetitel(const char* name) {
     titel.clear();
     titelanfang.clear();
     titeldatei = Dateikennung{};
@@ -159,13 +161,13 @@ int16_t holetitel(const char* name) {
         }
     }
     std::fclose(f);
-    maxmel = static_cast<int16_t>(titelanfang.size() > INT16_MAX ? INT16_MAX : titelanfang.size());
+    maxmel = static_cast<int32_t>(std::min<size_t>(titelanfang.size(), INT32_MAX));
     return maxmel;
 }
 
 const char* titelliste() { return titel.c_str(); }
 
-void ladelied(int16_t n) {
+void ladelied(int32_t n) {
     FILE* f = oeffne(dateiname);
     if (!f) return;
     std::string melodie;
@@ -191,7 +193,7 @@ void ladelied(int16_t n) {
     neudat = 1;
 }
 
-void holenaechste(int16_t nummer) {
+void holenaechste(int32_t nummer) {
     melno = nummer;
     if (melno > maxmel) melno = 1;
     ladelied(melno);

@@ -40,8 +40,8 @@ extern int16_t tz2, tn2, tz3, tn3;
 // Collection and user interface.
 extern char uli[82];
 extern char dateiname[4096];  // holds host paths as well as DOS names, so it is roomier than uli
-extern int16_t maxmel;
-extern int16_t melno;
+extern int32_t maxmel;  // songs of the collection; numbers are not limited to 16 bits
+extern int32_t melno;
 extern int16_t neudat;
 extern int16_t MsgFlag;
 extern int16_t EsACIstTriole;

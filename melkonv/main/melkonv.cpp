@@ -107,7 +107,7 @@ int holemel() {
         std::string titel = titelliste();
         int wahl = GrListe(150, 100, titel.data());
         if (wahl > 0 && wahl <= maxmel) {
-            melno = static_cast<int16_t>(wahl);
+            melno = wahl;
             ladelied(melno);
         }
     }
@@ -151,7 +151,7 @@ void alle_schreiben() {
     MsgFlag = 1;
     const auto meldung = anzeige_meldung;
     int nicht_geschrieben = 0;
-    for (int16_t i = 1; i <= maxmel; i++) {
+    for (int32_t i = 1; i <= maxmel; i++) {
         holenaechste(i);
         const int16_t ergebnis = midiconv();
         if (ergebnis == MIDI_GESCHRIEBEN) continue;
@@ -162,7 +162,7 @@ void alle_schreiben() {
     MsgFlag = 0;
     if (nicht_geschrieben > 0) {
         char text[120];
-        snprintf(text, sizeof text, kNichtAlleGeschrieben, nicht_geschrieben, static_cast<int>(maxmel));
+        snprintf(text, sizeof text, kNichtAlleGeschrieben, nicht_geschrieben, maxmel);
         GrTextFenster(120, 120, text);
     }
 }

@@ -70,6 +70,21 @@ TEST_F(Esacconv, ALongSongIsDumpedAndConvertedWhole) {
     EXPECT_EQ(an, 2000u);
 }
 
+TEST_F(Esacconv, SongNumbersBeyondSixteenBitsAreTaken) {
+    std::string d;
+    for (int i = 1; i <= 33000; ++i) {
+        char key[40];
+        std::snprintf(key, sizeof key, "KEY[G%05d  4  C 4/4]", i);
+        d += std::string("CUT[Lied]\r\n") + key + "\r\nMEL[1 //]\r\n";
+    }
+    schreibe("GROSS.QVL", d);
+    const Lauf l = starte("dump GROSS.QVL 32768");
+    EXPECT_EQ(l.status, 0) << l.fehler;
+    EXPECT_NE(l.aus.find("melno\t32768\n"), std::string::npos);
+    EXPECT_EQ(starte("mid GROSS.QVL 33000").status, 0);
+    EXPECT_EQ(lies("G33000.MID").substr(0, 4), "MThd");
+}
+
 TEST_F(Esacconv, ListPrintsTheTitleList) {
     const Lauf l = starte("list '" + MINI + "'");
     EXPECT_EQ(l.status, 0);

@@ -49,6 +49,26 @@ TEST_F(Leser, ThousandsOfTitlesAreAllListed) {
     EXPECT_EQ(std::strlen(titelliste()), 3000u * 24);
 }
 
+TEST_F(Leser, SongNumbersGoBeyondSixteenBits) {
+    std::string d;
+    for (int i = 1; i <= 40000; ++i) {
+        char key[40];
+        std::snprintf(key, sizeof key, "KEY[S%05d  4  C 4/4]", i);
+        d += "CUT[" + std::to_string(i) + "]\r\n" + key + "\r\nMEL[";
+        d += i == 40000 ? "5 //]\r\n" : "1 //]\r\n";
+    }
+    std::strcpy(dateiname, schreibe("GROSS.QVL", d).c_str());
+    EXPECT_EQ(holetitel(dateiname), 40000);
+    EXPECT_EQ(maxmel, 40000);
+    holenaechste(40000);
+    EXPECT_EQ(melno, 40000);
+    EXPECT_STREQ(cut, "CUT[40000]\n");
+    EXPECT_STREQ(signatur, "S40000");
+    EXPECT_EQ(melodietext(), "5E");
+    holenaechste(40001);
+    EXPECT_EQ(melno, 1);
+}
+
 TEST_F(Leser, LongLinesArriveInPiecesOf398Characters) {
     // The second piece of the long line starts with a tag and so counts as a title line.
     const std::string lang = std::string(398, 'x') + "CUT[versteckt]";
