@@ -469,3 +469,22 @@ TEST(Melkonv, ALongTitleIsCutAtTheFrameAndLeavesNothingBehind) {
     for (int y = kZeileOben + 15; y <= kZeileOben + 34; y++)
         for (int x = 49 + 8 * 19; x < 634; x++) ASSERT_EQ(kurz.at(x, y), start.at(20, 300)) << x << ", " << y;
 }
+
+TEST(Melkonv, TheBrowserOfABigFolderKeepsItsFoldersToGetOut) {
+    Lauf l = Lauf::neu("grosserordner");
+    for (int i = 0; i < 410; i++) ablegen(l, "X" + std::to_string(1000 + i) + ".QVL", "");
+    ASSERT_EQ(std::system(("mkdir '" + l.ordner + "/unter'").c_str()), 0);
+    ablegen(l, "unter/LIED.QVL", "CUT[Unten]\r\nKEY[U0001   4  C 4/4]\r\nMEL[1 2 3 //]\r\n");
+    std::string s = "wait 200\nkey l\nwait 200\n";
+    for (int i = 0; i < 5; i++) s += "key Del\n";
+    s += "type *.QVL\nkey Enter\nwait 300\n";
+    for (int i = 0; i < 30; i++) s += "key PgDn\n";
+    s += "wait 100\nshot ende.png\n";
+    // [UNTER] is the eleventh row of the last page; the selection starts on the second.
+    for (int i = 0; i < 9; i++) s += "key Down\n";
+    s += "key Enter\nwait 300\nshot unter.png\nkey Enter\nwait 300\n" + zeile_waehlen(0) + klick(kSmf) + "key e\n";
+    ASSERT_EQ(l.starte(MELKONV_BIN, s), 0) << l.fehler;
+    EXPECT_EQ(unterschiede(l.bild("ende.png"), Lauf::golden("grosser_ordner.png"), 90, 90, 290, 390), 0)
+        << "393 files, [..], [UNTER], A: to D: and <18 more>";
+    EXPECT_EQ(noten(l.lies("unter/U0001.MID")), 3) << "the song of the subfolder, written where it was loaded";
+}
