@@ -93,14 +93,14 @@ std::vector<std::string> sorted_entries(const std::string& folder) {
     return names;
 }
 
-// The host entry a typed name means: the same host name, else the first host name equal
-// without regard to case, else the entry with that alias.
+// The host entry a typed name (code page 437) means: the same host name, else the first
+// host name equal without regard to case in code page 437, else the entry with that alias.
 std::optional<std::string> find_entry(const std::string& folder, const std::string& typed) {
     const std::vector<Name> names = folder_names(folder);
     for (const Name& n : names)
         if (n.host == typed) return n.host;
     for (const Name& n : names)
-        if (same_name(n.host, typed)) return n.host;
+        if (same_name(n.cp437, typed)) return n.host;
     for (const Name& n : names)
         if (!n.dos.empty() && same_name(n.dos, typed)) return n.host;
     return std::nullopt;
@@ -149,7 +149,7 @@ std::optional<DosPath> resolve(Dos& d, const char* dos_path) {
         std::optional<std::string> host;
         if (out.exists) host = find_entry(join(root, out.parts), part);
         out.exists = host.has_value();
-        out.parts.push_back(host ? *host : part);
+        out.parts.push_back(host ? *host : host_from_cp437(part));
     }
     return out;
 }

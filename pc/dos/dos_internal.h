@@ -7,14 +7,23 @@
 
 namespace pc::dos_detail {
 
-bool same_name(std::string_view a, std::string_view b);  // ASCII letters without regard to case
+// Letters without regard to case: ASCII and the code page 437 letters that have both
+// cases there (ä Ä, ö Ö, ü Ü, é É, ...).
+bool same_name(std::string_view a, std::string_view b);
 
-// Whether a host name can stand as it is in 8.3 form (lowercase letters are fine).
+// Host names are UTF-8, DOS names code page 437. A character that code page 437 lacks,
+// or a byte that is no UTF-8, becomes '_'.
+std::string cp437_from_host(std::string_view host);
+std::string host_from_cp437(std::string_view cp437);
+
+// Whether a name in code page 437 can stand as it is in 8.3 form (lowercase letters and
+// the bytes above 127 are fine).
 bool is_short_name(std::string_view name);
 
 struct Name {
     std::string host;
-    std::string dos;  // the name itself, or its alias; empty when no alias was left
+    std::string cp437;  // the host name in code page 437
+    std::string dos;    // that name itself, or its alias; empty when no alias was left
 };
 // The DOS names of one folder's entries, given in sorted order: short names stay as they
 // are, each long one gets BASE~N.EXT, numbered in that order, clear of the names in use.

@@ -488,3 +488,20 @@ TEST(Melkonv, TheBrowserOfABigFolderKeepsItsFoldersToGetOut) {
         << "393 files, [..], [UNTER], A: to D: and <18 more>";
     EXPECT_EQ(noten(l.lies("unter/U0001.MID")), 3) << "the song of the subfolder, written where it was loaded";
 }
+
+TEST(Melkonv, GermanHostNamesAreListedOpenedAndCreatedAsTyped) {
+    Lauf l = Lauf::neu("umlaute");
+    ablegen(l, "M\xC3\xBCller Lieder.QVL", "CUT[M\x81ller]\r\nKEY[L\x84nge   4  C 4/4]\r\nMEL[1 2 3 //]\r\n");
+    // The browser lists the collection under its alias, with its Ü.
+    std::string s = "wait 200\nkey l\nwait 200\n";
+    for (int i = 0; i < 5; i++) s += "key Del\n";
+    s += "type *.QVL\nkey Enter\nwait 300\nshot liste.png\nkey Esc\nwait 300\n";
+    // Its name typed as it stands on the host opens it; smF writes the signature L\x84nge.
+    s += "key l\nwait 200\n";
+    for (int i = 0; i < 12; i++) s += "key Backspace\n";
+    s += "type m\xC3\xBCller lieder.qvl\nkey Enter\nwait 300\n" + zeile_waehlen(0) + klick(kSmf) + "key e\n";
+    ASSERT_EQ(l.starte(MELKONV_BIN, s), 0) << l.fehler;
+    EXPECT_EQ(unterschiede(l.bild("liste.png"), Lauf::golden("umlaut_liste.png"), 90, 90, 290, 390), 0)
+        << "M\x9ALLER~1.QVL";
+    EXPECT_EQ(noten(l.lies("L\xC3\xA4nge.MID")), 3);
+}
