@@ -2,6 +2,7 @@
 BUILD    ?= build
 BUILD_SAN ?= build-san
 JOBS     ?= $(shell nproc)
+PROGRAM  ?= melkonv
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # Warnings are errors in CI only; said every time, since CMake keeps options in its cache.
 CMAKE_FLAGS += -DMELODIAR_WERROR=$(if $(CI),ON,OFF)
@@ -19,10 +20,10 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Only the programs and their fonts: a first start need not wait for the tests.
+# Only the programs and the files beside them: a first start need not wait for the tests.
 run: configure
 	cmake --build $(BUILD) -j $(JOBS) --target programs
-	@sh tools/run.sh $(BUILD)
+	@sh tools/run.sh $(BUILD) $(PROGRAM)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure --timeout 300 -j $(JOBS)
