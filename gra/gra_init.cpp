@@ -93,15 +93,18 @@ bool gra::read_font(FILE* file, uint8_t* buffer, size_t reserved, size_t keep) {
     return true;
 }
 
+FILE* gra::open_installed(const char* name) {
+    const std::string dir = font_dir();
+    return dir.empty() ? nullptr : pc::host_fopen(dir + "/" + name, "rb");
+}
+
 bool gra::load_font(const char* name, uint8_t* buffer, size_t reserved, size_t keep) {
     if (FILE* f = pc::dos_fopen(name, "rb")) {
         bool ok = read_font(f, buffer, reserved, keep);
         std::fclose(f);
         if (ok) return true;
     }
-    std::string dir = font_dir();
-    if (dir.empty()) return false;
-    FILE* f = std::fopen((dir + "/" + name).c_str(), "rb");
+    FILE* f = open_installed(name);
     if (!f) return false;
     bool ok = read_font(f, buffer, reserved, keep);
     std::fclose(f);

@@ -23,6 +23,10 @@ extern std::string start_directory;
 // marker (not a font); the buffer is then blank.
 bool read_font(FILE* file, uint8_t* buffer, size_t reserved, size_t keep);
 
+// Opens the file `name` of the folder of the installed fonts (beside the program) for
+// reading; null when it is not there.
+FILE* open_installed(const char* name);
+
 // Loads the font file `name` from the current DOS directory or, when it is not there or
 // is not a font, from the folder of the installed fonts. False when neither has it.
 bool load_font(const char* name, uint8_t* buffer, size_t reserved, size_t keep);

@@ -265,6 +265,11 @@ int main() {
             spiele_von_vorn();
             TastaturZeichen = -1;
         }
+        // F1 (which GrGetch gives as '?'): the program's help; playback goes on meanwhile.
+        if (TastaturZeichen == '?') {
+            GrHilfe(kHilfedatei, 1);
+            TastaturZeichen = -1;
+        }
     }
     ende();
     return 0;

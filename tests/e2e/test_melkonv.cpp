@@ -505,3 +505,15 @@ TEST(Melkonv, GermanHostNamesAreListedOpenedAndCreatedAsTyped) {
         << "M\x9ALLER~1.QVL";
     EXPECT_EQ(noten(l.lies("L\xC3\xA4nge.MID")), 3);
 }
+
+TEST(Melkonv, F1ShowsTheProgramsHelpAndPutsTheScreenBack) {
+    Lauf l = Lauf::neu("hilfe");
+    // The help file lies beside the program, not in the working folder.
+    std::string s = "wait 200\nkey Esc\nwait 100\nshot vorher.png\nkey F1\nwait 200\nshot seite1.png\nkey PgDn\n"
+                    "wait 200\nshot seite2.png\nkey Esc\nwait 200\nshot nachher.png\nkey e\n";
+    ASSERT_EQ(l.starte(MELKONV_BIN, s), 0) << l.fehler;
+    EXPECT_FALSE(l.gibt("MELKONV.HLP"));
+    EXPECT_EQ(unterschiede(l.bild("seite1.png"), Lauf::golden("hilfe1.png"), 10, 10, 580, 340), 0);
+    EXPECT_EQ(unterschiede(l.bild("seite2.png"), Lauf::golden("hilfe2.png"), 10, 10, 580, 340), 0);
+    EXPECT_EQ(unterschiede(l.bild("vorher.png"), l.bild("nachher.png"), 0, 0, 639, 345), 0);
+}
