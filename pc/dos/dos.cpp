@@ -2,7 +2,6 @@
 // and directory search.
 #include "pc/dos/dos.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,32 +79,6 @@ void start(Dos& d) {
     if (getcwd(buffer, sizeof buffer)) d.cwd[DRIVE_C] = split_host(buffer);
 }
 
-std::vector<std::string> sorted_entries(const std::string& folder) {
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (const dirent* e = readdir(dir)) {
-            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-                names.emplace_back(e->d_name);
-        }
-        closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-// The host entry a typed name (code page 437) means: the same host name, else the first
-// host name equal without regard to case in code page 437, else the entry with that alias.
-std::optional<std::string> find_entry(const std::string& folder, const std::string& typed) {
-    const std::vector<Name> names = folder_names(folder);
-    for (const Name& n : names)
-        if (n.host == typed) return n.host;
-    for (const Name& n : names)
-        if (same_name(n.cp437, typed)) return n.host;
-    for (const Name& n : names)
-        if (!n.dos.empty() && same_name(n.dos, typed)) return n.host;
-    return std::nullopt;
-}
-
 bool is_directory(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -175,8 +148,6 @@ std::string dos_directory(int drive, const Components& parts) {
 }  // namespace
 
 namespace dos_detail {
-
-std::vector<Name> folder_names(const std::string& folder) { return dos_names(sorted_entries(folder)); }
 
 bool search_place(const char* pattern, std::string& folder, bool& root, std::string& names) {
     Dos& d = dos();

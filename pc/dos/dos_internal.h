@@ -1,6 +1,7 @@
 // DOS names of host files: 8.3 checks, short aliases of long names, wildcard patterns
 // (dos*.cpp only).
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,8 +42,18 @@ private:
     char ext_[3];
 };
 
-// The DOS names of a host folder's entries (sorted by host name).
+// A name in the upper case that same_name compares by.
+std::string upper_string(std::string_view s);
+
+// The DOS names of a host folder's entries (sorted by host name), from the folder's index.
 std::vector<Name> folder_names(const std::string& folder);
+
+// The host entry a typed name (code page 437) means: the same host name, else the first
+// host name equal without regard to case in code page 437, else the entry with that alias.
+std::optional<std::string> find_entry(const std::string& folder, const std::string& typed);
+
+// The program itself has just made the entry `host_name` in `folder` (dos_index.cpp).
+void folder_gained(const std::string& folder, const std::string& host_name);
 
 // Splits a search pattern into the host folder its drive and directory name and the
 // pattern of names; `root` tells whether that folder is a drive's root. False when the

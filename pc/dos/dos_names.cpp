@@ -58,11 +58,6 @@ std::string usable_upper(std::string_view s, size_t limit) {
     return out;
 }
 
-std::string upper_string(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = upper(c);
-    return out;
-}
 
 // Base and extension; a leading dot starts no extension (".profile" is all base).
 void split(std::string_view name, std::string_view& base, std::string_view& ext) {
@@ -94,6 +89,12 @@ std::string host_from_cp437(std::string_view cp437) {
         const unsigned char b = static_cast<unsigned char>(c);
         append_utf8(out, b < 0x80 ? b : CP437_UNICODE[b]);
     }
+    return out;
+}
+
+std::string upper_string(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = upper(c);
     return out;
 }
 

@@ -3,14 +3,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "pc/dos/dos.h"
+#include "pc/dos/ganz_schreiben.h"
 #include "pc/dos/dos_internal.h"
 
 namespace {
@@ -190,6 +193,31 @@ TEST_F(Dos, GermanHostNamesListOpenAndAreCreatedInCodePage437) {
     std::fclose(neu);
     EXPECT_TRUE(fs::exists(root_ + "/S\xC3\xA4tze.MID"));
     EXPECT_EQ(find("S?TZE.MID", 0), (Names{"S\x84tze.MID"}));
+}
+
+// Names are looked up in an index of each folder: it follows changes made by others, and
+// takes the files the program writes itself at once.
+TEST_F(Dos, TheFolderIndexFollowsChangesOfTheFolder) {
+    ASSERT_EQ(pc::dos_chdir(dos_root_.c_str()), 0);
+    const auto nach_settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(25)); };
+    EXPECT_EQ(pc::host_path("fremd.txt"), root_ + "/fremd.txt");
+    std::ofstream(root_ + "/FREMD.TXT") << "x";
+    nach_settle();
+    EXPECT_EQ(pc::host_path("fremd.txt"), root_ + "/FREMD.TXT") << "made by another program";
+    EXPECT_EQ(find("FREMD.*", 0), (Names{"FREMD.TXT"}));
+    fs::remove(root_ + "/FREMD.TXT");
+    nach_settle();
+    EXPECT_EQ(pc::host_path("fremd.txt"), root_ + "/fremd.txt") << "removed by another program";
+
+    // Written by the program: found at once, in any case; a long name gets its alias.
+    for (int i = 0; i < 50; ++i) {
+        const std::string name = "N" + std::to_string(i) + ".MID";
+        ASSERT_TRUE(pc::ganz_schreiben(pc::host_path(name.c_str()), [](FILE* f) { return std::fputs("m", f) >= 0; }));
+        EXPECT_EQ(pc::host_path(("n" + std::to_string(i) + ".mid").c_str()), root_ + "/" + name);
+    }
+    ASSERT_TRUE(pc::ganz_schreiben(root_ + "/Ein langer Name.mid", [](FILE* f) { return std::fputs("l", f) >= 0; }));
+    EXPECT_EQ(pc::host_path("EINLAN~1.MID"), root_ + "/Ein langer Name.mid");
+    EXPECT_EQ(find("N4?.MID", 0).size(), 11u);  // N4 and N40 to N49
 }
 
 TEST_F(Dos, ExactCaseWinsOverOtherMatches) {
