@@ -210,13 +210,15 @@ std::string zeile_waehlen(int zeile) {
     return "click 200 " + std::to_string(100 + 16 + 16 * zeile + 8) + "\nwait 100\nkey Enter\nwait 300\n";
 }
 
-// Laden: the name typed over the proposal "*.qvl", the list chooser, a row of it.
-std::string laden(int zeile, const std::string& datei = "VOLKSLIE.QVL") {
+// Laden: a name or pattern typed over the proposal "*.qvl".
+std::string laden_mit(const std::string& name) {
     std::string s = "key l\nwait 200\n";
     for (int i = 0; i < 5; i++) s += "key Del\n";
-    s += "type " + datei + "\nkey Enter\nwait 300\n";
-    return s + zeile_waehlen(zeile);
+    return s + "type " + name + "\nkey Enter\nwait 300\n";
 }
+
+// Laden of a collection, and a row of the list chooser.
+std::string laden(int zeile, const std::string& datei = "VOLKSLIE.QVL") { return laden_mit(datei) + zeile_waehlen(zeile); }
 
 // Laden again: the field proposes the name chosen last.
 std::string nochmal_laden(int zeile) { return "key l\nwait 200\nkey Enter\nwait 300\n" + zeile_waehlen(zeile); }
@@ -320,10 +322,8 @@ TEST(Melkonv, SmfWarnsOfASecondMeter) {
 
 TEST(Melkonv, AFileThatIsNoCollectionKeepsTheCurrentSong) {
     Lauf l = Lauf::neu("keine");
-    std::string s = "wait 200\nshot vorher.png\nkey l\nwait 200\n";
-    for (int i = 0; i < 5; i++) s += "key Del\n";
-    s += "type NOTIZEN.TXT\nkey Enter\nwait 300\nshot meldung.png\nkey Enter\nwait 300\nshot nachher.png\n"
-         "key f\nwait 100\nkey e\n";
+    std::string s = "wait 200\nshot vorher.png\n" + laden_mit("NOTIZEN.TXT") +
+                    "shot meldung.png\nkey Enter\nwait 300\nshot nachher.png\nkey f\nwait 100\nkey e\n";
     {
         std::FILE* f = std::fopen((l.ordner + "/NOTIZEN.TXT").c_str(), "wb");
         std::fputs("Einkaufen: Brot, Milch\r\n", f);
@@ -398,9 +398,7 @@ TEST(Melkonv, ATitleWithANulByteIsOneRowOfTheList) {
     Lauf l = Lauf::neu("nul");
     using namespace std::string_literals;
     ablegen(l, "NUL.QVL", sammlung({"Erst\0es"s, "Zweites", "Drittes"}));
-    std::string s = "wait 200\nkey l\nwait 200\n";
-    for (int i = 0; i < 5; i++) s += "key Del\n";
-    s += "type NUL.QVL\nkey Enter\nwait 300\nshot liste.png\n" + zeile_waehlen(2) + klick(kSmf) + "key e\n";
+    std::string s = "wait 200\n" + laden_mit("NUL.QVL") + "shot liste.png\n" + zeile_waehlen(2) + klick(kSmf) + "key e\n";
     ASSERT_EQ(l.starte(MELKONV_BIN, s), 0) << l.fehler;
     EXPECT_EQ(unterschiede(l.bild("liste.png"), Lauf::golden("nul_liste.png"), 150, 100, 400, 400), 0);
     EXPECT_EQ(noten(l.lies("Z0003.MID")), 3) << "the third row is the third song";
@@ -475,9 +473,7 @@ TEST(Melkonv, TheBrowserOfABigFolderKeepsItsFoldersToGetOut) {
     for (int i = 0; i < 410; i++) ablegen(l, "X" + std::to_string(1000 + i) + ".QVL", "");
     ASSERT_EQ(std::system(("mkdir '" + l.ordner + "/unter'").c_str()), 0);
     ablegen(l, "unter/LIED.QVL", "CUT[Unten]\r\nKEY[U0001   4  C 4/4]\r\nMEL[1 2 3 //]\r\n");
-    std::string s = "wait 200\nkey l\nwait 200\n";
-    for (int i = 0; i < 5; i++) s += "key Del\n";
-    s += "type *.QVL\nkey Enter\nwait 300\n";
+    std::string s = "wait 200\n" + laden_mit("*.QVL");
     for (int i = 0; i < 30; i++) s += "key PgDn\n";
     s += "wait 100\nshot ende.png\n";
     // [UNTER] is the eleventh row of the last page; the selection starts on the second.
@@ -493,9 +489,7 @@ TEST(Melkonv, GermanHostNamesAreListedOpenedAndCreatedAsTyped) {
     Lauf l = Lauf::neu("umlaute");
     ablegen(l, "M\xC3\xBCller Lieder.QVL", "CUT[M\x81ller]\r\nKEY[L\x84nge   4  C 4/4]\r\nMEL[1 2 3 //]\r\n");
     // The browser lists the collection under its alias, with its Ü.
-    std::string s = "wait 200\nkey l\nwait 200\n";
-    for (int i = 0; i < 5; i++) s += "key Del\n";
-    s += "type *.QVL\nkey Enter\nwait 300\nshot liste.png\nkey Esc\nwait 300\n";
+    std::string s = "wait 200\n" + laden_mit("*.QVL") + "shot liste.png\nkey Esc\nwait 300\n";
     // Its name typed as it stands on the host opens it; smF writes the signature L\x84nge.
     s += "key l\nwait 200\n";
     for (int i = 0; i < 12; i++) s += "key Backspace\n";
