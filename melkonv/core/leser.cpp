@@ -1,24 +1,24 @@
 #include "melkonv/core/leser.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "melkonv/core/compiler.h"
 #include "melkonv/core/dateien.h"
 #include "melkonv/core/zustand.h"
+#include "pc/dos/dos.h"
 #include "pc/dos/ganz_schreiben.h"
 
 namespace {
 
 // Collection files are read line by line in pieces of at most 398 characters; a longer
 // line arrives as several pieces, each handled as a line of its own. CR LF reads as LF.
+// A NUL byte reads as a blank, so that every line stays one line whatever bytes it holds.
 constexpr size_t STUECK = 398;
 
 class Zeilenleser {
@@ -32,6 +32,7 @@ public:
         int c;
         while (n < STUECK && (c = hole()) != EOF) {
             if (c == '\r' && schaue() == '\n') c = hole();
+            if (c == '\0') c = ' ';
             zeile[n++] = static_cast<char>(c);
             if (c == '\n') break;
         }
@@ -44,7 +45,9 @@ private:
         basis_ += static_cast<long>(laenge_);
         pos_ = 0;
         laenge_ = std::fread(puffer_, 1, sizeof puffer_, datei_);
-        return laenge_ > 0;
+        // Editors on the host may put a UTF-8 byte-order mark before the first line.
+        if (basis_ == 0 && laenge_ >= 3 && std::memcmp(puffer_, "\xEF\xBB\xBF", 3) == 0) pos_ = 3;
+        return pos_ < laenge_;
     }
     int hole() {
         if (pos_ == laenge_ && !fuellen()) return EOF;
@@ -100,25 +103,11 @@ Dateikennung kennung(FILE* f) {
     return k;
 }
 
-// Only a plain file is a collection: a FIFO would block the reader and a device such as
-// /dev/zero would feed it for ever. Opened without waiting, so a FIFO is seen and refused.
 FILE* oeffne(const char* name) {
     const std::string pfad = wirtspfad(name);
-    const int fd = open(pfad.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    struct stat st = {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        return nullptr;
-    }
-    FILE* f = fdopen(fd, "rb");
-    if (!f) {
-        close(fd);
-        return nullptr;
-    }
-    pc::eingabe_schuetzen(pfad);  // no output may take the collection's place
-    std::setvbuf(f, nullptr, _IONBF, 0);  // the reader buffers for itself
+    FILE* f = pc::host_fopen(pfad, "rb");
+    if (f) pc::eingabe_schuetzen(pfad);  // no output may take the collection's place
+    if (f) std::setvbuf(f, nullptr, _IONBF, 0);  // the reader buffers for itself
     return f;
 }
 
@@ -150,7 +139,7 @@ int ziffer(char c) { return static_cast<unsigned char>(c) - '0'; }
 
 }  // namespace
 
-int16_t holetitel(const char* name) {
+int32_t holetitel(const char* name) {
     titel.clear();
     titelanfang.clear();
     titeltexte.clear();
@@ -177,7 +166,7 @@ int16_t holetitel(const char* name) {
         }
     }
     std::fclose(f);
-    maxmel = static_cast<int16_t>(titelanfang.size() > INT16_MAX ? INT16_MAX : titelanfang.size());
+    maxmel = static_cast<int32_t>(std::min<size_t>(titelanfang.size(), INT32_MAX));
     return maxmel;
 }
 
@@ -185,7 +174,7 @@ const char* titelliste() { return titel.c_str(); }
 
 const std::string& titeltext(int n) { return titeltexte.at(static_cast<size_t>(n - 1)); }
 
-void ladelied(int16_t n) {
+void ladelied(int32_t n) {
     FILE* f = oeffne(dateiname);
     if (!f) return;
     std::string melodie;
@@ -211,7 +200,7 @@ void ladelied(int16_t n) {
     neudat = 1;
 }
 
-void holenaechste(int16_t nummer) {
+void holenaechste(int32_t nummer) {
     melno = nummer;
     if (melno > maxmel) melno = 1;
     ladelied(melno);

@@ -182,37 +182,38 @@ Notensatz notensatz() {
     s.tonart = tonart();
     s.taktfrei = taktfrei != 0;
 
-    int ende = 0;
+    size_t ende = 0;
     while (melo[ende].hoehe != HOEHE_ENDE) ++ende;  // the compiler always closes melo with it
     // Which ties belong to a sounding note, and how much of its duration they are.
-    std::vector<int> ziel(ende, -1);
+    std::vector<long> ziel(ende, -1);
     std::vector<int> gebunden(ende, 0);
-    for (int a = 0; a < ende; ++a) {
+    for (size_t a = 0; a < ende; ++a) {
         if (!std::strchr(melo[a].esac, '^')) continue;
         ziel[a] = bindebogen_ziel(a);
-        if (ziel[a] >= 0) gebunden[ziel[a]] += melo[a].lang;
+        if (ziel[a] >= 0) gebunden[static_cast<size_t>(ziel[a])] += melo[a].lang;
     }
     const auto schreibbar = [](const EsACnoten& e) { return e.hoehe < 200 && e.hoehe + 59 >= 0 && e.hoehe + 59 <= 127; };
 
     std::vector<int> offene_boegen(ende, 0);  // ties of a note still to come
-    for (int a = 0; a < ende; ++a)
-        if (ziel[a] >= 0) ++offene_boegen[ziel[a]];
+    for (size_t a = 0; a < ende; ++a)
+        if (ziel[a] >= 0) ++offene_boegen[static_cast<size_t>(ziel[a])];
 
     s.takte.emplace_back();
     bool phrase_offen = false;
     size_t letzter_takt = 0, letzte_note = 0;  // the last note, which a phrase end closes
     bool hat_letzte = false;
-    for (int a = 0; a < ende; ++a) {
+    for (size_t a = 0; a < ende; ++a) {
         const EsACnoten& e = melo[a];
+        const size_t z = static_cast<size_t>(ziel[a]);  // valid where ziel[a] >= 0
         Takt& takt = s.takte.back();
         Note n{};
         if (schreibbar(e)) {
             n = klingend(e, static_cast<int16_t>(e.lang - gebunden[a]), s.tonart);
             n.bogen_ein = offene_boegen[a] > 0;
-        } else if (ziel[a] >= 0 && schreibbar(melo[ziel[a]])) {
-            n = klingend(melo[ziel[a]], e.lang, s.tonart);
+        } else if (ziel[a] >= 0 && schreibbar(melo[z])) {
+            n = klingend(melo[z], e.lang, s.tonart);
             n.bogen_aus = true;
-            n.bogen_ein = --offene_boegen[ziel[a]] > 0;
+            n.bogen_ein = --offene_boegen[z] > 0;
         } else if (e.hoehe == HOEHE_PAUSE || e.hoehe < 200) {
             n = pause(e.lang);  // a pitch beyond MIDI's range keeps its time as silence, as in the MIDI file
         } else {

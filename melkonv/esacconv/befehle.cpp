@@ -22,9 +22,9 @@ const Schreibart SCHREIBARTEN[] = {
 std::string zahl(long n) { return std::to_string(n); }
 
 // Opens the collection the way the front end does; false (with a message) when it holds no titles.
-bool sammlung(const std::string& datei) {
-    std::snprintf(dateiname, sizeof dateiname, "%s", datei.c_str());
-    if (datei.size() >= sizeof dateiname) {
+bool sammlung(const std::string& datei, const std::string& pfad) {
+    std::snprintf(dateiname, sizeof dateiname, "%s", pfad.c_str());
+    if (pfad.size() >= sizeof dateiname) {
         meldung(datei + ": file name too long");
         return false;
     }
@@ -65,7 +65,7 @@ bool nummern_pruefen(const std::string& datei, const std::vector<long>& nummern)
 }
 
 // One song into its file; false when it could not be written.
-bool ein_lied(const Schreibart& art, const std::string& datei, int16_t nummer) {
+bool ein_lied(const Schreibart& art, const std::string& datei, int32_t nummer) {
     holenaechste(nummer);
     const std::string kennung = signatur;
     const std::string bezeichnung = lied_text(datei, melno) + " (" + kennung + ")";
@@ -95,21 +95,21 @@ const Schreibart* schreibart(const std::string& befehl) {
 }
 
 int liste(const std::string& datei, bool lang) {
-    if (!sammlung(datei)) return FEHLER;
+    if (!sammlung(datei, datei)) return FEHLER;
     if (!lang) {
         text_aus(titelliste(), std::strlen(titelliste()));
         return OK;
     }
     for (int i = 1; i <= maxmel; ++i) {
-        holenaechste(static_cast<int16_t>(i));
+        holenaechste(static_cast<int32_t>(i));
         roh_aus(zahl(i) + "\t");
         text_aus(std::string(signatur) + "\t" + titeltext(i) + "\n");
     }
     return OK;
 }
 
-int dump(const std::string& datei, int16_t n) {
-    if (!sammlung(datei)) return FEHLER;
+int dump(const std::string& datei, int32_t n) {
+    if (!sammlung(datei, datei)) return FEHLER;
     holenaechste(n);
     char zeile[200];
     const auto aus = [&](const char* format, auto... werte) {
@@ -137,9 +137,9 @@ int dump(const std::string& datei, int16_t n) {
 }
 
 int kern_strom(const std::string& datei) {
-    if (!sammlung(datei)) return FEHLER;
+    if (!sammlung(datei, datei)) return FEHLER;
     for (int i = 1; i <= maxmel; ++i) {
-        holenaechste(static_cast<int16_t>(i));
+        holenaechste(static_cast<int32_t>(i));
         const std::string stueck = kern_text();
         // Each piece is named as its file would be, so the stream splits back into them.
         ausgabename(signatur, sizeof signatur, ".krn");
@@ -148,23 +148,25 @@ int kern_strom(const std::string& datei) {
     return OK;
 }
 
-int schreiben(const Schreibart& art, const std::vector<std::string>& dateien, const std::vector<long>& nummern) {
+int schreiben(const Schreibart& art, const std::vector<std::string>& dateien, const std::vector<std::string>& pfade,
+              const std::vector<long>& nummern) {
     int ergebnis = OK;
     // The files are written as "Alle" writes them, with the single conversion's warnings
     // told on standard error.
     MsgFlag = 1;
-    for (const std::string& datei : dateien) {
-        if (!sammlung(datei)) {
+    for (size_t d = 0; d < dateien.size(); ++d) {
+        const std::string& datei = dateien[d];
+        if (!sammlung(datei, pfade[d])) {
             ergebnis = FEHLER;
             continue;
         }
         if (!nummern_pruefen(datei, nummern)) return FEHLER;
         if (nummern.empty()) {
             for (int i = 1; i <= maxmel; ++i)
-                if (!ein_lied(art, datei, static_cast<int16_t>(i)) && ergebnis == OK) ergebnis = NICHT_ALLE;
+                if (!ein_lied(art, datei, static_cast<int32_t>(i)) && ergebnis == OK) ergebnis = NICHT_ALLE;
         }
         for (long n : nummern)
-            if (!ein_lied(art, datei, static_cast<int16_t>(n)) && ergebnis == OK) ergebnis = NICHT_ALLE;
+            if (!ein_lied(art, datei, static_cast<int32_t>(n)) && ergebnis == OK) ergebnis = NICHT_ALLE;
     }
     MsgFlag = 0;
     return ergebnis;

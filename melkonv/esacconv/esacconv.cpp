@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -165,7 +166,7 @@ std::string lesen(const std::vector<const char*>& args, Aufruf& a) {
         } else {
             long n;
             // A number too large for any collection still names no song of this one.
-            if (!zahl(arg.c_str(), 0, a.befehl == "dump" ? INT16_MAX : LONG_MAX, n))
+            if (!zahl(arg.c_str(), 0, a.befehl == "dump" ? INT32_MAX : LONG_MAX, n))
                 return "not a song number: '" + arg + "'";
             a.nummern.push_back(n);
         }
@@ -216,13 +217,15 @@ int main(int argc, char** argv) {
     if (a.befehl == "list") {
         ergebnis = liste(a.dateien[0], a.lang);
     } else if (a.befehl == "dump") {
-        ergebnis = dump(a.dateien[0], static_cast<int16_t>(a.nummern[0]));
+        ergebnis = dump(a.dateien[0], static_cast<int32_t>(a.nummern[0]));
     } else if (a.strom) {
         ergebnis = kern_strom(a.dateien[0]);
     } else {
         FFreq = static_cast<uint16_t>(a.tempo);
         Freq = static_cast<uint16_t>(FFreq * 24 / 60);
-        ergebnis = zielordner_setzen(a.ordner.empty() ? "." : a.ordner) ? schreiben(*art, a.dateien, a.nummern)
+        std::vector<std::string> pfade;
+        for (const std::string& d : a.dateien) pfade.push_back(std::filesystem::absolute(d));
+        ergebnis = zielordner_setzen(a.ordner.empty() ? "." : a.ordner) ? schreiben(*art, a.dateien, pfade, a.nummern)
                                                                         : FEHLER;
     }
     ausgabe_pruefen();

@@ -1,19 +1,21 @@
 // The output folder of esacconv and the names its files take in it.
 //
-// The DOS programs treat names that differ only in letter case as one file, so a name is
-// written over a file of the folder that has it in other letters, as the graphical
-// program's "Alle" does; the batch tool lists the folder once per run instead of once per
-// file, since a whole collection writes thousands of files into it.
+// The files are named through the software PC's DOS name lookup, as the graphical
+// program's "Alle" names them: a name written over a file of the folder that has it in
+// other letters (one file for DOS), a new name with code page 437 letters created in UTF-8.
 #include "melkonv/esacconv/ziel.h"
 
-#include <dirent.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <system_error>
 
 #include "melkonv/core/dateien.h"
 #include "melkonv/esacconv/text.h"
+#include "pc/dos/dos.h"
 
 namespace {
 
@@ -22,40 +24,7 @@ struct Schreiber {
     int nummer;
 };
 
-std::string ordner = ".";
-std::map<std::string, std::string> namen;       // upper-case name -> the name in the folder
-std::map<std::string, Schreiber> geschrieben_von;  // name in the folder -> the run's last song
-bool gelesen = false;
-
-std::string gross(const std::string& name) {
-    std::string g = name;
-    for (char& c : g)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return g;
-}
-
-void ordner_lesen() {
-    gelesen = true;
-    if (DIR* d = opendir(ordner.c_str())) {
-        while (const dirent* e = readdir(d)) {
-            const std::string name = e->d_name;
-            auto [platz, neu] = namen.emplace(gross(name), name);
-            if (!neu && name < platz->second) platz->second = name;  // the first in host order, as DOS finds it
-        }
-        closedir(d);
-    }
-}
-
-// The name as the folder has it: the same name, else one equal without regard to case.
-std::string im_ordner(const char* name) {
-    if (!gelesen) ordner_lesen();
-    const std::string gesucht = name;
-    const std::string& vorhanden = namen.emplace(gross(gesucht), gesucht).first->second;
-    if (vorhanden != gesucht && std::filesystem::exists(ordner + "/" + gesucht)) return gesucht;
-    return vorhanden;
-}
-
-std::string pfad_im_ordner(const char* name) { return ordner + "/" + im_ordner(name); }
+std::map<std::string, Schreiber> geschrieben_von;  // host path -> the run's last song that wrote it
 
 std::string bezeichnung(const Schreiber& s) { return lied_text(s.datei, s.nummer) + " (" + s.kennung + ")"; }
 
@@ -69,17 +38,21 @@ bool zielordner_setzen(const std::string& gewuenscht) {
                 (fehler ? fehler.message() : std::string("exists and is not a folder")) + ", nothing written");
         return false;
     }
-    ordner = gewuenscht;
-    zielpfad = pfad_im_ordner;
+    // The DOS layer takes the current folder as its own at its first use, which is after this.
+    if (chdir(gewuenscht.c_str()) != 0) {
+        meldung(gewuenscht + ": " + std::strerror(errno) + ", nothing written");
+        return false;
+    }
+    zielpfad = pc::host_path;
     return true;
 }
 
 void geschrieben(const std::string& datei, int nummer, const std::string& kennung, const char* name) {
-    const std::string im = im_ordner(name);
+    const std::string pfad = pc::host_path(name);
     const Schreiber jetzt{datei, kennung, nummer};
-    auto [platz, neu] = geschrieben_von.emplace(im, jetzt);
+    auto [platz, neu] = geschrieben_von.emplace(pfad, jetzt);
     if (neu) return;
-    meldung(bezeichnung(platz->second) + " and " + bezeichnung(jetzt) + " both write " + im + ": " +
-            lied_text(datei, nummer) + " is kept");
+    meldung(bezeichnung(platz->second) + " and " + bezeichnung(jetzt) + " both write " +
+            std::filesystem::path(pfad).filename().string() + ": " + lied_text(datei, nummer) + " is kept");
     platz->second = jetzt;
 }

@@ -3,9 +3,10 @@
 #pragma once
 #include <string>
 
-// Makes the folder (with the folders above it) when it is missing and sends every output
-// file there, "." for the current one; false with a message when it is no folder or cannot
-// be made. Called before any file is written.
+// Makes the folder (with the folders above it) when it is missing, makes it the current
+// one and sends every output file there ("." for the current one); false with a message
+// when it is no folder or cannot be made. Called before any file is written and before
+// the collections are opened, which are then named by absolute paths.
 bool zielordner_setzen(const std::string& ordner);
 
 // Tells on standard error when the file just written by song `nummer` of `datei` (its

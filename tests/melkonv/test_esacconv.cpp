@@ -55,6 +55,40 @@ TEST_F(Esacconv, DumpMatchesTheGoldenOutput) {
     }
 }
 
+TEST_F(Esacconv, ALongSongIsDumpedAndConvertedWhole) {
+    std::string melodie;
+    for (int i = 0; i < 2000; ++i) melodie += i % 20 == 19 ? "5\r\n    " : "5";
+    schreibe("LANG.QVL", "CUT[Lang]\r\nKEY[L0001   4  C 4/4]\r\nMEL[" + melodie + " //]\r\n");
+    const Lauf l = starte("dump LANG.QVL 1");
+    EXPECT_EQ(l.status, 0);
+    int noten = 0;
+    std::istringstream zeilen(l.aus);
+    for (std::string z; std::getline(zeilen, z);) noten += z.find("\t5\t8\t24\t") != std::string::npos;
+    EXPECT_EQ(noten, 2000);
+    EXPECT_NE(l.aus.find("\t222\t"), std::string::npos) << "the end marker closes the dump";
+    EXPECT_EQ(starte("mid LANG.QVL 1").status, 0);
+    const std::string mid = lies("L0001.MID");
+    size_t an = 0;
+    for (size_t i = mid.find("MTrk", 14); i != std::string::npos && i + 2 < mid.size(); ++i)
+        an += mid[i] == '\x90' && mid[i + 2] != 0;
+    EXPECT_EQ(an, 2000u);
+}
+
+TEST_F(Esacconv, SongNumbersBeyondSixteenBitsAreTaken) {
+    std::string d;
+    for (int i = 1; i <= 33000; ++i) {
+        char key[40];
+        std::snprintf(key, sizeof key, "KEY[G%05d  4  C 4/4]", i);
+        d += std::string("CUT[Lied]\r\n") + key + "\r\nMEL[1 //]\r\n";
+    }
+    schreibe("GROSS.QVL", d);
+    const Lauf l = starte("dump GROSS.QVL 32768");
+    EXPECT_EQ(l.status, 0) << l.fehler;
+    EXPECT_NE(l.aus.find("melno\t32768\n"), std::string::npos);
+    EXPECT_EQ(starte("mid GROSS.QVL 33000").status, 0);
+    EXPECT_EQ(lies("G33000.MID").substr(0, 4), "MThd");
+}
+
 TEST_F(Esacconv, ListPrintsTheTitleList) {
     const Lauf l = starte("list '" + MINI + "'");
     EXPECT_EQ(l.status, 0);
@@ -216,6 +250,15 @@ TEST_F(EsacconvTabelle, SongsWritingOneFileAreToldAndTheLaterIsKept) {
     pruefe({"mid DOPPELT.QVL 2 -o einzeln", 0, "Q0041c.MID\n", "",
             {"Q0041b.MID", "Q0041c.MID", "einzeln/Q0041B.MID", "einzeln/q0041C.mid"}});
     EXPECT_EQ(lies("einzeln/q0041C.mid"), lies("Q0041c.MID"));
+}
+
+// A signature with code page 437 letters names its file as "Alle" does: in UTF-8 on the
+// host, and one file with the same name in other letters.
+TEST_F(EsacconvTabelle, SignaturesWithUmlautsNameTheFilesAsAlleDoes) {
+    schreibe("UMLAUT.QVL", crlf("CUT[Eins]\nKEY[S\x84tze   4  C 4/4]\nMEL[1 //]\n\nCUT[Zwei]\nKEY[S\x8Etze   4  C 4/4]\nMEL[2 //]\n"));
+    pruefe({"mid -o u UMLAUT.QVL", 0, "S\x84tze.MID\nS\x8Etze.MID\n",
+            "esacconv: song 1 (S\x84tze) and song 2 (S\x8Etze) both write S\u00e4tze.MID: song 2 is kept\n",
+            {"UMLAUT.QVL", "u/S\u00e4tze.MID"}});
 }
 
 TEST_F(EsacconvTabelle, OutputFolderAndSeveralCollections) {
