@@ -237,6 +237,9 @@ TEST_F(EsacconvTabelle, DumpKeepsTheConvertersRuleForNumbers) {
 }
 
 TEST_F(EsacconvTabelle, SongsWritingOneFileAreToldAndTheLaterIsKept) {
+    pruefe({"kern DOPPELT.QVL 1 3", 0, "Q0041b.krn\nQ0041B.krn\n",
+            "esacconv: song 1 (Q0041b) and song 3 (Q0041B) both write Q0041b.krn: song 3 is kept\n", {"Q0041b.krn"}});
+    std::filesystem::remove("Q0041b.krn");
     pruefe({"mid DOPPELT.QVL", 0, "Q0041b.MID\nQ0041c.MID\nQ0041B.MID\n",
             "esacconv: song 1 (Q0041b) and song 3 (Q0041B) both write Q0041b.MID: song 3 is kept\n",
             {"Q0041b.MID", "Q0041c.MID"}});
@@ -324,18 +327,18 @@ TEST_F(EsacconvTabelle, TextForPeople) {
 TEST_F(EsacconvTabelle, KernAndXmlWriteAsMidDoes) {
     const Aufruf faelle[] = {
         {"kern MINI.QVL 2 4", 0, "M0002.krn\nM0004.krn\n", "", {"M0002.krn", "M0004.krn"}},
-        {"xml -o x DOPPELT.QVL", 0, "Q0041b.musicxml\nQ0041c.musicxml\nQ0041B.musicxml\n",
-         "esacconv: song 1 (Q0041b) and song 3 (Q0041B) both write Q0041b.musicxml: song 3 is kept\n",
-         {"M0002.krn", "M0004.krn", "x/Q0041b.musicxml", "x/Q0041c.musicxml"}},
+        // No DOS name: names in other letters are two files.
+        {"xml -o x DOPPELT.QVL", 0, "Q0041b.musicxml\nQ0041c.musicxml\nQ0041B.musicxml\n", "",
+         {"M0002.krn", "M0004.krn", "x/Q0041B.musicxml", "x/Q0041b.musicxml", "x/Q0041c.musicxml"}},
         {"xml MINI.QVL 7", 2, "", "esacconv: no song 7: MINI.QVL has 4 songs\n",
-         {"M0002.krn", "M0004.krn", "x/Q0041b.musicxml", "x/Q0041c.musicxml"}},
+         {"M0002.krn", "M0004.krn", "x/Q0041B.musicxml", "x/Q0041b.musicxml", "x/Q0041c.musicxml"}},
         {"xml MINI.QVL -", 2, "", "esacconv: - (standard output) belongs to the kern command\nTry 'esacconv --help'.\n",
-         {"M0002.krn", "M0004.krn", "x/Q0041b.musicxml", "x/Q0041c.musicxml"}},
+         {"M0002.krn", "M0004.krn", "x/Q0041B.musicxml", "x/Q0041b.musicxml", "x/Q0041c.musicxml"}},
         {"kern MINI.QVL - 1", 2, "",
          "esacconv: - stands alone: all songs of the file onto standard output\nTry 'esacconv --help'.\n",
-         {"M0002.krn", "M0004.krn", "x/Q0041b.musicxml", "x/Q0041c.musicxml"}},
+         {"M0002.krn", "M0004.krn", "x/Q0041B.musicxml", "x/Q0041b.musicxml", "x/Q0041c.musicxml"}},
         {"kern --tempo 90 MINI.QVL", 2, "", "esacconv: --tempo belongs to the mid command\nTry 'esacconv --help'.\n",
-         {"M0002.krn", "M0004.krn", "x/Q0041b.musicxml", "x/Q0041c.musicxml"}},
+         {"M0002.krn", "M0004.krn", "x/Q0041B.musicxml", "x/Q0041b.musicxml", "x/Q0041c.musicxml"}},
     };
     for (const Aufruf& a : faelle) pruefe(a);
     // The song whose meter MIDI cannot carry (12/8 read as 1/-1) is written without a meter.
