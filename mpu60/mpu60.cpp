@@ -1,0 +1,116 @@
+// mpu60: installs the resident MIDI driver and returns to the shell with code 60h; the
+// resident part serves INT 60h of the user's programs until a newer copy replaces it.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+
+#include "mpu60/dienst.h"
+#include "mpu60/int60.h"
+#include "pc/machine.h"
+#include "pc/midi.h"
+
+namespace {
+
+constexpr int RESIDENT = 0x60;
+
+const char HELP[] =
+    "usage: mpu60\n"
+    "\n"
+    "Installs the resident MIDI driver: it returns at once with exit code 96 (60h) and\n"
+    "prints nothing, while a background process of yours stays and serves INT 60h of\n"
+    "every program on the software PC, and of the int60 command and library. It sends\n"
+    "what each call asks for through its own MPU-401 interface to the MIDI sink of\n"
+    "PC_MIDI (the embedded synthesizer into PC_SOUND's audio output by default).\n"
+    "\n"
+    "The driver listens on a socket only you can reach: $XDG_RUNTIME_DIR/mpu60/int60,\n"
+    "or /tmp/mpu60-UID/int60 when XDG_RUNTIME_DIR is not set. Running mpu60 again\n"
+    "installs a new copy that takes the socket over; the older copy leaves by itself.\n"
+    "There is no other way to remove it than to end its process.\n";
+
+// The resident part works in the root folder: file names in the settings are made
+// absolute first, so that they still name what the user meant.
+void absolute_paths() {
+    char here[4096];
+    if (!getcwd(here, sizeof here)) return;
+    for (const char* name : {"PC_SOUND", "PC_MIDI", "PC_PORTLOG"}) {
+        const char* value = std::getenv(name);
+        if (!value || !*value) continue;
+        std::string v = value;
+        size_t start = 0;
+        if (std::strcmp(name, "PC_PORTLOG") != 0) {
+            size_t colon = v.find(':');
+            if (colon == std::string::npos) continue;
+            start = colon + 1;
+        }
+        if (start >= v.size() || v[start] == '/') continue;
+        if (std::strncmp(value, "alsa:", 5) == 0) continue;  // a port address, not a file
+        v.insert(start, std::string(here) + "/");
+        setenv(name, v.c_str(), 1);
+    }
+    // The resident part always keeps real time, whatever a script around it uses.
+    unsetenv("PC_SCRIPT");
+    setenv("PC_CLOCK", "real", 1);
+}
+
+void detach() {
+    setsid();
+    if (chdir("/") != 0) _exit(1);
+    int null = open("/dev/null", O_RDWR);
+    for (int fd : {0, 1, 2}) dup2(null, fd);
+    if (null > 2) close(null);
+}
+
+// The signals that end the resident part arrive through a descriptor its loop watches,
+// blocked for every thread the software PC starts later.
+int signal_descriptor() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&ending, sig);
+    sigprocmask(SIG_BLOCK, &ending, nullptr);
+    return signalfd(-1, &ending, SFD_CLOEXEC);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
+        std::fputs(HELP, stdout);
+        return 0;
+    }
+    if (argc > 1) {
+        std::fprintf(stderr, "mpu60: unknown argument %s (see mpu60 --help)\n", argv[1]);
+        return 2;
+    }
+    char path[128];
+    if (int60_socket_path(path, sizeof path, 1) != 0) {
+        std::fprintf(stderr, "mpu60: cannot use the socket folder: %s\n", std::strerror(errno));
+        return 1;
+    }
+    absolute_paths();
+    mpu60::Steckdose steckdose;
+    if (!mpu60::uebernimm(path, steckdose)) {
+        std::fprintf(stderr, "mpu60: cannot listen at %s: %s\n", path, std::strerror(errno));
+        return 1;
+    }
+    // Callers that come before the resident part is ready wait in the socket's queue.
+    pid_t child = fork();
+    if (child < 0) {
+        std::fprintf(stderr, "mpu60: cannot stay resident: %s\n", std::strerror(errno));
+        return 1;
+    }
+    if (child > 0) _exit(RESIDENT);
+    detach();
+    int signals = signal_descriptor();
+    pc::boot("mpu60");
+    pc::midi_prepare();
+    mpu60::diene(steckdose, signals);
+    return 0;
+}
