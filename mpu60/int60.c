@@ -107,8 +107,8 @@ void int60_close(int60_connection* connection) {
 }
 
 /* One request, one reply of exactly `size` bytes. A copy that has been replaced closes
- * its connections unanswered: then the request goes once more, to the socket's path,
- * where the newest copy listens. */
+ * its connections unanswered (the read ends, or is reset when the request was not read):
+ * then the request goes once more, to the socket's path, where the newest copy listens. */
 static int exchange(int60_connection* connection, const int60_request* request, void* reply, size_t size) {
     int attempt;
     for (attempt = 0; attempt < 2; ++attempt) {
@@ -118,7 +118,7 @@ static int exchange(int60_connection* connection, const int60_request* request, 
             do got = recv(connection->fd, reply, size, MSG_TRUNC);
             while (got < 0 && errno == EINTR);
             if (got == (ssize_t)size) return 0;
-            if (got != 0) {
+            if (got != 0 && !(got < 0 && errno == ECONNRESET)) {
                 /* no answer in time, or a reply out of step: this connection is not trusted again */
                 close(connection->fd);
                 connection->fd = -1;

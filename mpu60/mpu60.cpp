@@ -60,12 +60,15 @@ void absolute_paths() {
     setenv("PC_CLOCK", "real", 1);
 }
 
-void detach() {
+// Nothing of the shell's is kept: no terminal, no folder, no descriptor but the one that
+// tells the shell's side whether the resident part listens.
+void detach(int started) {
     setsid();
     if (chdir("/") != 0) _exit(1);
     int null = open("/dev/null", O_RDWR);
     for (int fd : {0, 1, 2}) dup2(null, fd);
-    if (null > 2) close(null);
+    for (int fd = 3; fd < 1024; ++fd)
+        if (fd != started) close(fd);
 }
 
 // The signals that end the resident part arrive through a descriptor its loop watches,
@@ -95,19 +98,32 @@ int main(int argc, char** argv) {
         return 1;
     }
     absolute_paths();
-    mpu60::Steckdose steckdose;
-    if (!mpu60::uebernimm(path, steckdose)) {
-        std::fprintf(stderr, "mpu60: cannot listen at %s: %s\n", path, std::strerror(errno));
-        return 1;
-    }
-    // Callers that come before the resident part is ready wait in the socket's queue.
-    pid_t child = fork();
+    // The resident part listens itself, so that its peers see its own process; the shell
+    // gets its prompt back once it listens (callers that come before it serves wait in
+    // the socket's queue), or learns why it could not.
+    int started[2];
+    pid_t child = pipe2(started, O_CLOEXEC) == 0 ? fork() : -1;
     if (child < 0) {
         std::fprintf(stderr, "mpu60: cannot stay resident: %s\n", std::strerror(errno));
         return 1;
     }
-    if (child > 0) _exit(RESIDENT);
-    detach();
+    if (child > 0) {
+        close(started[1]);
+        int why = 0;
+        ssize_t got;
+        do got = read(started[0], &why, sizeof why);
+        while (got < 0 && errno == EINTR);
+        if (got == sizeof why && why == 0) _exit(RESIDENT);
+        std::fprintf(stderr, "mpu60: cannot listen at %s: %s\n", path,
+                     got == sizeof why ? std::strerror(why) : "the resident part ended");
+        return 1;
+    }
+    close(started[0]);
+    detach(started[1]);
+    mpu60::Steckdose steckdose;
+    int why = mpu60::uebernimm(path, steckdose) ? 0 : errno;
+    if (write(started[1], &why, sizeof why) != sizeof why || why != 0) return 1;
+    close(started[1]);
     int signals = signal_descriptor();
     pc::boot("mpu60");
     pc::midi_prepare();
