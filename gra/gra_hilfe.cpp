@@ -4,7 +4,7 @@
 
 #include "gra/gra.h"
 #include "gra/gra_dialog.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 
 namespace {
 

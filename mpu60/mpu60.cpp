@@ -15,7 +15,7 @@
 #include "mpu60/dienst.h"
 #include "mpu60/int60.h"
 #include "pc/machine.h"
-#include "pc/midi.h"
+#include "pc/host/midi.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "mpu60/abbild.h"
 #include "pc/machine.h"
-#include "pc/mpu401.h"
-#include "pc/ports.h"
+#include "pc/hw/mpu401.h"
+#include "pc/hw/ports.h"
 
 namespace mpu60 {
 namespace {

@@ -2,8 +2,8 @@
 #include "pc/int86.h"
 
 #include "pc/machine.h"
-#include "pc/ports.h"
-#include "pc/resident.h"
+#include "pc/hw/ports.h"
+#include "pc/dos/resident.h"
 
 namespace pc {
 namespace {

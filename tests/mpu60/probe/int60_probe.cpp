@@ -9,7 +9,7 @@
 
 #include "pc/int86.h"
 #include "pc/machine.h"
-#include "pc/resident.h"
+#include "pc/dos/resident.h"
 
 int main() {
     pc::boot("int60_probe");
