@@ -14,10 +14,6 @@
 namespace mpu60 {
 namespace {
 
-constexpr uint8_t NOT_READY = 0x40;
-constexpr uint8_t NO_DATA = 0x80;
-constexpr uint8_t ACK = 0xFE;
-constexpr uint8_t WANT_TO_SEND_DATA = 0xD0;
 constexpr uint8_t NOTE_ON = 0x90;
 constexpr uint8_t PITCH_BEND = 0xE0;
 
@@ -41,7 +37,7 @@ bool status_clear(Cpu& cpu, uint8_t bit, Clock::time_point until) {
 
 bool ready(Cpu& cpu) {
     cpu.dx = pc::MPU_STATUS;
-    return status_clear(cpu, NOT_READY, Clock::now() + WAIT_LIMIT);
+    return status_clear(cpu, pc::MPU_NOT_READY, Clock::now() + WAIT_LIMIT);
 }
 
 bool data(Cpu& cpu, uint8_t byte) {
@@ -61,10 +57,10 @@ bool command(Cpu& cpu, uint8_t byte) {
     // Bytes other than the acknowledge may keep coming: the one deadline holds for them too.
     const Clock::time_point until = Clock::now() + WAIT_LIMIT;
     for (;;) {
-        if (!status_clear(cpu, NO_DATA, until)) return false;
+        if (!status_clear(cpu, pc::MPU_NO_DATA, until)) return false;
         cpu.dx = pc::MPU_DATA;
-        if ((cpu.al = pc::inportb(cpu.dx)) == ACK) return true;
-        if ((cpu.al = pc::inportb(cpu.dx)) == ACK) return true;
+        if ((cpu.al = pc::inportb(cpu.dx)) == pc::MPU_ACK) return true;
+        if ((cpu.al = pc::inportb(cpu.dx)) == pc::MPU_ACK) return true;
         cpu.dx = pc::MPU_STATUS;
         if (Clock::now() >= until) return false;
     }
@@ -72,7 +68,7 @@ bool command(Cpu& cpu, uint8_t byte) {
 
 // One message: the command, then the status byte and two data bytes.
 bool message(Cpu& cpu, uint8_t status, uint8_t first, uint8_t second) {
-    return command(cpu, WANT_TO_SEND_DATA) && data(cpu, status) && data(cpu, first) && data(cpu, second);
+    return command(cpu, pc::MPU_WANT_TO_SEND_DATA) && data(cpu, status) && data(cpu, first) && data(cpu, second);
 }
 
 }  // namespace

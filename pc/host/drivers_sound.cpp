@@ -1,22 +1,16 @@
 // The driver tables of a program that sounds but never shows a window (the resident MIDI
 // driver): the headless screen, the audio device and every MIDI sink.
 #include "pc/host/drivers.h"
+#include "pc/host/drivers_sound.h"
 
 namespace pc {
 
 namespace {
 constexpr VideoDriver VIDEO[] = {{"headless", make_headless_backend}};
-constexpr AudioDriver AUDIO[] = {{"sdl", open_sdl_audio}};
-// By default the embedded synthesizer, else an external one through ALSA, else nothing.
-constexpr MidiDriver MIDI[] = {
-    {"fluidsynth", open_fluidsynth_sink, true, true},
-    {"alsa", open_alsa_sink, false, true},
-    {"log", open_log_sink, false, false},
-};
 }  // namespace
 
 std::span<const VideoDriver> video_drivers() { return VIDEO; }
-std::span<const AudioDriver> audio_drivers() { return AUDIO; }
-std::span<const MidiDriver> midi_drivers() { return MIDI; }
+std::span<const AudioDriver> audio_drivers() { return SOUND_AUDIO; }
+std::span<const MidiDriver> midi_drivers() { return SOUND_MIDI; }
 
 }  // namespace pc
