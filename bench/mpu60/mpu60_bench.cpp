@@ -68,14 +68,16 @@ void stop(pid_t pid) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
+// CPU time of all the process's threads in seconds, to the nanosecond the scheduler counts.
 double cpu_of(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const char* p = std::strrchr(stat.c_str(), ')');
-    unsigned long utime = 0, stime = 0;
-    // Fields after the name: state, then 10 more up to utime (14) and stime (15).
-    if (p) std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime);
-    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    uint64_t ns = 0;
+    std::error_code error;
+    for (const fs::directory_entry& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream in(task.path() / "schedstat");
+        uint64_t on_cpu = 0;
+        if (in >> on_cpu) ns += on_cpu;
+    }
+    return static_cast<double>(ns) / 1e9;
 }
 
 int60_regs note(int i) {
@@ -187,6 +189,9 @@ int main(int argc, char** argv) {
     throughput();
     idle(idle_seconds, "no sound", {"PC_SOUND=none", "PC_MIDI=none"});
     idle(idle_seconds, "synthesizer into the audio device", {"PC_SOUND=sdl", "PC_MIDI=fluidsynth"});
+    // Where the host has no sound card, SDL's dummy device pulls the stream as a card would.
+    idle(idle_seconds, "synthesizer into SDL's dummy audio device",
+         {"PC_SOUND=sdl", "PC_MIDI=fluidsynth", "SDL_AUDIODRIVER=dummy"});
     fs::remove_all(folder);
     return 0;
 }
