@@ -201,6 +201,30 @@ TEST_F(Mpu60Test, BadCallersAreClosedAndEveryoneElseIsServed) {
     EXPECT_EQ(lines("midi.log").size(), 1u);
 }
 
+// A connection that stays silent is closed after 10 s; a library connection closed so
+// connects again by itself at its next call.
+TEST_F(Mpu60Test, ASilentConnectionIsClosedAndTheLibraryConnectsAgain) {
+    start();
+    int60_connection* c = int60_open();
+    ASSERT_NE(c, nullptr);
+    int60_regs regs{};
+    regs.ax = 0x003C;
+    regs.bx = 0x7F;
+    ASSERT_EQ(int60_call(c, &regs), INT60_DONE);
+    int silent = raw_connect(socket_path());
+    timeval limit{13, 0};
+    setsockopt(silent, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    const auto begin = std::chrono::steady_clock::now();
+    char byte;
+    EXPECT_EQ(recv(silent, &byte, 1, 0), 0) << "closed by the service";
+    EXPECT_GE(std::chrono::steady_clock::now() - begin, std::chrono::seconds(9));
+    close(silent);
+    regs.ax = 0x003E;
+    EXPECT_EQ(int60_call(c, &regs), INT60_DONE);
+    int60_close(c);
+    EXPECT_EQ(events("midi.log"), (std::vector<std::string>{"90 3c 7f", "90 3e 7f"}));
+}
+
 struct Interface {
     const char* behaviour;
     int status;  // of int60
