@@ -23,6 +23,10 @@ bool read_font(FILE* file, uint8_t* buffer, size_t reserved, size_t keep);
 // is not a font, from the folder of the installed fonts. False when neither has it.
 bool load_font(const char* name, uint8_t* buffer, size_t reserved, size_t keep);
 
+// One piece of a line of a DOS text file, as a text-mode read gives it: at most
+// groesse - 1 characters, CR LF reads as LF, and the byte 1Ah ends the file. Null at the end.
+char* StueckLesen(char* puffer, int groesse, FILE* f);
+
 // The colour a text pixel is drawn in: colour 1, or the caller's on a monochrome screen.
 inline int text_colour(int c) { return Hercules ? c : 1; }
 
