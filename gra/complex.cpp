@@ -7,9 +7,9 @@
 #include "gra/gra_dialog.h"
 #include "gra/schoner.h"
 #include "pc/clock.h"
-#include "pc/keyboard.h"
-#include "pc/mouse.h"
-#include "pc/vga.h"
+#include "pc/hw/keyboard.h"
+#include "pc/hw/mouse.h"
+#include "pc/hw/vga.h"
 
 void mul(Complex x, Complex y, Complex* z) {
     const double re = x.Re * y.Re - x.Im * y.Im;

@@ -5,8 +5,8 @@
 
 #include "gra/gra.h"
 #include "gra/gra_dialog.h"
-#include "pc/dos.h"
-#include "pc/heap.h"
+#include "pc/dos/dos.h"
+#include "pc/dos/heap.h"
 
 namespace {
 

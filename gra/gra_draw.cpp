@@ -1,7 +1,7 @@
 // Drawing primitives and images. The line, rectangle and circle operations leave their
 // colour as the current colour, which later pie slices and fills of callers rely on.
 #include "gra/gra.h"
-#include "pc/vga.h"
+#include "pc/hw/vga.h"
 
 void GrPlot(unsigned x, unsigned y, int c) { pc::putpixel(int(x), int(y), c); }
 

@@ -5,7 +5,7 @@
 
 #include "gra/gra.h"
 #include "gra/gra_internal.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 
 namespace {
 

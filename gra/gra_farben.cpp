@@ -3,7 +3,8 @@
 
 #include "gra/gra.h"
 #include "gra/gra_dialog.h"
-#include "pc/dos.h"
+#include "pc/dos/ganz_schreiben.h"
+#include "pc/dos/dos.h"
 
 namespace {
 
@@ -23,22 +24,16 @@ void ReglerZeichnen(int x, int y) {
     for (const Regler& r : REGLER) GrPoti(x + r.dx, y + 30, 63, *r.wert, r.label, 1);
 }
 
-// COLOR.UFR is written whole or not at all: into a scratch file that then takes its name.
-// It is written byte for byte, so an intensity of 10 stays one byte.
+// COLOR.UFR is written byte for byte, so an intensity of 10 stays one byte.
 void FarbDateiSchreiben() {
     const unsigned char bytes[6] = {
         static_cast<unsigned char>(GR_ROTV), static_cast<unsigned char>(GR_ROT),
         static_cast<unsigned char>(GR_GELB), static_cast<unsigned char>(GR_GELBV),
         static_cast<unsigned char>(GR_BLAU), static_cast<unsigned char>(GR_BLAUV),
     };
-    const char* neu = "COLOR.$$$";
-    FILE* f = pc::dos_fopen(neu, "wb");
-    if (!f) return;
-    const bool geschrieben = std::fwrite(bytes, 1, sizeof bytes, f) == sizeof bytes;
-    const std::string neuer_pfad = pc::host_path(neu);
-    if (std::fclose(f) != 0 || !geschrieben ||
-        std::rename(neuer_pfad.c_str(), pc::host_path("COLOR.UFR").c_str()) != 0)
-        std::remove(neuer_pfad.c_str());
+    pc::ganz_schreiben(pc::host_path("COLOR.UFR"), [&](FILE* f) {
+        return std::fwrite(bytes, 1, sizeof bytes, f) == sizeof bytes;
+    });
 }
 
 // One group of three sliders writing one colour register.

@@ -5,7 +5,7 @@
 
 #include "gra/gra.h"
 #include "gra/gra_dialog.h"
-#include "pc/heap.h"
+#include "pc/dos/heap.h"
 
 void GrFensterStuecke(int x1, int y1, int x2, int y2, Stueck stueck[4]) {
     const int mx = (x1 + x2) / 2, my = (y1 + y2) / 2;

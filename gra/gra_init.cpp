@@ -9,9 +9,9 @@
 #include "gra/gra.h"
 #include "gra/gra_internal.h"
 #include "pc/clock.h"
-#include "pc/dos.h"
-#include "pc/heap.h"
-#include "pc/vga.h"
+#include "pc/dos/dos.h"
+#include "pc/dos/heap.h"
+#include "pc/hw/vga.h"
 
 namespace {
 

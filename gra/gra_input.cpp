@@ -3,8 +3,8 @@
 
 #include "gra/gra.h"
 #include "gra/gra_dialog.h"
-#include "pc/heap.h"
-#include "pc/keyboard.h"
+#include "pc/dos/heap.h"
+#include "pc/hw/keyboard.h"
 
 namespace {
 

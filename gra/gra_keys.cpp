@@ -1,8 +1,8 @@
 // The keyboard and the right mouse button, read into the key register TastaturZeichen.
 #include "gra/gra.h"
 #include "pc/clock.h"
-#include "pc/keyboard.h"
-#include "pc/mouse.h"
+#include "pc/hw/keyboard.h"
+#include "pc/hw/mouse.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <cstdio>
 
 #include "gra/gra.h"
-#include "pc/dos.h"
-#include "pc/mouse.h"
-#include "pc/vga.h"
+#include "pc/dos/dos.h"
+#include "pc/hw/mouse.h"
+#include "pc/hw/vga.h"
 
 namespace {
 

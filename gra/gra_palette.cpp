@@ -1,6 +1,6 @@
 // Direct access to the DAC registers (6-bit intensities).
 #include "gra/gra.h"
-#include "pc/vga.h"
+#include "pc/hw/vga.h"
 
 void GrPalette(int r, int g, int b, int n) { pc::dac_set(n & 63, r & 63, g & 63, b & 63); }
 

@@ -4,9 +4,9 @@
 #include "gra/gra_dialog.h"
 #include "gra/schoner.h"
 #include "pc/clock.h"
-#include "pc/heap.h"
-#include "pc/keyboard.h"
-#include "pc/mouse.h"
+#include "pc/dos/heap.h"
+#include "pc/hw/keyboard.h"
+#include "pc/hw/mouse.h"
 
 namespace {
 

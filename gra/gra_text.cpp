@@ -4,7 +4,7 @@
 
 #include "gra/gra.h"
 #include "gra/gra_internal.h"
-#include "pc/vga.h"
+#include "pc/hw/vga.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "gra/gra.h"
 #include "gra/gra_dialog.h"
 #include "pc/clock.h"
-#include "pc/heap.h"
-#include "pc/mouse.h"
+#include "pc/dos/heap.h"
+#include "pc/hw/mouse.h"
 
 void GrFlaeche(int x1, int y1, int x2, int y2, int c) {
     for (int y = y1; y <= y2; ++y) GrHLine(x1, x2, y, c);

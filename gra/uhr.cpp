@@ -2,9 +2,9 @@
 // pressed, then the screen comes back.
 #include "gra/gra.h"
 #include "pc/clock.h"
-#include "pc/heap.h"
-#include "pc/keyboard.h"
-#include "pc/vga.h"
+#include "pc/dos/heap.h"
+#include "pc/hw/keyboard.h"
+#include "pc/hw/vga.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <atomic>
 #include <cstdlib>
 
-#include "pc/audio.h"
+#include "pc/host/audio.h"
 #include "pc/machine.h"
-#include "pc/midi.h"
+#include "pc/host/midi.h"
 
 namespace pc {
 namespace {

@@ -10,21 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "pc/backend.h"
+#include "pc/host/drivers.h"
 #include "pc/clock.h"
 #include "pc/devices.h"
 #include "pc/emergency.h"
-#include "pc/host.h"
+#include "pc/host/host.h"
 #include "pc/machine_internal.h"
-#include "pc/screen.h"
+#include "pc/host/screen.h"
 #include "pc/settings.h"
-#include "pc/vga.h"
+#include "pc/hw/vga.h"
 
 namespace pc {
-
-// Defaults for a machine linked without the playback devices: nothing to stop.
-[[gnu::weak]] void sound_emergency_stop() {}
-[[gnu::weak]] void playback_devices_shutdown() {}
 
 namespace {
 
@@ -55,9 +51,12 @@ std::atomic<bool> close_requested{false};
 struct sigaction previous_segv, previous_abrt;
 
 Backend& backend() {
-    if (!machine.backend)
-        machine.backend = settings().video == Settings::Video::Sdl ? make_sdl_backend()
-                                                                   : make_headless_backend();
+    if (!machine.backend) {
+        const char* name = settings().video == Settings::Video::Sdl ? "sdl" : "headless";
+        const VideoDriver* driver = find_driver(video_drivers(), name);
+        // A program built without a window runs headless whatever PC_VIDEO says.
+        machine.backend = (driver ? driver : &video_drivers().back())->open();
+    }
     return *machine.backend;
 }
 

@@ -10,13 +10,13 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/backend.h"
+#include "pc/host/backend.h"
 #include "pc/clock.h"
-#include "pc/keyboard.h"
-#include "pc/keymap.h"
+#include "pc/hw/keyboard.h"
+#include "pc/hw/keymap.h"
 #include "pc/machine_internal.h"
-#include "pc/mouse.h"
-#include "pc/screen.h"
+#include "pc/hw/mouse.h"
+#include "pc/host/screen.h"
 
 namespace pc {
 

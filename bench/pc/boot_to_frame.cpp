@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "pc/machine.h"
-#include "pc/vga.h"
+#include "pc/hw/vga.h"
 
 int main() {
     setenv("PC_VIDEO", "headless", 0);

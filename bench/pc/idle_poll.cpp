@@ -8,9 +8,9 @@
 #include <cstdlib>
 
 #include "pc/clock.h"
-#include "pc/keyboard.h"
+#include "pc/hw/keyboard.h"
 #include "pc/machine.h"
-#include "pc/vga.h"
+#include "pc/hw/vga.h"
 
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;

@@ -25,13 +25,13 @@
 
 #include "melkonv/core/zustand.h"
 #include "melkonv/play/sequenzer.h"
-#include "pc/audio.h"
+#include "pc/host/audio.h"
 #include "pc/clock.h"
 #include "pc/devices.h"
 #include "pc/machine.h"
-#include "pc/midi.h"
+#include "pc/host/midi.h"
 #include "pc/settings.h"
-#include "pc/sound.h"
+#include "pc/hw/speaker.h"
 
 int TastaturZeichen = -1;
 

@@ -9,6 +9,7 @@
 #include "melkonv/core/compiler.h"
 #include "melkonv/core/dateien.h"
 #include "melkonv/core/zustand.h"
+#include "pc/dos/ganz_schreiben.h"
 
 namespace {
 
@@ -95,7 +96,9 @@ Dateikennung kennung(FILE* f) {
 }
 
 FILE* oeffne(const char* name) {
-    FILE* f = std::fopen(wirtspfad(name).c_str(), "rb");
+    const std::string pfad = wirtspfad(name);
+    FILE* f = std::fopen(pfad.c_str(), "rb");
+    if (f) pc::eingabe_schuetzen(pfad);  // no output may take the collection's place
     if (f) std::setvbuf(f, nullptr, _IONBF, 0);  // the reader buffers for itself
     return f;
 }

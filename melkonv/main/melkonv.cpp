@@ -15,10 +15,10 @@
 #include "melkonv/play/klaviatur.h"
 #include "melkonv/play/sequenzer.h"
 #include "melkonv/ui_gra/anzeige_gra.h"
-#include "pc/heap.h"
-#include "pc/keyboard.h"
+#include "pc/dos/heap.h"
+#include "pc/hw/keyboard.h"
 #include "pc/machine.h"
-#include "pc/ports.h"
+#include "pc/hw/ports.h"
 
 int TastaturZeichen = -1;
 

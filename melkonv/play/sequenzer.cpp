@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "melkonv/play/klaviatur.h"
-#include "pc/pit.h"
-#include "pc/sound.h"
+#include "pc/hw/pit.h"
+#include "pc/hw/speaker.h"
 
 uint16_t ZZZ = 0;
 uint16_t ZZaehler = 1;

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "melkonv/core/zustand.h"
-#include "pc/ports.h"
+#include "pc/hw/ports.h"
 
 extern uint16_t ZZZ;        // index in melo of the next entry to take
 extern uint16_t ZZaehler;   // ticks left until the next entry is taken

@@ -3,7 +3,7 @@
 #include "gra/gra.h"
 #include "melkonv/core/anzeige.h"
 #include "melkonv/core/dateien.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 
 namespace {
 

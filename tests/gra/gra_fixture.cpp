@@ -9,13 +9,13 @@
 
 #include "gra/gra_internal.h"
 #include "pc/clock.h"
-#include "pc/dos.h"
-#include "pc/heap.h"
-#include "pc/keyboard.h"
-#include "pc/mouse.h"
-#include "pc/screen.h"
+#include "pc/dos/dos.h"
+#include "pc/dos/heap.h"
+#include "pc/hw/keyboard.h"
+#include "pc/hw/mouse.h"
+#include "pc/host/screen.h"
 #include "pc/settings.h"
-#include "pc/vga.h"
+#include "pc/hw/vga.h"
 
 namespace gratest {
 

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "gra/gra_dialog.h"
-#include "pc/dos.h"
-#include "pc/heap.h"
-#include "pc/keyboard.h"
-#include "pc/mouse.h"
+#include "pc/dos/dos.h"
+#include "pc/dos/heap.h"
+#include "pc/hw/keyboard.h"
+#include "pc/hw/mouse.h"
 #include "test_dialog_support.h"
 
 namespace {

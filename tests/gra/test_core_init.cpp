@@ -8,8 +8,8 @@
 
 #include "gra/gra_internal.h"
 #include "gra_fixture.h"
-#include "pc/dos.h"
-#include "pc/vga.h"
+#include "pc/dos/dos.h"
+#include "pc/hw/vga.h"
 
 namespace {
 

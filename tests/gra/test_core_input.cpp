@@ -5,10 +5,10 @@
 
 #include "gra_fixture.h"
 #include "pc/clock.h"
-#include "pc/keyboard.h"
-#include "pc/mouse.h"
-#include "pc/screen.h"
-#include "pc/vga.h"
+#include "pc/hw/keyboard.h"
+#include "pc/hw/mouse.h"
+#include "pc/host/screen.h"
+#include "pc/hw/vga.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "gra_fixture.h"
-#include "pc/vga.h"
+#include "pc/hw/vga.h"
 
 namespace {
 

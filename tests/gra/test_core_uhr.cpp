@@ -5,11 +5,11 @@
 
 #include "gra_fixture.h"
 #include "pc/clock.h"
-#include "pc/heap.h"
-#include "pc/keyboard.h"
-#include "pc/screen.h"
+#include "pc/dos/heap.h"
+#include "pc/hw/keyboard.h"
+#include "pc/host/screen.h"
 #include "pc/settings.h"
-#include "pc/vga.h"
+#include "pc/hw/vga.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "pc/dos.h"
-#include "pc/heap.h"
-#include "pc/keyboard.h"
-#include "pc/mouse.h"
-#include "pc/vga.h"
+#include "pc/dos/dos.h"
+#include "pc/dos/heap.h"
+#include "pc/hw/keyboard.h"
+#include "pc/hw/mouse.h"
+#include "pc/hw/vga.h"
 #include "test_dialog_support.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <cstdlib>
 
 #include "pc/devices.h"
-#include "pc/heap.h"
-#include "pc/keyboard.h"
-#include "pc/mouse.h"
-#include "pc/vga.h"
+#include "pc/dos/heap.h"
+#include "pc/hw/keyboard.h"
+#include "pc/hw/mouse.h"
+#include "pc/hw/vga.h"
 
 namespace dlgtest {
 

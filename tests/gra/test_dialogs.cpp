@@ -2,9 +2,9 @@
 // and font reloading.
 #include <cstring>
 
-#include "pc/heap.h"
-#include "pc/keyboard.h"
-#include "pc/mouse.h"
+#include "pc/dos/heap.h"
+#include "pc/hw/keyboard.h"
+#include "pc/hw/mouse.h"
 #include "test_dialog_support.h"
 
 namespace {

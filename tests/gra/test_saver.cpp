@@ -1,9 +1,9 @@
 // The screen saver inside the shared poll: its timing, its effects, and the screen and
 // colours it gives back.
-#include "pc/heap.h"
-#include "pc/keyboard.h"
-#include "pc/mouse.h"
-#include "pc/vga.h"
+#include "pc/dos/heap.h"
+#include "pc/hw/keyboard.h"
+#include "pc/hw/mouse.h"
+#include "pc/hw/vga.h"
 #include "test_dialog_support.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Frames, buttons, the slider, the up/down control and the hit test.
-#include "pc/heap.h"
-#include "pc/keyboard.h"
-#include "pc/mouse.h"
+#include "pc/dos/heap.h"
+#include "pc/hw/keyboard.h"
+#include "pc/hw/mouse.h"
 #include "test_dialog_support.h"
 
 namespace {

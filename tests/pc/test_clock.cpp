@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "pc/clock.h"
-#include "pc/keyboard.h"
+#include "pc/hw/keyboard.h"
 #include "pc/machine.h"
 #include "tests/pc/pc_env.h"
 

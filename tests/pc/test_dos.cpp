@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "pc/dos.h"
-#include "pc/dos_internal.h"
+#include "pc/dos/dos.h"
+#include "pc/dos/dos_internal.h"
 
 namespace {
 

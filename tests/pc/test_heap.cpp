@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "pc/heap.h"
+#include "pc/dos/heap.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "pc/keyboard.h"
-#include "pc/keymap.h"
+#include "pc/hw/keyboard.h"
+#include "pc/hw/keymap.h"
 #include "tests/pc/pc_env.h"
 
 namespace {

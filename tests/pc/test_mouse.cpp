@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
-#include "pc/mouse.h"
-#include "pc/screen.h"
-#include "pc/vga.h"
+#include "pc/hw/mouse.h"
+#include "pc/host/screen.h"
+#include "pc/hw/vga.h"
 #include "tests/pc/pc_env.h"
 
 namespace {

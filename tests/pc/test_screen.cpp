@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "pc/mouse.h"
-#include "pc/screen.h"
-#include "pc/vga.h"
+#include "pc/hw/mouse.h"
+#include "pc/host/screen.h"
+#include "pc/hw/vga.h"
 #include "tests/pc/pc_env.h"
 #include "tests/pc/png_reader.h"
 

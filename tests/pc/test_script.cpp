@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "pc/clock.h"
-#include "pc/keyboard.h"
+#include "pc/hw/keyboard.h"
 #include "pc/machine.h"
 #include "pc/machine_internal.h"
-#include "pc/mouse.h"
-#include "pc/screen.h"
-#include "pc/vga.h"
+#include "pc/hw/mouse.h"
+#include "pc/host/screen.h"
+#include "pc/hw/vga.h"
 #include "tests/pc/pc_env.h"
 #include "tests/pc/png_reader.h"
 

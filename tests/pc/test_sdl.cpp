@@ -9,10 +9,10 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-#include "pc/keyboard.h"
+#include "pc/hw/keyboard.h"
 #include "pc/machine.h"
-#include "pc/mouse.h"
-#include "pc/vga.h"
+#include "pc/hw/mouse.h"
+#include "pc/hw/vga.h"
 #include "tests/pc/pc_env.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "pc/vga.h"
+#include "pc/hw/vga.h"
 
 namespace {
 

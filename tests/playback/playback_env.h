@@ -18,9 +18,9 @@
 #include "pc/clock.h"
 #include "pc/devices.h"
 #include "pc/machine.h"
-#include "pc/pit.h"
+#include "pc/hw/pit.h"
 #include "pc/settings.h"
-#include "pc/vga.h"
+#include "pc/hw/vga.h"
 
 namespace playback_test {
 

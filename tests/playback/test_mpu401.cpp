@@ -1,9 +1,9 @@
 // The MPU-401 model and melkonv's MIDI output through it.
 #include <algorithm>
 
-#include "pc/midi.h"
-#include "pc/mpu401.h"
-#include "pc/ports.h"
+#include "pc/host/drivers.h"
+#include "pc/hw/mpu401.h"
+#include "pc/hw/ports.h"
 #include "playback_env.h"
 
 namespace playback_test {
@@ -101,7 +101,7 @@ TEST_F(PlaybackTest, SilentInterfaceLosesTheMessageAndSelectsTheSpeaker) {
 TEST_F(PlaybackTest, AlsaSinkOpensASequencerClientOrFailsCleanly) {
     const bool device = access("/dev/snd/seq", R_OK | W_OK) == 0;
     ::testing::internal::CaptureStderr();
-    std::unique_ptr<pc::MidiSink> quiet = pc::make_alsa_sink("", false);
+    std::unique_ptr<pc::MidiSink> quiet = pc::open_alsa_sink("", false);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(quiet != nullptr, device);
 

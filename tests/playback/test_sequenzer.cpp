@@ -2,8 +2,8 @@
 #include "melkonv/core/compiler.h"
 #include "melkonv/main/texte.h"
 #include "melkonv/play/klaviatur.h"
-#include "pc/mpu401.h"
-#include "pc/ports.h"
+#include "pc/hw/mpu401.h"
+#include "pc/hw/ports.h"
 #include "playback_env.h"
 
 namespace playback_test {

@@ -4,10 +4,10 @@
 #include <fstream>
 #include <thread>
 
-#include "pc/audio.h"
-#include "pc/keyboard.h"
-#include "pc/midi.h"
-#include "pc/sound.h"
+#include "pc/host/audio.h"
+#include "pc/hw/keyboard.h"
+#include "pc/host/midi.h"
+#include "pc/hw/speaker.h"
 #include "playback_env.h"
 
 namespace playback_test {

@@ -1,6 +1,6 @@
 // Ports, vectors, the interval timer and the system's timer handler.
 #include "playback_env.h"
-#include "pc/ports.h"
+#include "pc/hw/ports.h"
 
 namespace playback_test {
 namespace {

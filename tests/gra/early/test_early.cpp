@@ -4,9 +4,9 @@
 
 #include "gra/gra_internal.h"
 #include "gra_fixture.h"
-#include "pc/keyboard.h"
-#include "pc/mouse.h"
-#include "pc/vga.h"
+#include "pc/hw/keyboard.h"
+#include "pc/hw/mouse.h"
+#include "pc/hw/vga.h"
 
 namespace {
 

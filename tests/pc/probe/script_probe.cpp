@@ -4,10 +4,10 @@
 #include <cstdio>
 
 #include "pc/clock.h"
-#include "pc/keyboard.h"
+#include "pc/hw/keyboard.h"
 #include "pc/machine.h"
-#include "pc/mouse.h"
-#include "pc/vga.h"
+#include "pc/hw/mouse.h"
+#include "pc/hw/vga.h"
 
 int main() {
     pc::boot("script_probe");

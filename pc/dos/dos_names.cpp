@@ -1,0 +1,143 @@
+#include <cstring>
+#include <map>
+#include <set>
+
+#include "pc/dos/dos_internal.h"
+
+namespace pc::dos_detail {
+
+namespace {
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Characters a DOS name may hold; bytes of host encodings beyond ASCII are not among them.
+bool usable(char c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
+    return c != '\0' && std::strchr("!#$%&'()-@^_`{}~", c) != nullptr;
+}
+
+bool all_usable(std::string_view s) {
+    for (char c : s)
+        if (!usable(c)) return false;
+    return true;
+}
+
+std::string usable_upper(std::string_view s, size_t limit) {
+    std::string out;
+    for (char c : s) {
+        if (out.size() == limit) break;
+        if (usable(c)) out += upper(c);
+    }
+    return out;
+}
+
+std::string upper_string(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = upper(c);
+    return out;
+}
+
+// Base and extension; a leading dot starts no extension (".profile" is all base).
+void split(std::string_view name, std::string_view& base, std::string_view& ext) {
+    const size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || name.find_first_not_of('.') > dot) {
+        base = name;
+        ext = {};
+    } else {
+        base = name.substr(0, dot);
+        ext = name.substr(dot + 1);
+    }
+}
+
+}  // namespace
+
+bool same_name(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (upper(a[i]) != upper(b[i])) return false;
+    return true;
+}
+
+bool is_short_name(std::string_view name) {
+    const size_t dot = name.find('.');
+    const std::string_view base = name.substr(0, dot);
+    if (base.empty() || base.size() > 8 || !all_usable(base)) return false;
+    if (dot == std::string_view::npos) return true;
+    const std::string_view ext = name.substr(dot + 1);
+    return !ext.empty() && ext.size() <= 3 && all_usable(ext);
+}
+
+std::vector<Name> dos_names(const std::vector<std::string>& sorted_host_names) {
+    std::vector<Name> names;
+    names.reserve(sorted_host_names.size());
+    std::set<std::string> taken;
+    for (const std::string& host : sorted_host_names)
+        if (is_short_name(host)) taken.insert(upper_string(host));
+
+    std::map<std::string, unsigned> next_number;  // per BASE.EXT stem
+    for (const std::string& host : sorted_host_names) {
+        Name n{host, {}};
+        if (is_short_name(host)) {
+            n.dos = host;
+        } else {
+            std::string_view base, ext;
+            split(host, base, ext);
+            std::string b = usable_upper(base, 6);
+            if (b.empty()) b = "_";
+            const std::string e = usable_upper(ext, 3);
+            const std::string suffix = e.empty() ? "" : "." + e;
+            unsigned& number = next_number[b + suffix];
+            for (;;) {
+                const std::string tail = "~" + std::to_string(++number);
+                if (tail.size() > 7) break;  // no number left: the entry stays unlisted
+                std::string candidate = b.substr(0, 8 - tail.size()) + tail + suffix;
+                if (taken.insert(candidate).second) {
+                    n.dos = std::move(candidate);
+                    break;
+                }
+            }
+        }
+        names.push_back(std::move(n));
+    }
+    return names;
+}
+
+Pattern::Pattern(std::string_view pattern) {
+    std::memset(name_, ' ', sizeof name_);
+    std::memset(ext_, ' ', sizeof ext_);
+    const size_t dot = pattern.rfind('.');
+    const std::string_view base = pattern.substr(0, dot);
+    auto fill = [](char* out, size_t size, std::string_view part) {
+        for (size_t i = 0; i < part.size() && i < size; ++i) {
+            if (part[i] == '*') {
+                std::memset(out + i, '?', size - i);
+                return;
+            }
+            out[i] = upper(part[i]);
+        }
+    };
+    fill(name_, sizeof name_, base);
+    // As on DOS, a pattern without a dot ("*", "A*") matches names without an extension:
+    // the file dialog's search for "*" then lists folders, not every file a second time.
+    if (dot != std::string_view::npos) fill(ext_, sizeof ext_, pattern.substr(dot + 1));
+}
+
+bool Pattern::matches(std::string_view dos_name) const {
+    std::string_view base, ext;
+    if (dos_name == "." || dos_name == "..")
+        base = dos_name;
+    else
+        split(dos_name, base, ext);
+    if (base.size() > 8 || ext.size() > 3) return false;
+    for (size_t i = 0; i < 8; ++i) {
+        const char c = i < base.size() ? upper(base[i]) : ' ';
+        if (name_[i] != '?' && name_[i] != c) return false;
+    }
+    for (size_t i = 0; i < 3; ++i) {
+        const char c = i < ext.size() ? upper(ext[i]) : ' ';
+        if (ext_[i] != '?' && ext_[i] != c) return false;
+    }
+    return true;
+}
+
+}  // namespace pc::dos_detail

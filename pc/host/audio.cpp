@@ -1,0 +1,196 @@
+#include "pc/host/audio.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "pc/clock.h"
+#include "pc/host/drivers.h"
+#include "pc/devices.h"
+#include "pc/machine.h"
+#include "pc/settings.h"
+
+namespace pc {
+namespace {
+
+constexpr int CHANNELS = 2;
+constexpr int CHUNK = 1024;               // frames rendered at a time into a WAV file
+
+uint64_t steady_ns() {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::steady_clock::now().time_since_epoch()).count());
+}
+
+// The stream. `started`, `kind` and the WAV file are guarded by the machine lock as well
+// as by audio_mutex; the sources and the latency figures by audio_mutex.
+struct Stream {
+    std::mutex mutex;
+    bool started = false;
+    bool down = false;                   // shut down: never starts again
+    SoundSetting::Kind kind = SoundSetting::Kind::None;
+    std::vector<AudioSource*> sources;
+    std::vector<float> mix;
+    std::unique_ptr<AudioDevice> device;
+    FILE* wav = nullptr;
+    uint64_t wav_frames = 0;
+    uint64_t change_pending_ns = 0;      // steady time of the oldest change not yet rendered
+    AudioLatency latency;
+};
+Stream stream;
+std::atomic<bool> muted{false};
+
+void render(int16_t* out, int frames) {
+    stream.mix.assign(static_cast<size_t>(frames) * CHANNELS, 0.0f);
+    for (AudioSource* source : stream.sources) source->render(stream.mix.data(), frames);
+    bool silent = muted.load(std::memory_order_relaxed);
+    for (size_t i = 0; i < stream.mix.size(); ++i) {
+        float v = silent ? 0.0f : std::clamp(stream.mix[i], -1.0f, 1.0f);
+        out[i] = static_cast<int16_t>(v * 32767.0f);
+    }
+}
+
+// The device's pull, on its own thread.
+void pull(int16_t* out, int frames) {
+    std::lock_guard<std::mutex> hold(stream.mutex);
+    if (stream.change_pending_ns) {
+        uint64_t waited = steady_ns() - stream.change_pending_ns;
+        stream.latency.changes++;
+        stream.latency.total_ns += waited;
+        stream.latency.worst_ns = std::max(stream.latency.worst_ns, waited);
+        stream.change_pending_ns = 0;
+    }
+    render(out, frames);
+}
+
+void put_le(FILE* f, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) std::fputc(static_cast<int>((value >> (8 * i)) & 0xFF), f);
+}
+
+void write_wav_header(FILE* f, uint64_t frames) {
+    uint32_t data = static_cast<uint32_t>(std::min<uint64_t>(frames * CHANNELS * 2, 0xFFFFFFFFu - 36));
+    std::fseek(f, 0, SEEK_SET);
+    std::fputs("RIFF", f);
+    put_le(f, 36 + data, 4);
+    std::fputs("WAVEfmt ", f);
+    put_le(f, 16, 4);
+    put_le(f, 1, 2);                               // PCM
+    put_le(f, CHANNELS, 2);
+    put_le(f, AUDIO_RATE, 4);
+    put_le(f, AUDIO_RATE * CHANNELS * 2, 4);
+    put_le(f, CHANNELS * 2, 2);
+    put_le(f, 16, 2);
+    std::fputs("data", f);
+    put_le(f, data, 4);
+    std::fseek(f, 0, SEEK_END);
+}
+
+// With audio_mutex held.
+void wav_catch_up() {
+    uint64_t target = static_cast<uint64_t>(static_cast<unsigned __int128>(now_ns()) * AUDIO_RATE / 1000000000u);
+    int16_t out[CHUNK * CHANNELS];
+    while (stream.wav_frames < target) {
+        int frames = static_cast<int>(std::min<uint64_t>(CHUNK, target - stream.wav_frames));
+        render(out, frames);
+        std::fwrite(out, sizeof(int16_t) * CHANNELS, static_cast<size_t>(frames), stream.wav);
+        stream.wav_frames += static_cast<uint64_t>(frames);
+    }
+}
+
+// With the machine lock held.
+void start_stream() {
+    stream.started = true;
+    SoundSetting setting = sound_setting();
+    if (setting.kind == SoundSetting::Kind::Wav) {
+        stream.wav = std::fopen(setting.path.c_str(), "wb");
+        if (!stream.wav) {
+            std::fprintf(stderr, "cannot write the sound file %s\n", setting.path.c_str());
+            return;
+        }
+        write_wav_header(stream.wav, 0);
+        stream.wav_frames = 0;
+        stream.kind = setting.kind;
+    } else if (setting.kind == SoundSetting::Kind::Device) {
+        const AudioDriver* driver = find_driver(audio_drivers(), setting.path);
+        if (driver) stream.device = driver->open(pull);
+        if (!stream.device) return;
+        stream.latency.device_frames = stream.device->buffer_frames();
+        stream.kind = setting.kind;
+    }
+}
+
+}  // namespace
+
+SoundSetting sound_setting() {
+    const std::string& value = settings().sound;
+    SoundSetting setting;
+    if (value.rfind("wav:", 0) == 0) {
+        setting.kind = SoundSetting::Kind::Wav;
+        setting.path = value.substr(4);
+    } else if (value.rfind("log:", 0) == 0) {
+        setting.kind = SoundSetting::Kind::Log;
+        setting.path = value.substr(4);
+    } else if (value != "none") {
+        setting.kind = SoundSetting::Kind::Device;
+        setting.path = value;
+    }
+    return setting;
+}
+
+bool audio_renders() {
+    SoundSetting::Kind kind = sound_setting().kind;
+    return kind == SoundSetting::Kind::Device || kind == SoundSetting::Kind::Wav;
+}
+
+bool audio_attach(AudioSource* source) {
+    Guard guard;
+    if (stream.down) return false;
+    if (!stream.started) start_stream();
+    if (stream.kind == SoundSetting::Kind::None) return false;
+    std::unique_lock<std::mutex> hold = audio_change();
+    stream.sources.push_back(source);
+    return true;
+}
+
+std::unique_lock<std::mutex> audio_change() {
+    std::unique_lock<std::mutex> hold(stream.mutex);
+    if (stream.wav) wav_catch_up();
+    else if (!stream.change_pending_ns) stream.change_pending_ns = steady_ns();
+    return hold;
+}
+
+void audio_mute() { muted.store(true, std::memory_order_relaxed); }
+
+AudioLatency audio_latency() {
+    std::lock_guard<std::mutex> hold(stream.mutex);
+    return stream.latency;
+}
+
+void audio_shutdown() {
+    Guard guard;
+    stream.device.reset();  // waits for a pull in progress
+    std::lock_guard<std::mutex> hold(stream.mutex);
+    if (stream.wav) {
+        wav_catch_up();
+        write_wav_header(stream.wav, stream.wav_frames);
+        std::fclose(stream.wav);
+        stream.wav = nullptr;
+    }
+    stream.sources.clear();
+    stream.kind = SoundSetting::Kind::None;
+    stream.down = true;
+}
+
+void audio_reset() {
+    audio_shutdown();
+    Guard guard;
+    std::lock_guard<std::mutex> hold(stream.mutex);
+    stream.down = false;
+    stream.started = false;
+    stream.latency = AudioLatency{};
+    stream.change_pending_ns = 0;
+    muted.store(false);
+}
+
+}  // namespace pc

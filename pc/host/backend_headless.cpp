@@ -1,0 +1,28 @@
+// No window: the screen exists only in the framebuffer and in screenshots.
+#include <chrono>
+#include <thread>
+
+#include "pc/host/drivers.h"
+
+namespace pc {
+
+namespace {
+
+class HeadlessBackend final : public Backend {
+public:
+    bool graphics_on() override { return true; }
+    void graphics_off() override {}
+    void pump(bool wait) override {
+        // Nothing can arrive from the host, but a program waiting in real time must
+        // still give the core away.
+        if (wait) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    bool shows_frames() const override { return false; }
+    void present(const uint32_t*) override {}
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> make_headless_backend() { return std::make_unique<HeadlessBackend>(); }
+
+}  // namespace pc

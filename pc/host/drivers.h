@@ -1,0 +1,65 @@
+// The host drivers a program is linked with: one table each for the window, the audio
+// device and the MIDI sinks. Which tables exist is decided by the link: a program linked
+// with pc_host gets the SDL window, the SDL audio device, the synthesizer and ALSA; one
+// linked with pc_headless gets only what needs no host library. The order of the rows is
+// the order in which a default is looked for.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "pc/host/backend.h"
+#include "pc/host/midi.h"
+
+namespace pc {
+
+struct VideoDriver {
+    const char* name;                    // PC_VIDEO
+    std::unique_ptr<Backend> (*open)();
+};
+
+// An audio device pulls the stream's frames on a thread of its own until it is destroyed
+// (which waits for a pull in progress).
+struct AudioDevice {
+    virtual ~AudioDevice() = default;
+    virtual unsigned buffer_frames() const = 0;
+};
+using AudioPull = void (*)(int16_t* stereo_frames, int frames);
+struct AudioDriver {
+    const char* name;                    // PC_SOUND
+    std::unique_ptr<AudioDevice> (*open)(AudioPull pull);  // null when there is no device
+};
+
+struct MidiDriver {
+    const char* name;                    // PC_MIDI, before its first ':'
+    // `arg`: what follows the ':' (empty when none); `asked`: the user named this sink,
+    // so a failure is worth a line on standard error.
+    std::unique_ptr<MidiSink> (*open)(const std::string& arg, bool asked);
+    bool slow;        // takes a noticeable time to open: in real time it opens off the tick
+    bool by_default;  // tried, in table order, when PC_MIDI is not set
+};
+
+std::span<const VideoDriver> video_drivers();
+std::span<const AudioDriver> audio_drivers();
+std::span<const MidiDriver> midi_drivers();
+
+// The row of that name, null when the program has none.
+template <typename Row>
+const Row* find_driver(std::span<const Row> rows, const std::string& name) {
+    for (const Row& row : rows)
+        if (name == row.name) return &row;
+    return nullptr;
+}
+
+// The drivers, each in a file of its own; the first two every program has.
+std::unique_ptr<Backend> make_headless_backend();
+std::unique_ptr<MidiSink> open_log_sink(const std::string& path, bool asked);
+std::unique_ptr<Backend> make_sdl_backend();
+std::unique_ptr<AudioDevice> open_sdl_audio(AudioPull pull);
+// An empty `soundfont` is the installed General MIDI soundfont.
+std::unique_ptr<MidiSink> open_fluidsynth_sink(const std::string& soundfont, bool asked);
+// `address` CLIENT:PORT to connect to, empty for none.
+std::unique_ptr<MidiSink> open_alsa_sink(const std::string& address, bool asked);
+
+}  // namespace pc
