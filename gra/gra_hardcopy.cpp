@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "gra/gra.h"
+#include "gra/gra_internal.h"
 #include "pc/dos/heap.h"
 #include "pc/dos/prn.h"
 #include "pc/hw/keyboard.h"
@@ -63,16 +64,14 @@ struct Streifen {
     }
 };
 
-// The pixels x .. x + 7 of row y, the leftmost in bit 7; a bit is set where the colour is 0
-// when `weiss` is true, else where it is not 0.
-uint8_t Achtel(int x, int y, bool weiss) {
+}  // namespace
+
+uint8_t gra::Achtel(int x, int y, bool weiss) {
     uint8_t byte = 0;
     for (int b = 0; b < 8; ++b)
         if ((GrGet(x + b, y) == 0) == weiss) byte |= static_cast<uint8_t>(0x80 >> b);
     return byte;
 }
-
-}  // namespace
 
 void setzelaserdpi(int a) { laserdpi = a; }
 
@@ -99,7 +98,7 @@ int laserdrucke(int x1, int y1, int x2, int y2) {
         std::fprintf(prn, "%c*b%uW", ESC, static_cast<unsigned>(static_cast<uint16_t>(d + stufe.z + 4)));
         for (int i = 0; i < stufe.z; ++i) std::fputc(0, prn);
         for (int i = 0; i < d; ++i) {
-            const uint8_t byte = Achtel(x1 + 8 * i, y, false);
+            const uint8_t byte = gra::Achtel(x1 + 8 * i, y, false);
             std::fputc(byte == 26 ? 18 : byte, prn);
         }
         for (int i = 0; i < 8 + stufe.z; ++i) std::fputc(0, prn);

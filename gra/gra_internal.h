@@ -27,6 +27,10 @@ bool load_font(const char* name, uint8_t* buffer, size_t reserved, size_t keep);
 // groesse - 1 characters, CR LF reads as LF, and the byte 1Ah ends the file. Null at the end.
 char* StueckLesen(char* puffer, int groesse, FILE* f);
 
+// The pixels x .. x + 7 of row y as a byte of a hardcopy, the leftmost in bit 7: a bit is
+// set where the colour is 0 when `weiss` is true (a PCX file), else where it is not 0.
+uint8_t Achtel(int x, int y, bool weiss);
+
 // The colour a text pixel is drawn in: colour 1, or the caller's on a monochrome screen.
 inline int text_colour(int c) { return Hercules ? c : 1; }
 
