@@ -161,7 +161,7 @@ private:
         default: break;
         }
         // ESC/P commands with one parameter byte.
-        if (std::strchr("!-ACNQRSUWklpqrtwx", c)) return n < 3 ? 0 : 3;
+        if (c != 0 && std::strchr("!-ACNQRSUWklpqrtwx", c)) return n < 3 ? 0 : 3;
         if (c >= 0x21 && c <= 0x2F) {
             if (n < 3) return 0;
             if (p[2] >= 0x60 && p[2] <= 0x7E) return pcl(p, n, 3, p[2]);
