@@ -1,11 +1,15 @@
 // Screen hardcopy: the bytes the laser and the needle printout send for small rectangles,
 // the saved strips, and cancelling with Esc.
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 #include "drucker_fixture.h"
 #include "pc/hw/keyboard.h"
+#include "pc/host/screen.h"
 #include "pc/hw/vga.h"
+#include "tests/pc/png_reader.h"
 
 namespace {
 
@@ -198,6 +202,23 @@ TEST_F(Abbruch, EscAsksAndNoGoesOnToTheWholeStream) {
         EXPECT_EQ(frage[30 * pc::SCREEN_W + 30], 4) << a.was << ": the box is open";
         std::remove((folder + "/PRN.OUT").c_str());
     }
+}
+
+// The question as the user sees it, pointer included, against the reviewed screenshot
+// (GRA_NEUE_BILDER=1 writes it anew, to be looked at before it is committed).
+TEST_F(Abbruch, TheQuestionLooksAsReviewed) {
+    const std::string golden = std::string(GRA_TEST_DATA) + "/druck_abbruch.png";
+    const std::string bild = folder + "/frage.png";
+    pc::key_push(27, 1);
+    {
+        Nutzer n;
+        n.bewege(200, 200).warte(100).tu([&] { pc::screenshot(bild.c_str()); }).klick(NEIN_X, KNOPF_Y);
+        EXPECT_EQ(AUFTRAEGE[0].drucken(), 0);
+    }
+    if (std::getenv("GRA_NEUE_BILDER")) std::filesystem::copy_file(bild, golden, std::filesystem::copy_options::overwrite_existing);
+    const pc_test::Png ist = pc_test::read_png(bild), soll = pc_test::read_png(golden);
+    ASSERT_TRUE(ist.ok && soll.ok);
+    EXPECT_TRUE(ist.rgb == soll.rgb) << "the question differs from " << golden;
 }
 
 TEST_F(Abbruch, YesEndsAtOnceWithoutTheEndSequence) {
