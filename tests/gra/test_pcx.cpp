@@ -85,12 +85,16 @@ TEST_F(Pcx, ASmallerRectangleHasTheWindowItHolds) {
     leer();
     GrRectangle(50, 60, 70, 75, 5);
     pc::putpixel(66, 61, 2);  // in the columns beyond 8 * d: not written
+    // A byte 26 (00011010, a bit for each white pixel) stays 26: only the laser stream
+    // sends it as 18.
+    for (int x : {48, 49, 50, 53, 55}) pc::putpixel(x, 76, 1);
     const std::string soll = erwartet(48, 58, 69, 77);
     machepcxdatei("klein.pcx", 48, 58, 69, 77);
     const std::string f = lies(folder + "/klein.pcx");
     EXPECT_EQ(wort(f, 8), 15);   // 16 columns
     EXPECT_EQ(wort(f, 10), 18);  // 19 rows
     EXPECT_EQ(wort(f, 66), 2);
+    EXPECT_NE(f.find(std::string("\xC1\x1A")), std::string::npos);
     EXPECT_EQ(entschluesselt(folder + "/klein.pcx"), soll);
 }
 
