@@ -207,7 +207,7 @@ TEST_F(Abbruch, EscAsksAndNoGoesOnToTheWholeStream) {
 // The question as the user sees it, pointer included, against the reviewed screenshot
 // (GRA_NEUE_BILDER=1 writes it anew, to be looked at before it is committed).
 TEST_F(Abbruch, TheQuestionLooksAsReviewed) {
-    const std::string golden = std::string(GRA_TEST_DATA) + "/druck_abbruch.png";
+    const std::string golden = std::string(MELODIAR_SOURCE_DIR) + "/tests/data/gra/druck_abbruch.png";
     const std::string bild = folder + "/frage.png";
     pc::key_push(27, 1);
     {
