@@ -69,9 +69,10 @@ TEST_F(Pcx, TheFullScreenHasThePartsHeaderAndRowsOfRuns) {
     EXPECT_EQ(wort(f, 14), 479);
     EXPECT_EQ(uint8_t(f[65]), 1);
     EXPECT_EQ(wort(f, 66), 80);
-    for (size_t i = 16; i < 128; ++i) {
-        if (i != 65 && i != 66 && i != 67) EXPECT_EQ(f[i], 0) << "header byte " << i;
-    }
+    for (size_t i = 16; i < 128; ++i)
+        if (i < 65 || i > 67) {
+            EXPECT_EQ(f[i], 0) << "header byte " << i;
+        }
     // Row 0 is all white: 80 bytes FF as runs of 63 and 17.
     EXPECT_EQ(f.substr(128, 4), std::string("\xFF\xFF\xD1\xFF"));
     EXPECT_NE(f.find(std::string("\xFF\x00\xD1\x00", 4)), std::string::npos);
