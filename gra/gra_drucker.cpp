@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "gra/gra.h"
-#include "gra/gra_internal.h"
 #include "pc/dos/dos.h"
+#include "pc/dos/dos_text.h"
 
 namespace {
 
@@ -48,13 +48,13 @@ int ladedrucker(const char* dn) {
     if (!f) return NICHT_GEOEFFNET;
     char zeile[STUECK];
     bool marke = false;
-    while (!marke && gra::StueckLesen(zeile, STUECK, f)) marke = std::strstr(zeile, MARKE) != nullptr;
+    while (!marke && pc::dos_fgets(zeile, STUECK, f)) marke = std::strstr(zeile, MARKE) != nullptr;
 
     int16_t* const zahlen[] = {&DrNpPH, &DrNpPV, &DrNiB, &DrRLiP, &DrDpP};
     char* const folgen[] = {DrKleinAbstand, DrInitDruck, DrZeilenAbstand, DrGraphDruck};
     int ergebnis = marke ? GELESEN : UNVOLLSTAENDIG;
     for (int i = 0; ergebnis == GELESEN && i < 9; ++i) {
-        const char* doppelpunkt = gra::StueckLesen(zeile, STUECK, f) ? std::strchr(zeile, ':') : nullptr;
+        const char* doppelpunkt = pc::dos_fgets(zeile, STUECK, f) ? std::strchr(zeile, ':') : nullptr;
         if (!doppelpunkt) ergebnis = UNVOLLSTAENDIG;
         else if (i < 5) *zahlen[i] = Zahl(doppelpunkt + 1);
         else if (!Folge(doppelpunkt + 1, folgen[i - 5])) ergebnis = UNVOLLSTAENDIG;

@@ -4,8 +4,8 @@
 
 #include "gra/gra.h"
 #include "gra/gra_dialog.h"
-#include "gra/gra_internal.h"
 #include "pc/dos/dos.h"
+#include "pc/dos/dos_text.h"
 
 namespace {
 
@@ -34,8 +34,8 @@ void GrHilfe(const char* datei, int thema) {
     char tabelle[TABELLE][STUECK];
     int zeilen = 0;
     bool gefunden = false;
-    while (!gefunden && gra::StueckLesen(puffer, STUECK, f)) gefunden = std::strcmp(puffer, marke) == 0;
-    while (gefunden && zeilen < TABELLE && gra::StueckLesen(puffer, STUECK, f) && puffer[0] != ':') {
+    while (!gefunden && pc::dos_fgets(puffer, STUECK, f)) gefunden = std::strcmp(puffer, marke) == 0;
+    while (gefunden && zeilen < TABELLE && pc::dos_fgets(puffer, STUECK, f) && puffer[0] != ':') {
         puffer[std::strcspn(puffer, "\n")] = '\0';
         std::snprintf(tabelle[zeilen++], STUECK, "%.*s", SPALTEN, puffer);
     }

@@ -23,10 +23,6 @@ bool read_font(FILE* file, uint8_t* buffer, size_t reserved, size_t keep);
 // is not a font, from the folder of the installed fonts. False when neither has it.
 bool load_font(const char* name, uint8_t* buffer, size_t reserved, size_t keep);
 
-// One piece of a line of a DOS text file, as a text-mode read gives it: at most
-// groesse - 1 characters, CR LF reads as LF, and the byte 1Ah ends the file. Null at the end.
-char* StueckLesen(char* puffer, int groesse, FILE* f);
-
 // The pixels x .. x + 7 of row y as a byte of a hardcopy, the leftmost in bit 7: a bit is
 // set where the colour is 0 when `weiss` is true (a PCX file), else where it is not 0.
 uint8_t Achtel(int x, int y, bool weiss);

@@ -1,5 +1,6 @@
 // Printer descriptions: what ladedrucker takes from a *.PRT file into the printer settings.
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "gra_fixture.h"
@@ -111,6 +112,27 @@ TEST_F(Drucker, TheBuiltInValuesAreThoseOfTheSampleDescription) {
     std::strcpy(DrInitDruck, "");
     EXPECT_EQ(ladedrucker("STANDARD.PRT"), 0);
     EXPECT_EQ(jetzt(), EINGEBAUT);
+}
+
+TEST_F(Drucker, TheSampleDescriptionsAreComplete) {
+    // As konfigurator installs them: copied into the current folder.
+    for (const char* name : {"NADEL24.PRT", "NADEL9.PRT", "NADEL24G.PRT"})
+        std::filesystem::copy_file(std::string(MELODIAR_SOURCE_DIR) + "/data/" + name, folder + "/" + name);
+    struct Fall {
+        const char* name;
+        Werte werte;
+    } faelle[] = {
+        {"NADEL24.PRT", EINGEBAUT},
+        {"NADEL9.PRT", {1, 1, 8, 45, 1, "\x1B\x40", "\x1B\x33\x01", "\x1B\x33\x18", "\x1B\x2A\x06"}},
+    };
+    for (const Fall& f : faelle) {
+        gratest::reset_globals();  // as a program starts: an empty list keeps what was there
+        EXPECT_EQ(ladedrucker(f.name), 0) << f.name;
+        EXPECT_EQ(jetzt(), f.werte) << f.name;
+    }
+    EXPECT_EQ(ladedrucker("nadel24g.prt"), 0);
+    EXPECT_EQ(DrNpPV, 3);
+    EXPECT_EQ(wievielnadeln(), 8);
 }
 
 }  // namespace
