@@ -4,7 +4,9 @@
 
 #include "gra/gra.h"
 #include "gra/gra_dialog.h"
+#include "gra/gra_internal.h"
 #include "pc/dos/dos.h"
+#include "pc/dos/dos_text.h"
 
 namespace {
 
@@ -15,31 +17,14 @@ constexpr int SEITE = 16;
 // back everything the viewer drew.
 constexpr int SPALTEN = (575 - 20) / 8;
 
-// One piece of a line as a DOS text-mode read gives it: CR LF reads as LF, and the byte
-// 1Ah ends the file.
-char* StueckLesen(char* puffer, int groesse, FILE* f) {
-    int n = 0;
-    while (n < groesse - 1) {
-        int c = std::fgetc(f);
-        if (c == EOF || c == 0x1A) break;
-        if (c == '\r') {
-            const int naechstes = std::fgetc(f);
-            if (naechstes == '\n') c = '\n';
-            else if (naechstes != EOF) std::ungetc(naechstes, f);
-        }
-        puffer[n++] = static_cast<char>(c);
-        if (c == '\n') break;
-    }
-    puffer[n] = '\0';
-    return n > 0 ? puffer : nullptr;
-}
-
 enum class Schritt { Keiner, Erste, Auf, Ab };
 
 }  // namespace
 
 void GrHilfe(const char* datei, int thema) {
+    // A program's help file lies in the current directory or, like the fonts, beside it.
     FILE* f = pc::dos_fopen(datei, "rb");
+    if (!f) f = gra::open_installed(datei);
     if (!f) {
         char meldung[160];
         std::snprintf(meldung, sizeof meldung, "*** FATAL ERROR ***\nUnable to open\n%s", datei);
@@ -52,8 +37,8 @@ void GrHilfe(const char* datei, int thema) {
     char tabelle[TABELLE][STUECK];
     int zeilen = 0;
     bool gefunden = false;
-    while (!gefunden && StueckLesen(puffer, STUECK, f)) gefunden = std::strcmp(puffer, marke) == 0;
-    while (gefunden && zeilen < TABELLE && StueckLesen(puffer, STUECK, f) && puffer[0] != ':') {
+    while (!gefunden && pc::dos_fgets(puffer, STUECK, f)) gefunden = std::strcmp(puffer, marke) == 0;
+    while (gefunden && zeilen < TABELLE && pc::dos_fgets(puffer, STUECK, f) && puffer[0] != ':') {
         puffer[std::strcspn(puffer, "\n")] = '\0';
         std::snprintf(tabelle[zeilen++], STUECK, "%.*s", SPALTEN, puffer);
     }

@@ -11,10 +11,15 @@ constexpr VideoDriver VIDEO[] = {
     {"sdl", make_sdl_backend},
     {"headless", make_headless_backend},
 };
+constexpr PrinterDriver PRINTERS[] = {
+    {"pdf", open_pdf_printer},
+    {"png", open_png_printer},
+};
 }  // namespace
 
 std::span<const VideoDriver> video_drivers() { return VIDEO; }
 std::span<const AudioDriver> audio_drivers() { return SOUND_AUDIO; }
 std::span<const MidiDriver> midi_drivers() { return SOUND_MIDI; }
+std::span<const PrinterDriver> printer_drivers() { return PRINTERS; }
 
 }  // namespace pc
