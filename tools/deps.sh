@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, only those missing.
 set -e
 PKGS="build-essential cmake pkg-config clang libsdl2-dev libfluidsynth-dev libasound2-dev
-      zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev timgm6mb-soundfont xvfb xauth
+      zlib1g-dev libcairo2-dev libpng-dev python3-pil ghostscript libgtest-dev libgmock-dev libbenchmark-dev timgm6mb-soundfont xvfb xauth
       python3-venv nodejs librsvg2-bin"
 missing=""
 for p in $PKGS; do
