@@ -1,3 +1,4 @@
+// The host's audio stream: sources mixed into an SDL device or rendered into a WAV file.
 #include "pc/host/audio.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The MPU-401 model: status, commands and acknowledges, MIDI bytes parsed into messages.
 #include "pc/hw/mpu401.h"
 
 #include <deque>
@@ -10,12 +11,6 @@
 
 namespace pc {
 namespace {
-
-constexpr uint8_t STATUS_NOT_READY = 0x40;
-constexpr uint8_t STATUS_NO_DATA = 0x80;
-constexpr uint8_t ACK = 0xFE;
-constexpr uint8_t CMD_RESET = 0xFF;
-constexpr uint8_t CMD_UART = 0x3F;
 
 // Data bytes of a channel message after its status byte.
 int data_length(uint8_t status) {
@@ -116,8 +111,8 @@ struct Mpu final : PortDevice {
             value = 0x00;
         } else if (behaviour != MpuBehaviour::Absent) {
             if (port == MPU_STATUS) {
-                value = static_cast<uint8_t>(0x3F & ~STATUS_NOT_READY);
-                if (replies.empty()) value |= STATUS_NO_DATA;
+                value = static_cast<uint8_t>(0x3F & ~MPU_STATUS_NOT_READY);
+                if (replies.empty()) value |= MPU_STATUS_NO_DATA;
             } else if (!replies.empty()) {
                 value = replies.front();
                 replies.pop_front();
@@ -135,8 +130,8 @@ struct Mpu final : PortDevice {
             parser.put(value);
             return;
         }
-        if (uart && value != CMD_RESET) return;      // UART mode knows only the reset
-        uart = value == CMD_UART;
+        if (uart && value != MPU_CMD_RESET) return;      // UART mode knows only the reset
+        uart = value == MPU_CMD_UART;
         acknowledge();
     }
 
@@ -145,7 +140,7 @@ struct Mpu final : PortDevice {
         if (behaviour == MpuBehaviour::ChattyAck) {
             for (uint8_t other : {0xF8, 0xF9, 0x00}) replies.push_back(other);
         }
-        replies.push_back(ACK);
+        replies.push_back(MPU_ACK);
     }
 };
 Mpu mpu;

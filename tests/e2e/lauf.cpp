@@ -1,3 +1,4 @@
+// Runs a program of the suite under a script in a folder of its own and reads back its files.
 #include "lauf.h"
 
 #include <sys/wait.h>

@@ -1,3 +1,4 @@
+// Tests of the picture the user sees and of the PNG files made of it.
 #include <gtest/gtest.h>
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// Tests of scripted input: commands, timing, screenshots, the end of a script.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
