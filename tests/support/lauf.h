@@ -8,6 +8,7 @@
 #include "tests/support/bild.h"
 
 using test_support::Bild;
+using test_support::unterschiede;
 
 struct Lauf {
     std::string ordner;    // the program's current directory, with fonts and sample data

@@ -1,5 +1,5 @@
 // Runs a program of the suite under a script in a folder of its own and reads back its files.
-#include "lauf.h"
+#include "tests/support/lauf.h"
 
 #include <sys/wait.h>
 
