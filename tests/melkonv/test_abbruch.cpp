@@ -120,13 +120,17 @@ protected:
     std::chrono::steady_clock::duration dauer{};
 };
 
-TEST_F(Abbruch, KilledAtAnyPointLeavesOnlyWholeFilesAndTheNextRunClearsTheRest) {
+// 200 kills in all, in four groups of 50 with delays of their own, which CTest runs side by side.
+constexpr int GRUPPEN = 4, KILLS = 50;
+class Getoetet : public Abbruch, public ::testing::WithParamInterface<int> {};
+
+TEST_P(Getoetet, AtAnyPointLeavesOnlyWholeFilesAndTheNextRunClearsTheRest) {
     const fs::path o = neuer_ordner("getoetet");
-    std::mt19937 zufall(4711);
+    std::mt19937 zufall(4711 + GetParam());
     const auto laenger = std::chrono::duration_cast<std::chrono::microseconds>(dauer).count() * 6 / 5 + 1;
     std::uniform_int_distribution<long> verzoegerung(0, laenger);
     int mitten_drin = 0;
-    for (int k = 0; k < 200; ++k) {
+    for (int k = 0; k < KILLS; ++k) {
         const pid_t pid = starte(o);
         std::this_thread::sleep_for(std::chrono::microseconds(verzoegerung(zufall)));
         kill(pid, SIGKILL);
@@ -135,12 +139,15 @@ TEST_F(Abbruch, KilledAtAnyPointLeavesOnlyWholeFilesAndTheNextRunClearsTheRest) 
         alle_ganz(o, "kill " + std::to_string(k));
         if (HasFatalFailure()) return;
     }
-    EXPECT_GT(mitten_drin, 100) << "most kills land inside a run";
+    EXPECT_GT(mitten_drin, KILLS / 2) << "most kills land inside a run";
     // The next run in the folder removes what the killed ones left and writes everything.
     ASSERT_EQ(warte(starte(o)).status, 0);
     EXPECT_EQ(temporaere(o), 0);
     EXPECT_EQ(mid_dateien(o), referenz);
 }
+
+INSTANTIATE_TEST_SUITE_P(Abbruch, Getoetet, ::testing::Range(0, GRUPPEN),
+                         [](const auto& info) { return "gruppe" + std::to_string(info.param); });
 
 void kleine_dateien() {
     const rlimit grenze{600, 600};
