@@ -11,15 +11,16 @@
 #include <fstream>
 #include <map>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "hilfen.h"
+#include "tests/support/dateien.h"
 
 namespace fs = std::filesystem;
+using test_support::inhalt;
 
 namespace {
 
@@ -65,13 +66,6 @@ Ende warte(pid_t pid) {
     if (WIFEXITED(s)) e.status = WEXITSTATUS(s);
     if (WIFSIGNALED(s)) e.signal = WTERMSIG(s);
     return e;
-}
-
-std::string inhalt(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
 }
 
 std::map<std::string, std::string> mid_dateien(const fs::path& ordner) {

@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "pc/dos/ganz_schreiben.h"
+#include "tests/support/dateien.h"
 
 namespace fs = std::filesystem;
 
@@ -35,12 +35,7 @@ protected:
         std::ofstream(ordner / name, std::ios::binary) << bytes;
         chmod(pfad(name).c_str(), modus);
     }
-    std::string lies(const std::string& name) const {
-        std::ifstream f(ordner / name, std::ios::binary);
-        std::stringstream s;
-        s << f.rdbuf();
-        return s.str();
-    }
+    std::string lies(const std::string& name) const { return test_support::inhalt(pfad(name)); }
     bool schreibe(const std::string& name, const std::string& bytes) const {
         return pc::ganz_schreiben(pfad(name), [&](FILE* f) { return std::fputs(bytes.c_str(), f) >= 0; });
     }

@@ -1,6 +1,8 @@
 // Runs a program of the suite under a script in a folder of its own and reads back its files.
 #include "tests/support/lauf.h"
 
+#include "tests/support/dateien.h"
+
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -12,17 +14,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-std::string inhalt(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return {};
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-}  // namespace
+using test_support::inhalt;
 
 Lauf Lauf::neu(const std::string& name) {
     Lauf l;
