@@ -53,6 +53,11 @@ bool valid_midi(const char* v) {
     return false;
 }
 
+bool valid_printer(const char* v) {
+    if (!std::strcmp(v, "|")) return false;
+    return !(has_prefix(v, "pdf:") || has_prefix(v, "png:")) || v[4] != '\0';
+}
+
 bool valid_time(const char* v) {
     int h, m, s;
     char tail;
@@ -104,8 +109,8 @@ void load_settings() {
     }
 
     if (const char* v = env("PC_PRINTER")) {
-        if (std::strcmp(v, "|") != 0) s.printer = v;
-        else complain("PC_PRINTER", v, "FILE or |COMMAND");
+        if (valid_printer(v)) s.printer = v;
+        else complain("PC_PRINTER", v, "FILE, |COMMAND, pdf:FILE or png:FOLDER");
     }
 
     if (const char* v = env("PC_HEAP")) {

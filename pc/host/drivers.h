@@ -1,5 +1,5 @@
 // The host drivers a program is linked with: one table each for the window, the audio
-// device and the MIDI sinks. Which tables exist is decided by the link: a program linked
+// device, the MIDI sinks and the virtual printers. Which tables exist is decided by the link: a program linked
 // with pc_host gets the SDL window, the SDL audio device, the synthesizer and ALSA; one
 // linked with pc_headless gets only what needs no host library. The order of the rows is
 // the order in which a default is looked for.
@@ -11,6 +11,7 @@
 
 #include "pc/host/backend.h"
 #include "pc/host/midi.h"
+#include "pc/host/printer.h"
 
 namespace pc {
 
@@ -40,9 +41,15 @@ struct MidiDriver {
     bool by_default;  // tried, in table order, when PC_MIDI is not set
 };
 
+struct PrinterDriver {
+    const char* name;                    // PC_PRINTER, before its first ':'
+    std::unique_ptr<Printer> (*open)(const std::string& arg);  // `arg`: what follows the ':'
+};
+
 std::span<const VideoDriver> video_drivers();
 std::span<const AudioDriver> audio_drivers();
 std::span<const MidiDriver> midi_drivers();
+std::span<const PrinterDriver> printer_drivers();
 
 // The row of that name, null when the program has none.
 template <typename Row>
@@ -61,5 +68,8 @@ std::unique_ptr<AudioDevice> open_sdl_audio(AudioPull pull);
 std::unique_ptr<MidiSink> open_fluidsynth_sink(const std::string& soundfont, bool asked);
 // `address` CLIENT:PORT to connect to, empty for none.
 std::unique_ptr<MidiSink> open_alsa_sink(const std::string& address, bool asked);
+// The virtual printer with its pages as one PDF file, or as PNG files in a folder.
+std::unique_ptr<Printer> open_pdf_printer(const std::string& file);
+std::unique_ptr<Printer> open_png_printer(const std::string& folder);
 
 }  // namespace pc

@@ -16,10 +16,15 @@ constexpr MidiDriver MIDI[] = {
     {"alsa", open_alsa_sink, false, true},
     {"log", open_log_sink, false, false},
 };
+constexpr PrinterDriver PRINTERS[] = {
+    {"pdf", open_pdf_printer},
+    {"png", open_png_printer},
+};
 }  // namespace
 
 std::span<const VideoDriver> video_drivers() { return VIDEO; }
 std::span<const AudioDriver> audio_drivers() { return AUDIO; }
 std::span<const MidiDriver> midi_drivers() { return MIDI; }
+std::span<const PrinterDriver> printer_drivers() { return PRINTERS; }
 
 }  // namespace pc
