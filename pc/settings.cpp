@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace pc {
 
@@ -66,6 +67,12 @@ bool valid_time(const char* v) {
            h >= 0 && h <= 23 && m >= 0 && m <= 59 && s >= 0 && s <= 59;
 }
 
+bool valid_mpu401(const char* v) {
+    for (const char* name : {"present", "absent", "silent", "chatty", "babbling"})
+        if (!std::strcmp(v, name)) return true;
+    return false;
+}
+
 }  // namespace
 
 void load_settings() {
@@ -123,6 +130,13 @@ void load_settings() {
         if (valid_time(v)) s.time = v;
         else complain("PC_TIME", v, "HH:MM:SS");
     }
+
+    if (const char* v = env("PC_MPU401")) {
+        if (valid_mpu401(v)) s.mpu401 = v;
+        else complain("PC_MPU401", v, "present, absent, silent, chatty or babbling");
+    }
+
+    if (const char* v = env("PC_PORTLOG")) s.portlog = v;
 
     current = s;
     loaded = true;

@@ -33,18 +33,18 @@ int aufgeben() {
 }  // namespace
 
 int MidiData(uint8_t dataout) {
-    if (!warte_status_frei(pc::MPU_STATUS_NOT_READY, Clock::now() + WAIT_LIMIT)) return aufgeben();
+    if (!warte_status_frei(pc::MPU_NOT_READY, Clock::now() + WAIT_LIMIT)) return aufgeben();
     pc::outportb(pc::MPU_DATA, dataout);
     return 1;
 }
 
 int MidiCmd(uint8_t command) {
-    if (!warte_status_frei(pc::MPU_STATUS_NOT_READY, Clock::now() + WAIT_LIMIT)) return aufgeben();
+    if (!warte_status_frei(pc::MPU_NOT_READY, Clock::now() + WAIT_LIMIT)) return aufgeben();
     pc::outportb(pc::MPU_STATUS, command);
     const Clock::time_point bis = Clock::now() + WAIT_LIMIT;
     // Bytes other than the acknowledge may keep coming: the deadline holds for them too.
     do {
-        if (!warte_status_frei(pc::MPU_STATUS_NO_DATA, bis)) return aufgeben();
+        if (!warte_status_frei(pc::MPU_NO_DATA, bis)) return aufgeben();
         if (pc::inportb(pc::MPU_DATA) == pc::MPU_ACK) return 1;
         if (pc::inportb(pc::MPU_DATA) == pc::MPU_ACK) return 1;
     } while (Clock::now() < bis);
@@ -54,7 +54,7 @@ int MidiCmd(uint8_t command) {
 int ton(int8_t a, int8_t b) {
     if (a < 36 || a > 96) return 1;
     for (uint8_t status : {0x90, 0x92}) {
-        if (!MidiCmd(pc::MPU_CMD_WANT_TO_SEND_DATA) || !MidiData(status) || !MidiData(static_cast<uint8_t>(a)) ||
+        if (!MidiCmd(pc::MPU_WANT_TO_SEND_DATA) || !MidiData(status) || !MidiData(static_cast<uint8_t>(a)) ||
             !MidiData(static_cast<uint8_t>(b)))
             return 0;
     }

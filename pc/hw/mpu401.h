@@ -12,13 +12,13 @@
 namespace pc {
 
 constexpr uint16_t MPU_DATA = 0x330;
-constexpr uint16_t MPU_STATUS = 0x331;            // read: status; write: command
-constexpr uint8_t MPU_STATUS_NOT_READY = 0x40;    // bit 6 set: no byte may be written now
-constexpr uint8_t MPU_STATUS_NO_DATA = 0x80;      // bit 7 set: nothing waits at MPU_DATA
-constexpr uint8_t MPU_ACK = 0xFE;                 // the answer to every command
-constexpr uint8_t MPU_CMD_WANT_TO_SEND_DATA = 0xD0;  // the next bytes at MPU_DATA are a message
-constexpr uint8_t MPU_CMD_UART = 0x3F;            // into UART mode: raw MIDI, no acknowledges after
-constexpr uint8_t MPU_CMD_RESET = 0xFF;           // back to intelligent mode
+constexpr uint16_t MPU_STATUS = 0x331;
+constexpr uint8_t MPU_NOT_READY = 0x40;          // status bit 6: no byte taken now
+constexpr uint8_t MPU_NO_DATA = 0x80;            // status bit 7: nothing to read at 330h
+constexpr uint8_t MPU_ACK = 0xFE;                // the answer to every command
+constexpr uint8_t MPU_WANT_TO_SEND_DATA = 0xD0;  // the next MIDI message goes out on MIDI OUT
+constexpr uint8_t MPU_UART = 0x3F;               // into UART mode: raw MIDI, no acknowledges after
+constexpr uint8_t MPU_RESET = 0xFF;              // back to intelligent mode
 
 enum class MpuBehaviour {
     Present,    // a well-behaved interface
