@@ -13,7 +13,6 @@
 #include "pc/host/drivers.h"
 #include "pc/clock.h"
 #include "pc/devices.h"
-#include "pc/emergency.h"
 #include "pc/host/host.h"
 #include "pc/machine_internal.h"
 #include "pc/host/screen.h"

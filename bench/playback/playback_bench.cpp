@@ -30,6 +30,7 @@
 #include "pc/devices.h"
 #include "pc/machine.h"
 #include "pc/host/midi.h"
+#include "pc/hw/pic.h"
 #include "pc/settings.h"
 #include "pc/hw/speaker.h"
 
@@ -96,7 +97,7 @@ Run play_through() {
     const uint64_t start = pc::now_ns();
     StelleTimerEin(timed_tick);
     // The main loop of the player idles meanwhile, as melkonv's does between polls.
-    while (pc::getvect(8) == timed_tick) {
+    while (pc::getvect(pc::TIMER_VECTOR) == timed_tick) {
         pc::poll_host(true);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

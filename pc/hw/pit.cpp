@@ -15,13 +15,11 @@
 #include "pc/clock.h"
 #include "pc/devices.h"
 #include "pc/machine.h"
+#include "pc/hw/pic.h"
 #include "pc/hw/ports.h"
 
 namespace pc {
 namespace {
-
-constexpr uint16_t PIC_COMMAND = 0x20;
-constexpr uint8_t EOI = 0x20;
 
 uint64_t steady_ns() {
     return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -30,7 +28,7 @@ uint64_t steady_ns() {
 
 struct Pit final : PortDevice, TickSource {
     // Guarded by the machine lock.
-    uint8_t mode = 0x36;
+    uint8_t mode = PIT_COUNTER0_SQUARE_WAVE;
     bool high_next = false;
     uint8_t low = 0;
     uint8_t extension = 0;
@@ -120,7 +118,7 @@ struct Pit final : PortDevice, TickSource {
 
     void raise_irq0() {
         ++irqs;
-        geninterrupt(8);
+        geninterrupt(TIMER_VECTOR);
     }
 
     void run() {
@@ -174,7 +172,7 @@ Pit pit;
 void bios_timer_handler() {
     Guard guard;
     ++pit.bios_ticks;
-    outportb(PIC_COMMAND, EOI);
+    outportb(PIC_COMMAND, PIC_EOI);
 }
 
 uint32_t bios_tick_count() {
@@ -202,7 +200,7 @@ void pit_reset() {
         std::lock_guard<std::mutex> hold(pit.wait_mutex);
         pit.stopping = false;
     }
-    pit.mode = 0x36;
+    pit.mode = PIT_COUNTER0_SQUARE_WAVE;
     pit.high_next = false;
     pit.extension = 0;
     pit.divisor = 0;

@@ -72,6 +72,17 @@ TEST_F(PlaybackTest, SpeakerAndMidiCanShareOneLog) {
     EXPECT_EQ(got[1].text, "90 3c 7f");
 }
 
+// What a run has rendered so far is a valid recording at once: a run that never reaches
+// its end (killed, or still playing) leaves a WAV file whose header tells its length.
+TEST_F(PlaybackTest, WavFileIsValidBeforeTheStreamEnds) {
+    configure("wav:" + (dir / "out.wav").string(), "none");
+    pc::sound(441);
+    pc::clock_advance(100 * MS);
+    pc::nosound();  // renders up to now
+    EXPECT_EQ(wav_left(dir / "out.wav").size(), frame_at(100 * MS));
+    pc::playback_devices_shutdown();
+}
+
 TEST_F(PlaybackTest, ToneStartsOnTimeFadesAndKeepsItsPitch) {
     configure("wav:" + (dir / "out.wav").string(), "none");
     pc::clock_advance(10 * MS);

@@ -1,0 +1,68 @@
+// Runs a program of the suite under a script in a folder of its own and reads back its files.
+#include "tests/support/lauf.h"
+
+#include "tests/support/dateien.h"
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+using test_support::inhalt;
+
+Lauf Lauf::neu(const std::string& name) {
+    Lauf l;
+    fs::path dir = fs::temp_directory_path() / ("melodiar-e2e-" + name + "-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (const char* f : {"NORM8X16.FNT", "NORM6X12.FNT", "NORM8X8.FNT"})
+        fs::copy_file(fs::path(RUNTIME_DIR) / f, dir / f);
+    if (fs::is_directory(fs::path(RUNTIME_DIR) / "data"))
+        for (auto& e : fs::directory_iterator(fs::path(RUNTIME_DIR) / "data"))
+            fs::copy_file(e.path(), dir / e.path().filename());
+    l.ordner = dir.string();
+    return l;
+}
+
+int Lauf::starte(const std::string& programm, const std::string& skript,
+                 const std::vector<std::string>& umgebung) {
+    fs::path dir(ordner);
+    std::ofstream(dir / "skript.txt") << skript;
+    std::string cmd = "cd '" + ordner + "' && env PC_SCRIPT=skript.txt PC_VIDEO=headless PC_CLOCK=virtual";
+    cmd += " PC_SOUND=log:sound.log PC_MIDI=log:midi.log";
+    for (auto& u : umgebung) cmd += " '" + u + "'";
+    cmd += " '" + programm + "' 2> stderr.txt";
+    int rc = std::system(cmd.c_str());
+    status = WIFEXITED(rc) ? WEXITSTATUS(rc) : 128 + WTERMSIG(rc);
+    fehler = inhalt(dir / "stderr.txt");
+    return status;
+}
+
+std::string Lauf::lies(const std::string& datei) const { return inhalt(fs::path(ordner) / datei); }
+
+bool Lauf::gibt(const std::string& datei) const { return fs::exists(fs::path(ordner) / datei); }
+
+Bild Lauf::golden(const std::string& png) {
+    Lauf daten;
+    daten.ordner = E2E_DATA;
+    return daten.bild(png);
+}
+
+Bild Lauf::bild(const std::string& png) const {
+    Bild b = test_support::lies_png((fs::path(ordner) / png).string());
+    if (!b.ok) throw std::runtime_error("no PNG: " + png);
+    return b;
+}
+
+std::vector<std::string> logzeilen(const std::string& text) {
+    std::vector<std::string> z;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) z.push_back(l);
+    return z;
+}
