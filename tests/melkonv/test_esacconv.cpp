@@ -136,7 +136,7 @@ TEST_F(Esacconv, OutputThatWouldReplaceTheCollectionIsRefused) {
     const Lauf l = starte("mid M0002.MID");
     EXPECT_EQ(l.status, 1);
     EXPECT_EQ(l.aus, "M0001.MID\nM0004.MID\n");
-    EXPECT_NE(l.fehler.find("esacconv: song 2: Die Datei M0002.MID konnte nicht geschrieben werden!\n"),
+    EXPECT_NE(l.fehler.find("esacconv: song 2 (M0002): cannot write M0002.MID: Permission denied\n"),
               std::string::npos)
         << l.fehler;
     EXPECT_EQ(lies("M0002.MID"), datei(MINI));
