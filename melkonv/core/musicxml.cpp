@@ -3,7 +3,9 @@
 // The signature is the work number, the title the work and movement title. Durations are
 // in ticks (24 divisions to the quarter note). A phrase end is a breath mark on its last
 // note. Accidentals are printed where the key signature and the notes before in the bar
-// do not already give the pitch, as a reader of the score expects.
+// do not already give the pitch, as a reader of the score expects; a cautionary one where
+// the same step stood otherwise altered in another octave of the bar, since readers (and
+// engravers) often carry that sign over.
 #include "melkonv/core/musicxml.h"
 
 #include <map>
@@ -55,6 +57,7 @@ struct Schreiber {
     std::string d;
     std::map<char, int> tonart;
     std::map<std::string, int> im_takt;  // step and octave -> alteration shown in this bar
+    std::map<char, int> stufe_im_takt;   // step -> its last alteration in this bar, any octave
     bool triole_offen = false;
 
     void note(const Einheit& e, bool triole_weiter) {
@@ -78,9 +81,14 @@ struct Schreiber {
             const std::string ort = std::string(1, n.stufe) + std::to_string(n.oktave);
             const auto gezeigt = im_takt.find(ort);
             const int gilt = gezeigt != im_takt.end() ? gezeigt->second : (tonart.count(n.stufe) ? tonart[n.stufe] : 0);
+            const auto stufe = stufe_im_takt.find(n.stufe);
+            const bool vorsicht = stufe != stufe_im_takt.end() && stufe->second != n.alter;
             if (gilt != n.alter && !aus)
                 d += "        <accidental>" + std::string(vorzeichen_name(n.alter)) + "</accidental>\n";
+            else if (vorsicht && !aus)
+                d += "        <accidental cautionary=\"yes\">" + std::string(vorzeichen_name(n.alter)) + "</accidental>\n";
             im_takt[ort] = n.alter;
+            stufe_im_takt[n.stufe] = n.alter;
         }
         if (w.triole) d += "        <time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes></time-modification>\n";
         if (e.balken) d += "        <beam number=\"1\">" + std::string(e.balken) + "</beam>\n";
@@ -133,6 +141,7 @@ std::string musicxml_text() {
                (i == 0 && satz.auftakt ? " implicit=\"yes\"" : "") + ">\n";
         attribute(s, satz, t, i == 0);
         s.im_takt.clear();
+        s.stufe_im_takt.clear();
         const std::vector<Einheit> werte = einheiten(t, i == 0 && satz.auftakt);
         for (size_t j = 0; j < werte.size(); ++j)
             s.note(werte[j], j + 1 < werte.size() && werte[j + 1].wert.triole);

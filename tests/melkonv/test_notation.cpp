@@ -76,6 +76,29 @@ TEST_F(Notation, MusicXmlCarriesKeyTitleSignatureUpbeatAndPhrases) {
     EXPECT_EQ(y.find("<accidental>", y.find("<step>B</step>")), std::string::npos) << "B flat is in the key";
 }
 
+// A step altered otherwise in another octave of the bar gets its sign again, as a cautionary
+// one (readers carry signs over octaves); one altered alike, or in the bar before, does not.
+TEST_F(Notation, MusicXmlMarksAStepAlteredInAnotherOctaveAsCautionary) {
+    struct Fall {
+        const char *key, *mel, *vorsicht;
+    };
+    for (const Fall& f : {Fall{"KEY[T0015   4 Eb 4/4]", "1#2b-7+2 //", "<step>F</step><octave>5</octave>"},
+                          Fall{"KEY[T0016   4  F 2/4]", "7b-7 //", "<step>E</step><octave>4</octave>"},
+                          Fall{"KEY[T0017   4  D 2/4]", "3+3 3-3 //", nullptr},
+                          Fall{"KEY[T0018   4  F 2/4]", "7b6 -76 //", nullptr}}) {
+        lade(f.key, f.mel);
+        const std::string x = musicxml_text(), marke = "<accidental cautionary=\"yes\">";
+        const size_t bei = x.find(marke);
+        if (!f.vorsicht) {
+            EXPECT_EQ(bei, std::string::npos) << f.mel << "\n" << x;
+            continue;
+        }
+        ASSERT_NE(bei, std::string::npos) << f.mel << "\n" << x;
+        EXPECT_EQ(x.rfind("<pitch>", bei), x.rfind(std::string("<pitch>") + f.vorsicht, bei)) << f.mel << "\n" << x;
+        EXPECT_EQ(x.find(marke, bei + 1), std::string::npos) << f.mel << "\n" << x;
+    }
+}
+
 // Every song of the sample collection: the notes of its **kern and MusicXML files are the
 // notes of its MIDI file.
 TEST_F(Notation, SampleCollectionNotesEqualTheMidiFiles) {
