@@ -9,6 +9,7 @@
 #include "pc/host/midi.h"
 #include "pc/hw/speaker.h"
 #include "playback_env.h"
+#include "tests/support/wav.h"
 
 namespace playback_test {
 namespace {
@@ -17,19 +18,9 @@ constexpr uint64_t MS = 1000000;
 
 // Left channel of a stereo 16-bit WAV written by the stream.
 std::vector<int16_t> wav_left(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<int16_t> left;
-    if (bytes.size() < 44) return left;
-    uint32_t data = 0;
-    std::memcpy(&data, bytes.data() + 40, 4);
-    EXPECT_EQ(data, bytes.size() - 44) << "header length";
-    for (size_t i = 44; i + 4 <= bytes.size(); i += 4) {
-        int16_t v;
-        std::memcpy(&v, bytes.data() + i, 2);
-        left.push_back(v);
-    }
-    return left;
+    support::Wav wav = support::read_wav(path.string());
+    EXPECT_EQ(wav.declared_bytes, wav.data_bytes) << "header length";
+    return wav.left;
 }
 
 size_t frame_at(uint64_t ns) { return static_cast<size_t>(ns * pc::AUDIO_RATE / 1000000000u); }
