@@ -9,6 +9,7 @@
 #include "pc/host/midi.h"
 #include "pc/hw/speaker.h"
 #include "playback_env.h"
+#include "tests/support/ausklang.h"
 #include "tests/support/wav.h"
 
 namespace playback_test {
@@ -120,6 +121,27 @@ TEST_F(PlaybackTest, EmergencyStopSilencesTheStream) {
     std::vector<int16_t> s = wav_left(dir / "out.wav");
     EXPECT_GT(peak(s, 0, frame_at(100 * MS)), 0);
     EXPECT_EQ(peak(s, frame_at(100 * MS) + 1, s.size()), 0);
+}
+
+// A real audio device (SDL's driver that writes what it plays to a file) plays the stream's
+// closing fade before it closes.
+TEST_F(PlaybackTest, DeviceFadesOutBeforeItCloses) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", (dir / "device.raw").c_str(), 1);
+    configure("sdl", "none", "real");
+    pc::sound(523);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    pc::playback_devices_shutdown();
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+    std::ifstream in(dir / "device.raw", std::ios::binary);
+    std::vector<int16_t> left;
+    for (int16_t frame[2]; in.read(reinterpret_cast<char*>(frame), sizeof frame);) left.push_back(frame[0]);
+    size_t end = left.size();
+    while (end > 0 && left[end - 1] == 0) --end;
+    ASSERT_GT(end, frame_at(100 * MS)) << "the tone was played";
+    EXPECT_EQ(support::fade_fault(left, std::min(end + 1, left.size())), "");
+    EXPECT_GT(support::peak(left, end - frame_at(12 * MS), end - frame_at(10 * MS)), 3000) << "at full level until the end";
 }
 
 TEST_F(PlaybackTest, BellRingsInTheStreamOrInTheLog) {

@@ -1,0 +1,90 @@
+// melkonv's sound at its edges. Ended while a note of its demonstration melody sounds (by
+// "Ende", by closing the window, by Ctrl+C), what it leaves in a WAV capture fades to
+// silence instead of stopping dead with a click; without an audio device it says so in one
+// line and runs on silently.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "lauf.h"
+#include "tests/support/ausklang.h"
+#include "tests/support/wav.h"
+
+namespace {
+
+constexpr size_t MS = 44;  // frames of a millisecond, near enough
+
+// melkonv in real time in the run's folder, sent SIGINT after `ms` milliseconds.
+int unterbrochen(const Lauf& l, const std::string& skript, int ms) {
+    std::ofstream(l.ordner + "/skript.txt") << skript;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(l.ordner.c_str()) != 0) _exit(126);
+        setenv("PC_SCRIPT", "skript.txt", 1);
+        setenv("PC_VIDEO", "headless", 1);
+        setenv("PC_CLOCK", "real", 1);
+        setenv("PC_SOUND", "wav:ende.wav", 1);
+        setenv("PC_MIDI", "none", 1);
+        const int fehler = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fehler, 2);
+        execl(MELKONV_BIN, MELKONV_BIN, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    usleep(static_cast<useconds_t>(ms) * 1000);
+    kill(pid, SIGINT);
+    int rc = 0;
+    waitpid(pid, &rc, 0);
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : 128 + WTERMSIG(rc);
+}
+
+struct Weg {
+    const char* name;
+    const char* skript;  // the first note (523 Hz) sounds from 25 to 625 ms
+};
+
+class Ausklang : public ::testing::TestWithParam<Weg> {};
+
+TEST_P(Ausklang, FadesToSilenceWhenTheProgramEndsDuringANote) {
+    Lauf l = Lauf::neu(std::string("ausklang-") + GetParam().name);
+    ASSERT_EQ(l.starte(MELKONV_BIN, GetParam().skript, {"PC_SOUND=wav:ende.wav"}), 0) << l.fehler;
+    const std::vector<int16_t> s = support::read_wav(l.ordner + "/ende.wav").left;
+    ASSERT_GT(s.size(), 300 * MS);
+    // The note sounds at its full level until the program ends, 10 ms before the capture does.
+    EXPECT_GT(support::peak(s, s.size() - 12 * MS, s.size() - 10 * MS), 3000);
+    EXPECT_EQ(support::fade_fault(s, s.size()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Wege, Ausklang,
+                         ::testing::Values(Weg{"Ende", "wait 300\nkey e\n"}, Weg{"close", "wait 300\nclose\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AusklangCtrlC, FadesToSilenceWhenTheProgramIsInterrupted) {
+    Lauf l = Lauf::neu("ausklang-ctrlc");
+    // The first four notes follow each other without a gap, for 2.4 s from the start.
+    unterbrochen(l, "wait 5000\n", 900);
+    const std::vector<int16_t> s = support::read_wav(l.ordner + "/ende.wav").left;
+    ASSERT_GT(s.size(), 300 * MS) << l.lies("stderr.txt");
+    EXPECT_GT(support::peak(s, s.size() - 200 * MS, s.size()), 3000) << "the program ended during a note";
+    EXPECT_EQ(support::fade_fault(s, s.size()), "");
+}
+
+// A device name no machine has: the audio library below SDL would print its complaints.
+TEST(OhneAudiogeraet, SaysSoInOneLineAndRunsOnSilently) {
+    Lauf l = Lauf::neu("ohne-geraet");
+    ASSERT_EQ(l.starte(MELKONV_BIN, "wait 400\nshot start.png\nkey e\n",
+                       {"PC_SOUND=sdl", "SDL_AUDIODRIVER=alsa", "AUDIODEV=hw:99"}),
+              0);
+    EXPECT_EQ(l.fehler, "no audio device: sound is off\n");
+    const Bild jetzt = l.bild("start.png"), golden = Lauf::golden("start.png");
+    EXPECT_EQ(jetzt.rgb, golden.rgb) << "the start screen as with sound";
+}
+
+}  // namespace
