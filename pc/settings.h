@@ -14,6 +14,7 @@ struct Settings {
     std::string printer = "PRN.OUT";  // PC_PRINTER: FILE or |COMMAND
     unsigned long heap = 500000; // PC_HEAP: bytes of far heap
     std::string time = "12:00:00";    // PC_TIME: time of day at start under the virtual clock
+    std::string timing;          // PC_TIMING: log:FILE, each tick's lateness in real time; empty: none
 };
 
 const Settings& settings();

@@ -1,7 +1,8 @@
 // Real-time playback: how exactly the notes start, how long a note takes to reach the
 // audio stream, and what playing costs in CPU time.
 //
-//   playback_bench [seconds]     (default 32)
+//   playback_bench [seconds]          (default 32)
+//   playback_bench --busy [seconds]   (default 60)
 //
 // Run 1 plays a melody of that length through the MPU-401 into the MIDI log and compares
 // every note-on with its ideal time, tick number x 1/Freq from the start. Run 2 plays it
@@ -11,7 +12,16 @@
 // tone on the speaker (as melkonv's demo melody plays one), and reports the longest time
 // one tick handler ran (holding the machine lock) and when the first note reached the
 // synthesizer.
+//
+// With --busy only run 1 is made, while every core of the machine runs a busy loop of a
+// process of its own (as a build or a browser would keep them), and the report says which
+// scheduling the timer thread was granted.
 #include "bench/cpu_time.h"
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -28,6 +38,7 @@
 #include "pc/host/audio.h"
 #include "pc/clock.h"
 #include "pc/devices.h"
+#include "pc/host/realtime.h"
 #include "pc/machine.h"
 #include "pc/host/midi.h"
 #include "pc/settings.h"
@@ -159,13 +170,32 @@ void timing_run(double seconds) {
         late.push_back(static_cast<double>(tick_times[k] - run.start_ns) / 1e6 -
                        static_cast<double>(k + 1) * 1000.0 * divisor / 1193180.0);
     std::printf("MIDI log, tempo %u (Freq %u Hz), %zu notes over %.1f s\n", FFreq, Freq, ticks.size(), run.wall_s);
-    std::printf("  onset error vs tick x 1/Freq:     median %.3f ms, worst %.3f ms, drift %+.3f ms\n",
-                percentile(err_ideal, 0.5), percentile(err_ideal, 1.0), drift(period_ideal));
-    std::printf("  onset error vs tick x timer period: median %.3f ms, worst %.3f ms, drift %+.3f ms\n",
-                percentile(err_pit, 0.5), percentile(err_pit, 1.0), drift(period_pit));
+    std::printf("  onset error vs tick x 1/Freq:     median %.3f ms, 99th %.3f ms, worst %.3f ms, drift %+.3f ms\n",
+                percentile(err_ideal, 0.5), percentile(err_ideal, 0.99), percentile(err_ideal, 1.0), drift(period_ideal));
+    std::printf("  onset error vs tick x timer period: median %.3f ms, 99th %.3f ms, worst %.3f ms, drift %+.3f ms\n",
+                percentile(err_pit, 0.5), percentile(err_pit, 0.99), percentile(err_pit, 1.0), drift(period_pit));
     std::printf("  tick lateness (%zu ticks):         median %.3f ms, 99th %.3f ms, worst %.3f ms\n", late.size(),
                 percentile(late, 0.5), percentile(late, 0.99), percentile(late, 1.0));
     std::printf("  CPU time while playing: %.3f s (%.2f %% of one core)\n", run.cpu_s, 100.0 * run.cpu_s / run.wall_s);
+    const pc::Scheduling got = pc::realtime_granted();
+    std::printf("  timer thread: %s\n", got == pc::Scheduling::RealTime ? "real-time scheduling granted (SCHED_FIFO)"
+                                     : got == pc::Scheduling::Raised   ? "real-time refused, nice value lowered"
+                                                                        : "real-time refused, ordinary thread");
+}
+
+// One process per core that spins until it is killed.
+std::vector<pid_t> keep_every_core_busy() {
+    std::vector<pid_t> spinners;
+    for (long i = 0; i < sysconf(_SC_NPROCESSORS_ONLN); ++i) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the benchmark
+            volatile unsigned long n = 0;
+            for (;;) n = n + 1;
+        }
+        spinners.push_back(pid);
+    }
+    return spinners;
 }
 
 void latency_run(double seconds) {
@@ -227,12 +257,23 @@ void synthesizer_run(double seconds, bool tone_first) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const double seconds = argc > 1 ? std::atof(argv[1]) : 32.0;
+    const bool busy = argc > 1 && std::string(argv[1]) == "--busy";
+    const int number_at = busy ? 2 : 1;
+    const double seconds = argc > number_at ? std::atof(argv[number_at]) : busy ? 60.0 : 32.0;
     setenv("PC_VIDEO", "headless", 1);
     setenv("PC_CLOCK", "real", 1);
     pc::boot("playback_bench");
     FFreq = 100;
     Freq = 40;
+    if (busy) {
+        std::vector<pid_t> spinners = keep_every_core_busy();
+        std::printf("every core busy (%zu spinning processes)\n", spinners.size());
+        timing_run(seconds);
+        for (pid_t pid : spinners) kill(pid, SIGKILL);
+        for (pid_t pid : spinners) waitpid(pid, nullptr, 0);
+        pc::shutdown();
+        return 0;
+    }
     timing_run(seconds);
     latency_run(std::min(seconds, 10.0));
     synthesizer_run(std::min(seconds, 5.0), false);

@@ -1,10 +1,14 @@
 #include "lauf.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -52,6 +56,34 @@ int Lauf::starte(const std::string& programm, const std::string& skript,
     for (auto& u : umgebung) cmd += " '" + u + "'";
     cmd += " '" + programm + "' 2> stderr.txt";
     int rc = std::system(cmd.c_str());
+    status = WIFEXITED(rc) ? WEXITSTATUS(rc) : 128 + WTERMSIG(rc);
+    fehler = inhalt(dir / "stderr.txt");
+    return status;
+}
+
+int Lauf::starte_echtzeit(const std::string& programm, const std::string& skript,
+                          const std::vector<std::string>& umgebung, void (*im_kind)(), int sigint_nach_ms) {
+    fs::path dir(ordner);
+    std::ofstream(dir / "skript.txt") << skript;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(ordner.c_str()) != 0) _exit(126);
+        for (const char* u : {"PC_SCRIPT=skript.txt", "PC_VIDEO=headless", "PC_CLOCK=real", "PC_SOUND=log:sound.log",
+                              "PC_MIDI=log:midi.log"})
+            putenv(const_cast<char*>(u));
+        for (const std::string& u : umgebung) putenv(strdup(u.c_str()));
+        const int fehler_datei = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        dup2(fehler_datei, 2);
+        if (im_kind) im_kind();
+        execl(programm.c_str(), programm.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    if (sigint_nach_ms > 0) {
+        usleep(static_cast<useconds_t>(sigint_nach_ms) * 1000);
+        kill(pid, SIGINT);
+    }
+    int rc = 0;
+    waitpid(pid, &rc, 0);
     status = WIFEXITED(rc) ? WEXITSTATUS(rc) : 128 + WTERMSIG(rc);
     fehler = inhalt(dir / "stderr.txt");
     return status;

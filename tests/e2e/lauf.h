@@ -21,6 +21,12 @@ struct Lauf {
     // Runs `programm` with the script; extra environment as "NAME=value" entries.
     int starte(const std::string& programm, const std::string& skript,
                const std::vector<std::string>& umgebung = {});
+    // The same in real time (PC_CLOCK=real), as a child of this process: `im_kind` runs in
+    // the child before the program starts (limits, another user); with `sigint_nach_ms`
+    // above 0 the program gets SIGINT, as from Ctrl+C, after that many milliseconds.
+    int starte_echtzeit(const std::string& programm, const std::string& skript,
+                        const std::vector<std::string>& umgebung = {}, void (*im_kind)() = nullptr,
+                        int sigint_nach_ms = 0);
     std::string lies(const std::string& datei) const;  // a file of the folder, "" if missing
     bool gibt(const std::string& datei) const;
     Bild bild(const std::string& png) const;             // a screenshot of the folder

@@ -4,14 +4,6 @@
 // line and runs on silently.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "lauf.h"
@@ -21,29 +13,6 @@
 namespace {
 
 constexpr size_t MS = 44;  // frames of a millisecond, near enough
-
-// melkonv in real time in the run's folder, sent SIGINT after `ms` milliseconds.
-int unterbrochen(const Lauf& l, const std::string& skript, int ms) {
-    std::ofstream(l.ordner + "/skript.txt") << skript;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(l.ordner.c_str()) != 0) _exit(126);
-        setenv("PC_SCRIPT", "skript.txt", 1);
-        setenv("PC_VIDEO", "headless", 1);
-        setenv("PC_CLOCK", "real", 1);
-        setenv("PC_SOUND", "wav:ende.wav", 1);
-        setenv("PC_MIDI", "none", 1);
-        const int fehler = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(fehler, 2);
-        execl(MELKONV_BIN, MELKONV_BIN, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    usleep(static_cast<useconds_t>(ms) * 1000);
-    kill(pid, SIGINT);
-    int rc = 0;
-    waitpid(pid, &rc, 0);
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : 128 + WTERMSIG(rc);
-}
 
 struct Weg {
     const char* name;
@@ -69,9 +38,9 @@ INSTANTIATE_TEST_SUITE_P(Wege, Ausklang,
 TEST(AusklangCtrlC, FadesToSilenceWhenTheProgramIsInterrupted) {
     Lauf l = Lauf::neu("ausklang-ctrlc");
     // The first four notes follow each other without a gap, for 2.4 s from the start.
-    unterbrochen(l, "wait 5000\n", 900);
+    l.starte_echtzeit(MELKONV_BIN, "wait 5000\n", {"PC_SOUND=wav:ende.wav"}, nullptr, 900);
     const std::vector<int16_t> s = support::read_wav(l.ordner + "/ende.wav").left;
-    ASSERT_GT(s.size(), 300 * MS) << l.lies("stderr.txt");
+    ASSERT_GT(s.size(), 300 * MS) << l.fehler;
     EXPECT_GT(support::peak(s, s.size() - 200 * MS, s.size()), 3000) << "the program ended during a note";
     EXPECT_EQ(support::fade_fault(s, s.size()), "");
 }
