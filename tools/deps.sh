@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the Debian packages the build and the tests need, only those missing.
 set -e
-PKGS="build-essential cmake pkg-config clang libsdl2-dev libfluidsynth-dev libasound2-dev
+PKGS="build-essential cmake pkg-config clang libsdl2-dev libfluidsynth-dev libasound2-dev libdbus-1-dev dbus-daemon
       zlib1g-dev libfftw3-dev libgtest-dev libgmock-dev libbenchmark-dev timgm6mb-soundfont xvfb xauth"
 missing=""
 for p in $PKGS; do

@@ -16,10 +16,12 @@ constexpr MidiDriver MIDI[] = {
     {"alsa", open_alsa_sink, false, true},
     {"log", open_log_sink, false, false},
 };
+constexpr RealtimeDriver REALTIME[] = {{"rtkit", rtkit_make_thread_realtime}};
 }  // namespace
 
 std::span<const VideoDriver> video_drivers() { return VIDEO; }
 std::span<const AudioDriver> audio_drivers() { return AUDIO; }
 std::span<const MidiDriver> midi_drivers() { return MIDI; }
+std::span<const RealtimeDriver> realtime_drivers() { return REALTIME; }
 
 }  // namespace pc

@@ -1,5 +1,6 @@
-// Real-time scheduling of one thread through the kernel's own limits: SCHED_FIFO where
-// RLIMIT_RTPRIO (or the privilege to raise it) allows, else a lower nice value.
+// Real-time scheduling of one thread: SCHED_FIFO where RLIMIT_RTPRIO (or the privilege to
+// go past it) allows, else from a service that grants it (RealtimeKit), else a lower nice
+// value.
 #include "pc/host/realtime.h"
 
 #include <sched.h>
@@ -11,6 +12,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+
+#include "pc/host/drivers.h"
 
 namespace pc {
 namespace {
@@ -55,6 +58,11 @@ Scheduling realtime_enter() {
         granted = Scheduling::RealTime;
         return Scheduling::RealTime;
     }
+    for (const RealtimeDriver& service : realtime_drivers())
+        if (service.make_realtime(tid, param.sched_priority)) {
+            granted = Scheduling::RealTime;
+            return Scheduling::RealTime;
+        }
     const int nice = lowest_nice();
     Scheduling got = Scheduling::Normal;
     if (nice < nice_before && setpriority(PRIO_PROCESS, static_cast<id_t>(tid), nice) == 0) got = Scheduling::Raised;

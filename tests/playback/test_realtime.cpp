@@ -8,6 +8,7 @@
 // threads, whose uninstrumented library the sanitizer cannot follow.)
 #include "melkonv/play/klaviatur.h"
 #include "playback_env.h"
+#include "tests/support/echtzeit.h"
 
 #include <sched.h>
 
@@ -68,11 +69,7 @@ bool fifo_threads_become(int want) {
 }
 
 TEST_F(PlaybackTest, TimerThreadIsRealTimeWhilePlayingOnly) {
-    sched_param fifo{};
-    fifo.sched_priority = 1;
-    if (sched_setscheduler(0, SCHED_FIFO, &fifo) != 0) GTEST_SKIP() << "this machine grants no real-time scheduling";
-    sched_param normal{};
-    sched_setscheduler(0, SCHED_OTHER, &normal);
+    if (!support::realtime_allowed()) GTEST_SKIP() << "this machine grants no real-time scheduling";
     configure("log", "log", "real");
     Klaviatura = 0;
     set_melody({{1, 400, 261}});
