@@ -79,9 +79,10 @@ std::vector<float> make_table() {
     return table;
 }
 
+// Never destroyed: the stream's last frames are rendered from an exit handler.
 const std::vector<float>& table() {
-    static const std::vector<float> t = make_table();
-    return t;
+    static const auto* t = new std::vector<float>(make_table());
+    return *t;
 }
 
 }  // namespace
