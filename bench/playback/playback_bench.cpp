@@ -13,9 +13,10 @@
 // one tick handler ran (holding the machine lock) and when the first note reached the
 // synthesizer.
 //
-// With --busy only run 1 is made, while every core of the machine runs a busy loop of a
-// process of its own (as a build or a browser would keep them), and the report says which
-// scheduling the timer thread was granted.
+// With --busy only run 1 is made, twice (the main loop idle, then working under the machine
+// lock as melkonv's does) while every core of the machine runs a
+// busy loop of a process of its own (as a build or a browser would keep them); the report
+// says which scheduling the timer thread was granted.
 #include "bench/cpu_time.h"
 
 #include <signal.h>
@@ -41,6 +42,7 @@
 #include "pc/host/realtime.h"
 #include "pc/machine.h"
 #include "pc/host/midi.h"
+#include "pc/hw/vga.h"
 #include "pc/settings.h"
 #include "pc/hw/speaker.h"
 
@@ -95,7 +97,10 @@ void timed_tick() {
     longest_tick_ns = std::max(longest_tick_ns, pc::now_ns() - start);
 }
 
-Run play_through() {
+// With `drawing`, the main loop works as melkonv's does while it polls its controls: it
+// reads a row of the screen under the machine lock (some tens of microseconds, about one
+// drawing of a key) between polls. Otherwise it idles.
+Run play_through(bool drawing = false) {
     ZZZ = 0;
     ZZaehler = 1;
     Zaehler = 1;
@@ -106,10 +111,14 @@ Run play_through() {
     const auto wall0 = std::chrono::steady_clock::now();
     const uint64_t start = pc::now_ns();
     StelleTimerEin(timed_tick);
-    // The main loop of the player idles meanwhile, as melkonv's does between polls.
     while (pc::getvect(8) == timed_tick) {
         pc::poll_host(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!drawing) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue;
+        }
+        pc::Guard guard;
+        for (int x = 0; x < pc::SCREEN_W; ++x) pc::getpixel(x, 0);
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
     return {start, wall, cpu_seconds() - cpu0};
@@ -120,7 +129,7 @@ double percentile(std::vector<double> v, double p) {
     return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1))];
 }
 
-void timing_run(double seconds) {
+void timing_run(double seconds, bool drawing = false) {
     const std::string log = "/tmp/playback_bench_midi_" + std::to_string(getpid()) + ".log";
     setenv("PC_SOUND", "none", 1);
     setenv("PC_MIDI", ("log:" + log).c_str(), 1);
@@ -129,7 +138,7 @@ void timing_run(double seconds) {
     midid = 1;
     pcpieps = 0;
     std::vector<uint64_t> ticks = build_melody(seconds);
-    Run run = play_through();
+    Run run = play_through(drawing);
 
     std::ifstream in(log);
     std::string line;
@@ -169,7 +178,8 @@ void timing_run(double seconds) {
     for (size_t k = 0; k < tick_times.size(); ++k)
         late.push_back(static_cast<double>(tick_times[k] - run.start_ns) / 1e6 -
                        static_cast<double>(k + 1) * 1000.0 * divisor / 1193180.0);
-    std::printf("MIDI log, tempo %u (Freq %u Hz), %zu notes over %.1f s\n", FFreq, Freq, ticks.size(), run.wall_s);
+    std::printf("MIDI log, tempo %u (Freq %u Hz), %zu notes over %.1f s, the main loop %s\n", FFreq, Freq, ticks.size(),
+                run.wall_s, drawing ? "reading the screen under the machine lock" : "idle");
     std::printf("  onset error vs tick x 1/Freq:     median %.3f ms, 99th %.3f ms, worst %.3f ms, drift %+.3f ms\n",
                 percentile(err_ideal, 0.5), percentile(err_ideal, 0.99), percentile(err_ideal, 1.0), drift(period_ideal));
     std::printf("  onset error vs tick x timer period: median %.3f ms, 99th %.3f ms, worst %.3f ms, drift %+.3f ms\n",
@@ -269,6 +279,7 @@ int main(int argc, char** argv) {
         std::vector<pid_t> spinners = keep_every_core_busy();
         std::printf("every core busy (%zu spinning processes)\n", spinners.size());
         timing_run(seconds);
+        timing_run(seconds, true);
         for (pid_t pid : spinners) kill(pid, SIGKILL);
         for (pid_t pid : spinners) waitpid(pid, nullptr, 0);
         pc::shutdown();

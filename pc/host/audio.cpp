@@ -35,7 +35,7 @@ uint64_t steady_ns() {
 // The stream. `started`, `kind` and the WAV file are guarded by the machine lock as well
 // as by audio_mutex; the sources and the latency figures by audio_mutex.
 struct Stream {
-    std::mutex mutex;
+    InheritingMutex mutex;               // the timer thread may wait for the device's pull
     bool started = false;
     bool down = false;                   // shut down: never starts again
     SoundSetting::Kind kind = SoundSetting::Kind::None;
@@ -85,7 +85,7 @@ bool sounding() { return stream.quiet_frames < QUIET_FRAMES; }
 
 // The device's pull, on its own thread.
 void pull(int16_t* out, int frames) {
-    std::lock_guard<std::mutex> hold(stream.mutex);
+    std::lock_guard<InheritingMutex> hold(stream.mutex);
     if (stream.change_pending_ns) {
         uint64_t waited = steady_ns() - stream.change_pending_ns;
         stream.latency.changes++;
@@ -141,7 +141,7 @@ void wav_catch_up() {
 void fade_device_out() {
     unsigned buffer;
     {
-        std::lock_guard<std::mutex> hold(stream.mutex);
+        std::lock_guard<InheritingMutex> hold(stream.mutex);
         if (!sounding()) return;
         stream.closing_left = CLOSING_FRAMES;
         stream.closed_frames = 0;
@@ -150,7 +150,7 @@ void fade_device_out() {
     const auto give_up = std::chrono::steady_clock::now() + LONGEST_CLOSING;
     while (std::chrono::steady_clock::now() < give_up) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        std::lock_guard<std::mutex> hold(stream.mutex);
+        std::lock_guard<InheritingMutex> hold(stream.mutex);
         if (stream.closed_frames >= 2 * static_cast<uint64_t>(buffer)) return;
     }
 }
@@ -208,13 +208,13 @@ bool audio_attach(AudioSource* source) {
     if (stream.down) return false;
     if (!stream.started) start_stream();
     if (stream.kind == SoundSetting::Kind::None) return false;
-    std::unique_lock<std::mutex> hold = audio_change();
+    std::unique_lock<InheritingMutex> hold = audio_change();
     stream.sources.push_back(source);
     return true;
 }
 
-std::unique_lock<std::mutex> audio_change() {
-    std::unique_lock<std::mutex> hold(stream.mutex);
+std::unique_lock<InheritingMutex> audio_change() {
+    std::unique_lock<InheritingMutex> hold(stream.mutex);
     if (stream.wav) wav_catch_up();
     else if (!stream.change_pending_ns) stream.change_pending_ns = steady_ns();
     return hold;
@@ -223,7 +223,7 @@ std::unique_lock<std::mutex> audio_change() {
 void audio_mute() { muted.store(true, std::memory_order_relaxed); }
 
 AudioLatency audio_latency() {
-    std::lock_guard<std::mutex> hold(stream.mutex);
+    std::lock_guard<InheritingMutex> hold(stream.mutex);
     return stream.latency;
 }
 
@@ -233,7 +233,7 @@ void audio_shutdown() {
         fade_device_out();
         stream.device.reset();  // waits for a pull in progress
     }
-    std::lock_guard<std::mutex> hold(stream.mutex);
+    std::lock_guard<InheritingMutex> hold(stream.mutex);
     if (stream.wav) {
         wav_catch_up();
         if (sounding()) {
@@ -252,7 +252,7 @@ void audio_shutdown() {
 void audio_reset() {
     audio_shutdown();
     Guard guard;
-    std::lock_guard<std::mutex> hold(stream.mutex);
+    std::lock_guard<InheritingMutex> hold(stream.mutex);
     stream.down = false;
     stream.started = false;
     stream.latency = AudioLatency{};

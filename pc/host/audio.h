@@ -9,6 +9,8 @@
 #include <mutex>
 #include <string>
 
+#include "pc/inheriting_mutex.h"
+
 namespace pc {
 
 constexpr int AUDIO_RATE = 44100;
@@ -36,7 +38,7 @@ bool audio_attach(AudioSource* source);
 
 // Held while a source changes what it plays. With a WAV stream the frames up to the
 // clock's present are rendered first, so that the change lands at its exact time.
-std::unique_lock<std::mutex> audio_change();
+std::unique_lock<InheritingMutex> audio_change();
 
 // Every frame from now on is silence (crash signals: no lock is taken).
 void audio_mute();
