@@ -2,6 +2,7 @@
 BUILD    ?= build
 BUILD_SAN ?= build-san
 JOBS     ?= $(shell nproc)
+PROGRAM  ?= melkonv
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # Warnings are errors in CI only; said every time, since CMake keeps options in its cache.
 CMAKE_FLAGS += -DMELODIAR_WERROR=$(if $(CI),ON,OFF)
@@ -18,7 +19,7 @@ build: deps
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	@sh tools/run.sh $(BUILD)
+	@sh tools/run.sh $(BUILD) $(PROGRAM)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure --timeout 300 -j $(JOBS)

@@ -98,6 +98,9 @@ void GrMouseOn();
 void GrReInitMouse();
 void GrMouseCursor(const CursorShape shape);  // null does nothing
 void GrLoadMouseCursor(CursorShape shape, const char* name);
+// GrLoadMouseCursor with its outcome: 1 read, 0 the file cannot be opened, -1 it holds no
+// pointer (no 1Ah marker or fewer than 34 numbers after it); the shape changes only on 1.
+int GrLiesMouseCursor(CursorShape shape, const char* name);
 void GrGetch();
 
 // The analog clock: shown until a key is pressed; the key, or -1 without memory.

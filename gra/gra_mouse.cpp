@@ -67,9 +67,9 @@ void GrMouseCursor(const CursorShape shape) {
 }
 
 // A file without the marker or with fewer than 34 numbers leaves the shape as it was.
-void GrLoadMouseCursor(CursorShape shape, const char* name) {
+int GrLiesMouseCursor(CursorShape shape, const char* name) {
     FILE* f = pc::dos_fopen(name, "rb");
-    if (!f) return;
+    if (!f) return 0;
     int ch;
     while ((ch = std::fgetc(f)) != EOF && ch != 0x1A) {
     }
@@ -79,6 +79,9 @@ void GrLoadMouseCursor(CursorShape shape, const char* name) {
     if (ch != EOF)
         while (count < 34 && std::fscanf(f, "%u", &value) == 1) words[count++] = uint16_t(value);
     std::fclose(f);
-    if (count < 34) return;
+    if (count < 34) return -1;
     for (int i = 0; i < 34; ++i) shape[i] = words[i];
+    return 1;
 }
+
+void GrLoadMouseCursor(CursorShape shape, const char* name) { GrLiesMouseCursor(shape, name); }

@@ -1,9 +1,10 @@
 #!/bin/sh
-# Starts the main program in a working folder that holds the fonts and the sample collection.
-# The fonts are the build's own and are refreshed; a collection already there is the user's
-# and is left alone.
+# Starts a program (melkonv unless named) in a working folder that holds the fonts and the
+# sample files. The fonts are the build's own and are refreshed; a sample already there is
+# the user's and is left alone.
 set -e
 BUILD=${1:-build}
+PROGRAM=${2:-melkonv}
 BIN=$(cd "$BUILD/bin" && pwd)
 WORK=${MELODIAR_WORK:-$HOME/melodiar}
 mkdir -p "$WORK"
@@ -13,4 +14,4 @@ for f in "$BIN"/data/*; do
   [ -e "$WORK/$(basename "$f")" ] || cp "$f" "$WORK/"
 done
 cd "$WORK"
-exec "$BIN/melkonv"
+exec "$BIN/$PROGRAM"

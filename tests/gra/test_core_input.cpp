@@ -208,4 +208,17 @@ TEST_F(Keys, CursorFiles) {
     EXPECT_EQ(shape[0], 5);
 }
 
+// The same reader with its outcome, for a program that tells the user why nothing loaded.
+TEST_F(Keys, CursorFileOutcome) {
+    CursorShape shape;
+    for (uint16_t& w : shape) w = 5;
+    EXPECT_EQ(GrLiesMouseCursor(shape, "MISSING.CUR"), 0);
+    gratest::write_file("TEST.CUR", "h\x1A" + cur_values(33, "\n"));
+    EXPECT_EQ(GrLiesMouseCursor(shape, "TEST.CUR"), -1);
+    EXPECT_EQ(shape[0], 5);
+    gratest::write_file("TEST.CUR", "h\x1A" + cur_values(34, "\n"));
+    EXPECT_EQ(GrLiesMouseCursor(shape, "TEST.CUR"), 1);
+    EXPECT_EQ(shape[33], 7);
+}
+
 }  // namespace

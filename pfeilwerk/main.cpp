@@ -1,0 +1,29 @@
+// pfeilwerk: the editor of the 16 x 16 mouse pointers that GRA programs load from *.CUR files.
+#include <cstdlib>
+#include <cstring>
+
+#include "gra/gra.h"
+#include "pc/machine.h"
+#include "pfeilwerk/pfeilwerk.h"
+
+namespace {
+
+void fenster_geschlossen() {
+    GrClose();
+    std::exit(0);
+}
+
+}  // namespace
+
+int main() {
+    pc::boot("pfeilwerk");
+    std::memset(cursor, 0, sizeof cursor);
+    GrInit();
+    pc::set_close_handler(fenster_geschlossen);
+    GrInitMouse();
+    GrMouseOn();
+    editor();
+    GrMouseOff();
+    GrClose();
+    return 0;
+}
