@@ -7,18 +7,22 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # Warnings are errors in CI only; said every time, since CMake keeps options in its cache.
 CMAKE_FLAGS += -DMELODIAR_WERROR=$(if $(CI),ON,OFF)
 
-.PHONY: all deps build run test clean
+.PHONY: all deps configure build run test clean
 
 all: build
 
 deps:
 	@sh tools/deps.sh
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the programs and the files beside them: a first start need not wait for the tests.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target programs
 	@sh tools/run.sh $(BUILD) $(PROGRAM)
 
 test: build

@@ -1,23 +1,54 @@
-// Feeds arbitrary bytes to the EsAC reader (as a collection file) and to the compiler
-// (as a melody text), with the key fields the file leaves behind.
+// Feeds arbitrary bytes to the EsAC reader (as a collection file), to the compiler (as a
+// melody text, with the key fields the file leaves behind) and to the MIDI and TeX
+// writers. The collection lives in an anonymous memory file and the writers write into
+// memory, so a run leaves no file behind.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 #include "melkonv/core/melcore.h"
 
+namespace {
+
+bool in_den_speicher(const char*, const std::function<bool(FILE*)>& schreiber) {
+    char* puffer = nullptr;
+    size_t laenge = 0;
+    FILE* f = open_memstream(&puffer, &laenge);
+    if (!f) return false;
+    const bool gut = schreiber(f);
+    std::fclose(f);
+    std::free(puffer);
+    return gut;
+}
+
+// The collection's name: the memory file as the host reaches it.
+const std::string& sammlung(int& fd) {
+    static int datei = memfd_create("melody_fuzz.QVL", 0);
+    static const std::string name = "/proc/self/fd/" + std::to_string(datei);
+    fd = datei;
+    return name;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* daten, size_t groesse) {
-    static const std::string name = "/tmp/melody_fuzz_" + std::to_string(getpid()) + ".QVL";
-    if (FILE* f = std::fopen(name.c_str(), "wb")) {
-        std::fwrite(daten, 1, groesse, f);
-        std::fclose(f);
-    }
+    ausgabe_schreiben = in_den_speicher;
+    int fd;
+    const std::string& name = sammlung(fd);
+    if (fd < 0 || ftruncate(fd, 0) != 0 || pwrite(fd, daten, groesse, 0) != static_cast<ssize_t>(groesse)) return 0;
     std::snprintf(dateiname, sizeof dateiname, "%s", name.c_str());
     holetitel(dateiname);
-    for (int16_t n : {int16_t(0), int16_t(1), int16_t(2), static_cast<int16_t>(maxmel + 1), int16_t(-1)}) ladelied(n);
-    holenaechste(static_cast<int16_t>(maxmel + 1));
+    for (int32_t n : {0, 1, 2, maxmel + 1, -1}) ladelied(n);
+    holenaechste(maxmel + 1);
+    MsgFlag = static_cast<int16_t>(groesse % 2);
+    FFreq = static_cast<uint16_t>(40 + groesse % 261);  // the tempo slider's range
+    midiconv();
+    mtexconvert();
 
     const std::string text(reinterpret_cast<const char*>(daten), groesse);
     std::snprintf(key, sizeof key, "%s", text.c_str());
@@ -25,5 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* daten, size_t groesse) {
     bauearray(text.c_str());
     char token[11];
     einzel(text.c_str(), token, static_cast<int16_t>(groesse % 64));
+    midiconv();
+    mtexconvert();
     return 0;
 }

@@ -1,5 +1,11 @@
 // GRA: the graphics and user-interface library of the suite (16 colours, 640 x 480).
 // The one public header of the library.
+//
+// A program that uses GRA defines the key register TastaturZeichen (below) and calls
+// GrInit first; GrInit boots the software PC unless the program has done so with
+// pc::boot, and ends the program with status 250 when a font file is missing. The font
+// files NORM8X16.FNT, NORM6X12.FNT and NORM8X8.FNT are looked for in the current
+// directory, then beside the program.
 #pragma once
 #include <cstdint>
 

@@ -1,7 +1,10 @@
 // The file name prompt, the directory browser and the list chooser.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "gra/gra.h"
 #include "gra/gra_dialog.h"
@@ -75,24 +78,35 @@ void Freigeben(DirListe& l) {
 }
 
 // Files matching the pattern, then the subdirectories as [NAME], the drives and fillers.
-// A directory with more names than the list holds is cut so that the drives still fit.
-// false when the far heap runs out.
+// A directory with more names than the list holds keeps its folders ([..] first) and the
+// drives, so the user can always get out, and cuts the files; a last entry says how many
+// names were left out. false when the far heap runs out.
 bool Aufbauen(DirListe& l, const char* muster) {
     const int laufwerke = pc::setdisk(pc::getdisk());
-    const int platz = MAX_EINTRAEGE - laufwerke;
-    bool ok = true;
+    std::vector<std::string> dateien, ordner;
     pc::ffblk ff;
     for (int r = pc::findfirst(muster, &ff, 0); r == 0; r = pc::findnext(&ff))
-        if (ok && l.anzahl < platz && !(ff.ff_attrib & pc::FA_DIREC)) ok = Hinzu(l, ff.ff_name);
-    for (int r = pc::findfirst("*.*", &ff, pc::FA_DIREC); r == 0; r = pc::findnext(&ff)) {
-        if (!ok || l.anzahl >= platz || !(ff.ff_attrib & pc::FA_DIREC) || std::strcmp(ff.ff_name, ".") == 0)
-            continue;
-        char text[EINTRAG];
-        std::snprintf(text, sizeof text, "[%s]", ff.ff_name);
-        ok = Hinzu(l, text);
-    }
+        if (!(ff.ff_attrib & pc::FA_DIREC)) dateien.emplace_back(ff.ff_name);
+    for (int r = pc::findfirst("*.*", &ff, pc::FA_DIREC); r == 0; r = pc::findnext(&ff))
+        if ((ff.ff_attrib & pc::FA_DIREC) && std::strcmp(ff.ff_name, ".") != 0)
+            ordner.push_back("[" + std::string(ff.ff_name) + "]");
+
+    const size_t namen = dateien.size() + ordner.size();
+    size_t platz = static_cast<size_t>(MAX_EINTRAEGE - laufwerke);
+    if (namen > platz) --platz;  // for the entry that counts the rest
+    const size_t ordner_gelistet = std::min(ordner.size(), platz);
+    const size_t dateien_gelistet = std::min(dateien.size(), platz - ordner_gelistet);
+
+    bool ok = true;
+    for (size_t i = 0; ok && i < dateien_gelistet; ++i) ok = Hinzu(l, dateien[i].c_str());
+    for (size_t i = 0; ok && i < ordner_gelistet; ++i) ok = Hinzu(l, ordner[i].c_str());
     for (int d = 0; ok && d < laufwerke; ++d) {
         const char text[4] = {static_cast<char>('A' + d), ':', '\\', '\0'};
+        ok = Hinzu(l, text);
+    }
+    if (ok && namen > ordner_gelistet + dateien_gelistet) {
+        char text[EINTRAG];
+        std::snprintf(text, sizeof text, "<%zu more>", namen - ordner_gelistet - dateien_gelistet);
         ok = Hinzu(l, text);
     }
     while (ok && l.anzahl < MIN_EINTRAEGE) ok = Hinzu(l, " ");

@@ -3,6 +3,7 @@
 
 #include "gra/gra.h"
 #include "gra/gra_dialog.h"
+#include "gra/gra_internal.h"
 #include "pc/dos/ganz_schreiben.h"
 #include "pc/dos/dos.h"
 
@@ -20,18 +21,20 @@ const Regler REGLER[6] = {
     {150, "Red", &GR_ROT}, {190, "Green", &GR_GELB}, {230, "Blue", &GR_BLAU},
 };
 
+// The sliders show an intensity as the DAC takes it, so a knob never stands above its scale.
 void ReglerZeichnen(int x, int y) {
-    for (const Regler& r : REGLER) GrPoti(x + r.dx, y + 30, 63, *r.wert, r.label, 1);
+    for (const Regler& r : REGLER) GrPoti(x + r.dx, y + 30, 63, gra::dac_intensity(*r.wert), r.label, 1);
 }
 
-// COLOR.UFR is written byte for byte, so an intensity of 10 stays one byte.
-void FarbDateiSchreiben() {
+// COLOR.UFR is written byte for byte, so an intensity of 10 stays one byte; false when it
+// could not be written.
+bool FarbDateiSchreiben() {
     const unsigned char bytes[6] = {
         static_cast<unsigned char>(GR_ROTV), static_cast<unsigned char>(GR_ROT),
         static_cast<unsigned char>(GR_GELB), static_cast<unsigned char>(GR_GELBV),
         static_cast<unsigned char>(GR_BLAU), static_cast<unsigned char>(GR_BLAUV),
     };
-    pc::ganz_schreiben(pc::host_path("COLOR.UFR"), [&](FILE* f) {
+    return pc::ganz_schreiben(pc::host_path("COLOR.UFR"), [&](FILE* f) {
         return std::fwrite(bytes, 1, sizeof bytes, f) == sizeof bytes;
     });
 }
@@ -43,7 +46,7 @@ void Gruppe(int x, int y, int erster, int farbe) {
     for (int i = erster; i < erster + 3; ++i) {
         const Regler& r = REGLER[i];
         if (GrIstImBereich(x + r.dx, y + 30, x + r.dx + 30, y + 180))
-            *r.wert = GrPoti(x + r.dx, y + 30, 63, *r.wert, "", 0);
+            *r.wert = GrPoti(x + r.dx, y + 30, 63, gra::dac_intensity(*r.wert), "", 0);
     }
     GrPalette(*REGLER[erster].wert, *REGLER[erster + 1].wert, *REGLER[erster + 2].wert, farbe);
 }
@@ -83,7 +86,7 @@ int GrFarben(int x, int y) {
             abgebrochen = true;
         }
         if (GrSchalt(x + 150, y + 280, x + 250, y + 310, "Save")) {
-            FarbDateiSchreiben();
+            if (!FarbDateiSchreiben()) GrTextFenster(x + 20, y + 100, "COLOR.UFR could not be written");
             TastaturZeichen = -1;
         }
         if (GrSchalt(x + 20, y + 280, x + 120, y + 310, "Reset")) {

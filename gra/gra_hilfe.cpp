@@ -4,6 +4,7 @@
 
 #include "gra/gra.h"
 #include "gra/gra_dialog.h"
+#include "gra/gra_internal.h"
 #include "pc/dos/dos.h"
 
 namespace {
@@ -21,6 +22,7 @@ char* StueckLesen(char* puffer, int groesse, FILE* f) {
     int n = 0;
     while (n < groesse - 1) {
         int c = std::fgetc(f);
+        if (c == 0x1A) std::fseek(f, 0, SEEK_END);  // nothing behind it is read any more
         if (c == EOF || c == 0x1A) break;
         if (c == '\r') {
             const int naechstes = std::fgetc(f);
@@ -39,7 +41,9 @@ enum class Schritt { Keiner, Erste, Auf, Ab };
 }  // namespace
 
 void GrHilfe(const char* datei, int thema) {
+    // A program's help file lies in the current directory or, like the fonts, beside it.
     FILE* f = pc::dos_fopen(datei, "rb");
+    if (!f) f = gra::open_installed(datei);
     if (!f) {
         char meldung[160];
         std::snprintf(meldung, sizeof meldung, "*** FATAL ERROR ***\nUnable to open\n%s", datei);

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
 
 #include "gra/gra.h"
@@ -12,6 +13,7 @@
 #include "pc/dos/dos.h"
 #include "pc/dos/heap.h"
 #include "pc/hw/vga.h"
+#include "pc/machine.h"
 
 namespace {
 
@@ -65,7 +67,8 @@ void apply_colours(int r0, int g0, int b0, int r1, int g1, int b1) {
 }
 
 #if !GRA_EARLY
-// COLOR.UFR: six intensities, read as bytes; a short file leaves the rest as they were.
+// COLOR.UFR: six intensities, read as bytes of which the DAC takes six bits; a short file
+// leaves the rest as they were.
 void read_colour_file() {
     FILE* f = pc::dos_fopen("COLOR.UFR", "rb");
     if (!f) return;
@@ -73,7 +76,7 @@ void read_colour_file() {
     uint8_t bytes[6];
     size_t n = std::fread(bytes, 1, sizeof bytes, f);
     std::fclose(f);
-    for (size_t i = 0; i < n; ++i) *order[i] = bytes[i];
+    for (size_t i = 0; i < n; ++i) *order[i] = gra::dac_intensity(bytes[i]);
 }
 #endif
 
@@ -90,15 +93,18 @@ bool gra::read_font(FILE* file, uint8_t* buffer, size_t reserved, size_t keep) {
     return true;
 }
 
+FILE* gra::open_installed(const char* name) {
+    const std::string dir = font_dir();
+    return dir.empty() ? nullptr : pc::host_fopen(dir + "/" + name, "rb");
+}
+
 bool gra::load_font(const char* name, uint8_t* buffer, size_t reserved, size_t keep) {
     if (FILE* f = pc::dos_fopen(name, "rb")) {
         bool ok = read_font(f, buffer, reserved, keep);
         std::fclose(f);
         if (ok) return true;
     }
-    std::string dir = font_dir();
-    if (dir.empty()) return false;
-    FILE* f = std::fopen((dir + "/" + name).c_str(), "rb");
+    FILE* f = open_installed(name);
     if (!f) return false;
     bool ok = read_font(f, buffer, reserved, keep);
     std::fclose(f);
@@ -106,16 +112,23 @@ bool gra::load_font(const char* name, uint8_t* buffer, size_t reserved, size_t k
 }
 
 void GrInit() {
+    // A program that has not booted the software PC gets it here, with its settings
+    // (PC_SCRIPT, PC_CLOCK, ...) read as pc::boot reads them.
+    if (!pc::booted()) pc::boot(program_invocation_short_name);
     for (const FontFile& font : font_files) {
         *font.buffer = static_cast<uint8_t*>(pc::farmalloc(font.reserved));
         if (!*font.buffer) fatal(250, "%s Not enough memory for the fonts\n");
         if (!gra::load_font(font.name, *font.buffer, font.reserved, font.keep)) fatal(250, font.missing);
     }
+    // The software PC has no character ROM: the teletype (GrChar, GrText) draws with the
+    // large font, as the video BIOS draws with its own 8 x 16 set.
+    pc::bios_load_character_set(font8x16 + 2);
 
     char dir[80] = "\\";
     if (pc::getcurdir(0, dir + 1) != 0) dir[1] = 0;
     std::snprintf(curdir, sizeof curdir, "%s", dir);
     curdisk = pc::getdisk();
+    gra::start_directory = pc::dos_cwd();
 
     pc::dac_get(0, vordergrundfarbe);
     pc::dac_get(1, hintergrundfarbe);
@@ -144,7 +157,7 @@ void GrInit() {
 void GrClose() {
     pc::graph_close();
     pc::setdisk(curdisk);
-    pc::dos_chdir(curdir);
+    pc::dos_chdir(gra::start_directory.c_str());
     for (const FontFile& font : font_files) {
         pc::farfree(*font.buffer);
         *font.buffer = nullptr;

@@ -33,4 +33,5 @@ char DrGraphDruck[10] = {27, 42, 39};
 
 namespace gra {
 std::string installed_font_dir;
+std::string start_directory;
 }

@@ -183,6 +183,8 @@ uint64_t poll_count() { return machine.polls; }
 
 const char* program_name() { return machine.name.c_str(); }
 
+bool booted() { return machine.booted; }
+
 bool host_graphics_on() {
     machine.shown_any = false;
     return backend().graphics_on();

@@ -14,6 +14,9 @@ void boot(const char* program_name);
 // Stops the timer thread and all sound, closes the window. Safe to call twice.
 void shutdown();
 
+// Whether boot() has run and shutdown() not since.
+bool booted();
+
 // What closing the window or Ctrl+C does: the program's own way out (give the timer back,
 // GrClose, exit). Runs on the main thread from inside an input poll. Without a handler
 // the software PC shuts down and exits with status 0.

@@ -57,7 +57,7 @@ std::vector<uint64_t> build_melody(double seconds) {
     std::vector<uint64_t> onset_ticks;
     uint64_t tick = 1;
     int i = 0;
-    while (tick < seconds * Freq && i < MELO_GROESSE - 3) {
+    while (tick < seconds * Freq && i < static_cast<int>(MELO_GROESSE) - 3) {
         int16_t lang = lengths[i % 8];
         if (i % 11 == 10) {
             melo[i] = EsACnoten{};

@@ -230,10 +230,12 @@ int16_t alteration(const char* note, const char* tonart, int16_t moll) {
 }
 
 void bauearray(const char* phrasen) {
-    int a = 0;
-    for (const char* p = phrasen; a < MELO_GROESSE - 1; ++a) {
+    size_t a = 0;
+    for (const char* p = phrasen;; ++a) {
         size_t laenge = tokenlaenge(p);
         if (laenge == 0) break;
+        // Room for this entry and the end marker behind it.
+        if (a + 1 >= melo.size()) melo.resize(2 * melo.size());
         EsACnoten& n = melo[a];
         token_kopieren(n.esac, p, laenge);
         p += laenge;
@@ -248,7 +250,7 @@ void bauearray(const char* phrasen) {
             n.freq = static_cast<int16_t>(std::min(523.0 * std::exp2((n.hoehe - 1) / 12.0), 32767.0));
         }
         if (hat(n.esac, '^')) {
-            for (int v = a - 1; v >= 0 && v >= a - 4; --v) {
+            for (size_t v = a; v-- > 0 && v + 4 >= a;) {
                 if (melo[v].hoehe < 200) {
                     melo[v].lang = addiert(melo[v].lang, n.lang);
                     break;

@@ -8,9 +8,14 @@ namespace {
 
 std::string name_wie_gegeben(const char* name) { return name; }
 
+bool ganz_auf_den_wirt(const char* name, const std::function<bool(FILE*)>& schreiber) {
+    return pc::ganz_schreiben(wirtspfad(name), schreiber);
+}
+
 }  // namespace
 
 std::string (*wirtspfad)(const char*) = name_wie_gegeben;
+bool (*ausgabe_schreiben)(const char*, const std::function<bool(FILE*)>&) = ganz_auf_den_wirt;
 
 void dos_name_bereinigen(char* name) {
     static const char verboten[] = " \"*+,/:;<=>?[\\]|";
@@ -23,11 +28,13 @@ void dos_name_bereinigen(char* name) {
 void ausgabename(char* name, size_t groesse, const char* endung) {
     if (char* punkt = std::strchr(name, '.')) *punkt = '\0';
     dos_name_bereinigen(name);
+    // DOS makes no name of an extension alone, and on the host it would be a hidden file.
+    if (name[0] == '\0') std::strcpy(name, "_");
     const size_t platz = groesse - 1 - std::strlen(endung);
     if (std::strlen(name) > platz) name[platz] = '\0';
     std::strcat(name, endung);
 }
 
 bool datei_ersetzen(const char* name, const std::function<bool(FILE*)>& schreiber) {
-    return pc::ganz_schreiben(wirtspfad(name), schreiber);
+    return ausgabe_schreiben(name, schreiber);
 }

@@ -15,8 +15,13 @@ extern std::string (*wirtspfad)(const char* name);
 void dos_name_bereinigen(char* name);
 
 // Cuts a writer's output name (signatur) at its first '.', makes it a plain file name and
-// appends the extension (".MID", ".TEX") in place; name holds groesse characters.
+// appends the extension (".MID", ".TEX") in place; name holds groesse characters. A name
+// left empty becomes "_".
 void ausgabename(char* name, size_t groesse, const char* endung);
+
+// Where the writers' bytes go: by default the whole-file writer below on the host path;
+// a program may install its own (the fuzz target keeps them in memory). false on failure.
+extern bool (*ausgabe_schreiben)(const char* name, const std::function<bool(FILE*)>& schreiber);
 
 // Lets schreiber write the file's bytes (a binary stream, gathered in memory), then writes
 // them under the name; an existing file is replaced only by a complete copy (a temporary

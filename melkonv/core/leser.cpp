@@ -1,5 +1,7 @@
 #include "melkonv/core/leser.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -9,12 +11,14 @@
 #include "melkonv/core/compiler.h"
 #include "melkonv/core/dateien.h"
 #include "melkonv/core/zustand.h"
+#include "pc/dos/dos.h"
 #include "pc/dos/ganz_schreiben.h"
 
 namespace {
 
 // Collection files are read line by line in pieces of at most 398 characters; a longer
 // line arrives as several pieces, each handled as a line of its own. CR LF reads as LF.
+// A NUL byte reads as a blank, so that every line stays one line whatever bytes it holds.
 constexpr size_t STUECK = 398;
 
 class Zeilenleser {
@@ -28,6 +32,7 @@ public:
         int c;
         while (n < STUECK && (c = hole()) != EOF) {
             if (c == '\r' && schaue() == '\n') c = hole();
+            if (c == '\0') c = ' ';
             zeile[n++] = static_cast<char>(c);
             if (c == '\n') break;
         }
@@ -40,7 +45,9 @@ private:
         basis_ += static_cast<long>(laenge_);
         pos_ = 0;
         laenge_ = std::fread(puffer_, 1, sizeof puffer_, datei_);
-        return laenge_ > 0;
+        // Editors on the host may put a UTF-8 byte-order mark before the first line.
+        if (basis_ == 0 && laenge_ >= 3 && std::memcmp(puffer_, "\xEF\xBB\xBF", 3) == 0) pos_ = 3;
+        return pos_ < laenge_;
     }
     int hole() {
         if (pos_ == laenge_ && !fuellen()) return EOF;
@@ -97,7 +104,7 @@ Dateikennung kennung(FILE* f) {
 
 FILE* oeffne(const char* name) {
     const std::string pfad = wirtspfad(name);
-    FILE* f = std::fopen(pfad.c_str(), "rb");
+    FILE* f = pc::host_fopen(pfad, "rb");
     if (f) pc::eingabe_schuetzen(pfad);  // no output may take the collection's place
     if (f) std::setvbuf(f, nullptr, _IONBF, 0);  // the reader buffers for itself
     return f;
@@ -131,7 +138,7 @@ int ziffer(char c) { return static_cast<unsigned char>(c) - '0'; }
 
 }  // namespace
 
-int16_t holetitel(const char* name) {
+int32_t holetitel(const char* name) {
     titel.clear();
     titelanfang.clear();
     titeldatei = Dateikennung{};
@@ -154,13 +161,13 @@ int16_t holetitel(const char* name) {
         }
     }
     std::fclose(f);
-    maxmel = static_cast<int16_t>(titelanfang.size() > INT16_MAX ? INT16_MAX : titelanfang.size());
+    maxmel = static_cast<int32_t>(std::min<size_t>(titelanfang.size(), INT32_MAX));
     return maxmel;
 }
 
 const char* titelliste() { return titel.c_str(); }
 
-void ladelied(int16_t n) {
+void ladelied(int32_t n) {
     FILE* f = oeffne(dateiname);
     if (!f) return;
     std::string melodie;
@@ -186,7 +193,7 @@ void ladelied(int16_t n) {
     neudat = 1;
 }
 
-void holenaechste(int16_t nummer) {
+void holenaechste(int32_t nummer) {
     melno = nummer;
     if (melno > maxmel) melno = 1;
     ladelied(melno);

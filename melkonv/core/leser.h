@@ -4,13 +4,13 @@
 
 // Scans a collection for its title records; the count becomes maxmel. The titles, each
 // ending with a line end, are in titelliste() until the next scan.
-int16_t holetitel(const char* name);
+int32_t holetitel(const char* name);
 const char* titelliste();
 
 // Loads song n of the collection named by dateiname: title line, key line, melody record,
 // zerlegekey, bauearray, neudat. The load command's song load.
-void ladelied(int16_t n);
+void ladelied(int32_t n);
 // The next-song path: numbers beyond maxmel start again at song 1.
-void holenaechste(int16_t nummer);
+void holenaechste(int32_t nummer);
 
 void zerlegekey();

@@ -121,7 +121,7 @@ int16_t mtexconvert() {
     // before them, a quarter when there is none.
     const char* makro_zuletzt = "\\v{";
     int phrase = 0;
-    for (int i = 0; i < MELO_GROESSE && melo[i].hoehe != HOEHE_ENDE; ++i) {
+    for (size_t i = 0; melo[i].hoehe != HOEHE_ENDE; ++i) {
         const EsACnoten& n = melo[i];
         if (n.hoehe < 200) {
             if (const char* m = notenmakro(n.lang)) makro_zuletzt = m;
@@ -131,7 +131,7 @@ int16_t mtexconvert() {
         }
         if (n.esac[0] == 'E') {
             zeile_f(d, "%% --------> Phrase %d ***********************", ++phrase);
-            if (i + 1 < MELO_GROESSE && melo[i + 1].hoehe != HOEHE_ENDE) {
+            if (melo[i + 1].hoehe != HOEHE_ENDE) {
                 zeile(d, "\\|}");
                 zeile_f(d, "\\melodie{%2f cm}{%2f cm}{}{}{%%", lang, rand);
                 zeile_f(d, "\\vio%s%%", vorz);

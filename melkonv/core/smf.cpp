@@ -134,7 +134,7 @@ int16_t midiconv() {
     spur.reserve(4000);
     anh("MTrk", spur, 0);
     bytes(spur, {0, 0, 0, 0});
-    for (int i = 0; i < MELO_GROESSE && melo[i].hoehe != HOEHE_ENDE; ++i) {
+    for (size_t i = 0; melo[i].hoehe != HOEHE_ENDE; ++i) {
         const EsACnoten& n = melo[i];
         const uint16_t dauer = static_cast<uint16_t>(n.lang);
         if (n.esac[0] == '0') {

@@ -1,6 +1,6 @@
 #include "melkonv/core/zustand.h"
 
-EsACnoten melo[MELO_GROESSE];
+std::vector<EsACnoten> melo(MELO_GROESSE);
 
 char cut[80];
 char key[80];
@@ -14,8 +14,8 @@ int16_t tz2 = 0, tn2 = 0, tz3 = 0, tn3 = 0;
 
 char uli[82];
 char dateiname[4096];
-int16_t maxmel = 0;
-int16_t melno = 0;
+int32_t maxmel = 0;
+int32_t melno = 0;
 int16_t neudat = 1;
 int16_t MsgFlag = 0;
 int16_t EsACIstTriole = 0;

@@ -2,7 +2,9 @@
 // loaded collection. Plain module-level variables shared by the reader, the compiler, the
 // file writers, the sequencer and the front end.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 struct EsACnoten {
     char esac[11];     // the token the entry was made from
@@ -18,8 +20,11 @@ constexpr int16_t HOEHE_PAUSE = 220;
 constexpr int16_t HOEHE_STUMM = 221;  // bar line, phrase end, bracket, tie, no degree
 constexpr int16_t HOEHE_ENDE = 222;
 
-constexpr int MELO_GROESSE = 1200;
-extern EsACnoten melo[MELO_GROESSE];
+// The melody: entries up to and including the end marker (HOEHE_ENDE); what follows it
+// is stale. It starts with MELO_GROESSE entries and grows with a longer melody; it is
+// rewritten only while playback is stopped, so the tick handler never sees it move.
+constexpr size_t MELO_GROESSE = 1200;
+extern std::vector<EsACnoten> melo;
 
 // Song description, filled by the reader from the song's records.
 extern char cut[80];
@@ -35,8 +40,8 @@ extern int16_t tz2, tn2, tz3, tn3;
 // Collection and user interface.
 extern char uli[82];
 extern char dateiname[4096];  // holds host paths as well as DOS names, so it is roomier than uli
-extern int16_t maxmel;
-extern int16_t melno;
+extern int32_t maxmel;  // songs of the collection; numbers are not limited to 16 bits
+extern int32_t melno;
 extern int16_t neudat;
 extern int16_t MsgFlag;
 extern int16_t EsACIstTriole;

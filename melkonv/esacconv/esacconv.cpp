@@ -100,7 +100,7 @@ void bis_zeilenende(const char* text) {
     ausgabe(text, e ? static_cast<size_t>(e - text) : std::strlen(text));
 }
 
-int dump(const char* datei, int16_t n) {
+int dump(const char* datei, int32_t n) {
     if (!sammlung(datei)) return FEHLER;
     holenaechste(n);
     std::printf("melno\t%d\n", melno);
@@ -115,9 +115,9 @@ int dump(const char* datei, int16_t n) {
     ausgabe(EsACTonArt);
     std::printf("\ngrundton\t%d\nmoll\t%d\n", EsACGrundTon, EsACMoll);
     std::printf("meter\t%d\t%d\t%d\t%d\t%d\t%d\t%d\n", taktzae, taktnen, taktfrei, tz2, tn2, tz3, tn3);
-    for (int i = 0; i < MELO_GROESSE; ++i) {
+    for (size_t i = 0; i < melo.size(); ++i) {
         const EsACnoten& e = melo[i];
-        std::printf("%d\t", i);
+        std::printf("%zu\t", i);
         ausgabe(e.esac);
         std::printf("\t%d\t%d\t%d\t%d\t%d\n", e.hoehe, e.lang, e.freq, e.alterat, e.ypos);
         if (e.hoehe == HOEHE_ENDE) break;
@@ -125,18 +125,18 @@ int dump(const char* datei, int16_t n) {
     return OK;
 }
 
-int mid(const char* datei, const std::vector<int16_t>& nummern, uint16_t tempo) {
+int mid(const char* datei, const std::vector<int32_t>& nummern, uint16_t tempo) {
     FFreq = tempo;
     Freq = static_cast<uint16_t>(FFreq * 24 / 60);
     if (!sammlung(datei)) return FEHLER;
-    std::vector<int16_t> lieder = nummern;
+    std::vector<int32_t> lieder = nummern;
     if (lieder.empty())
-        for (int i = 1; i <= maxmel; ++i) lieder.push_back(static_cast<int16_t>(i));
+        for (int32_t i = 1; i <= maxmel; ++i) lieder.push_back(i);
     // The files are written as "Alle" writes them; songs asked for by number also tell
     // what the single conversion would have warned.
     MsgFlag = 1;
     int ergebnis = OK;
-    for (int16_t nummer : lieder) {
+    for (int32_t nummer : lieder) {
         holenaechste(nummer);
         char warnung[200];
         int16_t x, y;
@@ -156,7 +156,7 @@ int mid(const char* datei, const std::vector<int16_t>& nummern, uint16_t tempo) 
     return ergebnis;
 }
 
-int tex(const char* datei, int16_t n) {
+int tex(const char* datei, int32_t n) {
     if (!sammlung(datei)) return FEHLER;
     holenaechste(n);
     if (mtexconvert() != TEX_GESCHRIEBEN) return NICHT_ALLE;
@@ -207,12 +207,12 @@ int main(int argc, char** argv) {
         if (!zahl(wert, 40, 300, tempo)) return falsch("the tempo must be a number from 40 to 300");
     }
     if (rest.empty()) return falsch("no collection file given");
-    std::vector<int16_t> nummern;
+    std::vector<int32_t> nummern;
     for (size_t i = 1; i < rest.size(); ++i) {
         long n;
-        if (!zahl(rest[i], 0, INT16_MAX, n))
+        if (!zahl(rest[i], 0, INT32_MAX, n))
             return falsch((std::string("not a song number: '") + rest[i] + "'").c_str());
-        nummern.push_back(static_cast<int16_t>(n));
+        nummern.push_back(static_cast<int32_t>(n));
     }
     const char* datei = rest[0];
     if (befehl == "list") {

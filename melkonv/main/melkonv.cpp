@@ -24,11 +24,18 @@ int TastaturZeichen = -1;
 
 namespace {
 
-// The current-song line: "Aktuell: " and the title line up to its line end.
+// The current-song line: "Aktuell: " and the title line up to its line end. Its rows are
+// cleared up to the screen frame first, and a long title is cut where the frame begins, so
+// that nothing of it runs over the frame or stays behind after a shorter one.
 void zeige_aktuell() {
+    constexpr int RAHMEN = 6;  // width of GrRahmen's bevel
+    const int rechts = gx - RAHMEN;
+    for (int y = KlavY - 44; y <= KlavY - 25; y++) GrHLine(KlavX, rechts, y, 0);
     char zeile[100];
     size_t n = strcspn(cut, "\r\n");
     snprintf(zeile, sizeof zeile, "Aktuell: %.*s", static_cast<int>(n), cut);
+    const size_t platz = static_cast<size_t>(rechts - KlavX + 1) / 8;
+    if (strlen(zeile) > platz) zeile[platz] = '\0';
     GrTextxy(KlavX, KlavY - 40, zeile, 1, 0);
 }
 
@@ -84,32 +91,28 @@ void warteschild_weg(void* hinter) {
 
 int holemel() {
     GrWaehleDatei(90, 90, uli);
-    snprintf(dateiname, sizeof dateiname, "%s", uli);
+    // A cancelled selection leaves the collection loaded before as it was, so that
+    // "Nächste" and "Alle" go on working on it.
+    const bool gewaehlt = uli[0] != 0;
+    if (gewaehlt) snprintf(dateiname, sizeof dateiname, "%s", uli);
     void* hinter = warteschild_zeigen();
-    if (dateiname[0] != 0) {
+    if (gewaehlt) {
         if (holetitel(dateiname) == 0) {
             GrTextFenster(130, 60, kKeineEsac);
             warteschild_weg(hinter);
             return 255;
         }
-        // Cancel, accepting without a choice (0) and lack of memory (-1) keep the current song.
+        // Cancel, accepting without a choice (0), lack of memory (-1) and the empty row behind
+        // the last title keep the current song.
         std::string titel = titelliste();
         int wahl = GrListe(150, 100, titel.data());
-        if (wahl > 0) {
-            melno = static_cast<int16_t>(wahl);
+        if (wahl > 0 && wahl <= maxmel) {
+            melno = wahl;
             ladelied(melno);
         }
     }
     warteschild_weg(hinter);
     return 1;
-}
-
-// The output flags change in one step, so the tick handler never sees both cleared.
-void waehle_ausgabe(int16_t midi) {
-    pc::disable();
-    midid = midi;
-    pcpieps = !midi;
-    pc::enable();
 }
 
 void spiele_von_vorn() {
@@ -139,6 +142,29 @@ void tempo_folgen() {
     Freq = static_cast<uint16_t>(FFreq * 24 / 60);
     pc::enable();
     GrCoreLeft();
+}
+
+// "Alle": every song of the collection loaded and written in turn. The first file that
+// cannot be written is reported; a folder that takes no file would otherwise ask for a key
+// for every song. At the end the user hears how many songs were not written.
+void alle_schreiben() {
+    MsgFlag = 1;
+    const auto meldung = anzeige_meldung;
+    int nicht_geschrieben = 0;
+    for (int32_t i = 1; i <= maxmel; i++) {
+        holenaechste(i);
+        const int16_t ergebnis = midiconv();
+        if (ergebnis == MIDI_GESCHRIEBEN) continue;
+        nicht_geschrieben++;
+        if (ergebnis == MIDI_NICHT_ERSTELLT) anzeige_meldung = [](int16_t, int16_t, const char*) {};
+    }
+    anzeige_meldung = meldung;
+    MsgFlag = 0;
+    if (nicht_geschrieben > 0) {
+        char text[120];
+        snprintf(text, sizeof text, kNichtAlleGeschrieben, nicht_geschrieben, maxmel);
+        GrTextFenster(120, 120, text);
+    }
 }
 
 void ende() {
@@ -178,7 +204,6 @@ int main() {
 
     while (!GrSchalt(50, 50, 120, 80, "Ende")) {
         if (neudat) {
-            for (int y = KlavY - 44; y <= KlavY - 25; y++) GrHLine(KlavX, gx - 30, y, 0);
             zeige_aktuell();
             neudat = 0;
         }
@@ -206,22 +231,13 @@ int main() {
             TastaturZeichen = -1;
         }
         if (GrSchalt(250, 150, 320, 180, "Pieps")) {
-            waehle_ausgabe(0);
+            WaehleAusgabe(0);
             GrCoreLeft();
             TastaturZeichen = -1;
         }
         if (GrSchalt(485, 200, 565, 230, "Alle")) {
             KorrigiereTimer();
-            MsgFlag = 1;
-            // A file that cannot be written is reported once; a folder that takes no file
-            // would otherwise ask for a key for every song of the collection.
-            const auto meldung = anzeige_meldung;
-            for (int16_t i = 1; i <= maxmel; i++) {
-                holenaechste(i);
-                if (midiconv() == MIDI_NICHT_ERSTELLT) anzeige_meldung = [](int16_t, int16_t, const char*) {};
-            }
-            anzeige_meldung = meldung;
-            MsgFlag = 0;
+            alle_schreiben();
             TastaturZeichen = -1;
         }
         if (GrSchalt(485, 150, 565, 180, "smF")) {
@@ -229,7 +245,7 @@ int main() {
             TastaturZeichen = -1;
         }
         if (GrSchalt(250, 250, 320, 280, "Synthi")) {
-            waehle_ausgabe(1);
+            WaehleAusgabe(1);
             GrCoreLeft();
             TastaturZeichen = -1;
         }
@@ -247,6 +263,11 @@ int main() {
         }
         if (GrSchalt(50, 150, 120, 180, "plaY")) {
             spiele_von_vorn();
+            TastaturZeichen = -1;
+        }
+        // F1 (which GrGetch gives as '?'): the program's help; playback goes on meanwhile.
+        if (TastaturZeichen == '?') {
+            GrHilfe(kHilfedatei, 1);
             TastaturZeichen = -1;
         }
     }

@@ -11,6 +11,12 @@ static_assert(sizeof kNotizzeile - 1 == 29);
 inline const char kKeineEsac[] =
     "Wahrscheinlich keine EsAC--Datei\noder Ladefehler\n\nProzess abgebrochen!";
 
+// The help file of F1, in the current directory or beside the program.
+inline const char kHilfedatei[] = "MELKONV.HLP";
+
+// The end of "Alle" when songs were left out: how many of how many.
+inline const char kNichtAlleGeschrieben[] = "%d von %d Liedern wurden\nnicht geschrieben!";
+
 // "aDdress": contact and donation notice, nine lines.
 inline const char kAdresse[] =
     "Melodiar -- Volkslieder am PC\n"

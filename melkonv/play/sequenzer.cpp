@@ -8,7 +8,7 @@
 #include "pc/hw/pit.h"
 #include "pc/hw/speaker.h"
 
-uint16_t ZZZ = 0;
+uint32_t ZZZ = 0;
 uint16_t ZZaehler = 1;
 uint16_t Zaehler = 1;
 int16_t midid = 0;
@@ -34,6 +34,18 @@ void timer_zurueck_bei_ende() {
 // Entries of length 0 come from songs whose smallest note value is not one the compiler
 // knows; they are held one tick rather than letting the counter wrap.
 uint16_t ticks_of(int16_t lang) { return static_cast<uint16_t>(std::max<int16_t>(lang, 1)); }
+
+// Whether the note MidiTon was started on the synthesizer and not yet stopped. A note
+// started there is stopped there even after the output has changed to the speaker.
+bool midi_klingt = false;
+
+// Stops the note last started on MIDI; while MIDI is selected the stop goes out even when
+// nothing sounds. It is tried once: a failing interface is not asked again.
+void midi_ton_aus() {
+    if (!midid && !midi_klingt) return;
+    midi_klingt = false;
+    ton(static_cast<int8_t>(MidiTon + 59), 0);
+}
 
 }  // namespace
 
@@ -63,8 +75,18 @@ void KorrigiereTimer() {
     pc::setvect(TIMER_VECTOR, pc::getvect(SYSTEM_TIMER_VECTOR));
     pc::enable();
     // A failing interface switches output to the speaker; the sweep stops there.
+    if (midid) midi_klingt = false;
+    else midi_ton_aus();
     for (int note = 30; note <= 99 && midid; note++) ton(static_cast<int8_t>(note), 0);
     pc::nosound();
+}
+
+void WaehleAusgabe(int16_t midi) {
+    pc::disable();
+    midid = midi;
+    pcpieps = !midi;
+    if (!midi) midi_ton_aus();
+    pc::enable();
 }
 
 void NeuerTimer() {
@@ -76,13 +98,13 @@ void NeuerTimer() {
         case HOEHE_ENDE:
             ZZZ = 0;
             ZZaehler = 1;
-            if (midid) ton(static_cast<int8_t>(MidiTon + 59), 0);
+            midi_ton_aus();
             KorrigiereTimer();
             break;
         case HOEHE_PAUSE:
             ZZaehler = ticks_of(eintrag.lang);
             ZZZ++;
-            if (midid) ton(static_cast<int8_t>(MidiTon + 59), 0);
+            midi_ton_aus();
             pc::nosound();
             break;
         case HOEHE_STUMM:
@@ -95,16 +117,17 @@ void NeuerTimer() {
                 klavtaste(KlavX, KlavY, KlavWert, 1);
             }
             if (pcpieps) {
+                midi_ton_aus();
                 pc::nosound();
                 ZZaehler = ticks_of(eintrag.lang);
                 ZZZ++;
                 pc::sound(static_cast<unsigned>(eintrag.freq));
             } else if (midid) {
-                ton(static_cast<int8_t>(MidiTon + 59), 0);
+                midi_ton_aus();
                 ZZaehler = ticks_of(eintrag.lang);
                 MidiTon = eintrag.hoehe;
                 ZZZ++;
-                ton(static_cast<int8_t>(eintrag.hoehe + 59), 127);
+                midi_klingt = ton(static_cast<int8_t>(eintrag.hoehe + 59), 127) != 0;
             }
         }
     }

@@ -9,7 +9,7 @@
 #include "melkonv/core/zustand.h"
 #include "pc/hw/ports.h"
 
-extern uint16_t ZZZ;        // index in melo of the next entry to take
+extern uint32_t ZZZ;        // index in melo of the next entry to take (melo may outgrow 16 bits)
 extern uint16_t ZZaehler;   // ticks left until the next entry is taken
 extern uint16_t Zaehler;    // ticks left until the system's timer handler is called next
 extern int16_t midid;       // MIDI output selected
@@ -22,10 +22,14 @@ extern int16_t KlavWert;    // MIDI note of the key currently marked
 // Speeds the timer up to Freq Hz and puts `Rout` (NeuerTimer) on INT 8; the handler it
 // replaces is kept in vector 67h.
 void StelleTimerEin(pc::InterruptHandler Rout);
-// Gives the timer and INT 8 back to the system, stops the MIDI notes and the speaker.
+// Gives the timer and INT 8 back to the system, stops the MIDI notes (the note still
+// sounding there when the speaker has been selected since) and the speaker.
 void KorrigiereTimer();
 // The tick handler.
 void NeuerTimer();
+// Selects MIDI (1) or the speaker (0): both flags in one step, so that the tick handler
+// never sees both cleared; leaving MIDI stops the note sounding there.
+void WaehleAusgabe(int16_t midi);
 
 // The MPU-401. Every wait for the interface is bounded; when one expires the byte is
 // dropped, output switches to the speaker and the call returns 0.

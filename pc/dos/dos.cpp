@@ -2,7 +2,6 @@
 // and directory search.
 #include "pc/dos/dos.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,32 +79,6 @@ void start(Dos& d) {
     if (getcwd(buffer, sizeof buffer)) d.cwd[DRIVE_C] = split_host(buffer);
 }
 
-std::vector<std::string> sorted_entries(const std::string& folder) {
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (const dirent* e = readdir(dir)) {
-            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-                names.emplace_back(e->d_name);
-        }
-        closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-// The host entry a typed name means: the same host name, else the first host name equal
-// without regard to case, else the entry with that alias.
-std::optional<std::string> find_entry(const std::string& folder, const std::string& typed) {
-    const std::vector<Name> names = folder_names(folder);
-    for (const Name& n : names)
-        if (n.host == typed) return n.host;
-    for (const Name& n : names)
-        if (same_name(n.host, typed)) return n.host;
-    for (const Name& n : names)
-        if (!n.dos.empty() && same_name(n.dos, typed)) return n.host;
-    return std::nullopt;
-}
-
 bool is_directory(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -149,7 +122,7 @@ std::optional<DosPath> resolve(Dos& d, const char* dos_path) {
         std::optional<std::string> host;
         if (out.exists) host = find_entry(join(root, out.parts), part);
         out.exists = host.has_value();
-        out.parts.push_back(host ? *host : part);
+        out.parts.push_back(host ? *host : host_from_cp437(part));
     }
     return out;
 }
@@ -175,8 +148,6 @@ std::string dos_directory(int drive, const Components& parts) {
 }  // namespace
 
 namespace dos_detail {
-
-std::vector<Name> folder_names(const std::string& folder) { return dos_names(sorted_entries(folder)); }
 
 bool search_place(const char* pattern, std::string& folder, bool& root, std::string& names) {
     Dos& d = dos();
@@ -263,9 +234,10 @@ std::string host_path(const char* dos_path) {
     return join(drive_root(p->drive), p->parts);
 }
 
+FILE* dos_fopen(const char* dos_path, const char* mode) { return host_fopen(host_path(dos_path), mode); }
+
 // Only plain files open: a folder or a device (a pipe would block) is no DOS file.
-FILE* dos_fopen(const char* dos_path, const char* mode) {
-    const std::string host = host_path(dos_path);
+FILE* host_fopen(const std::string& host, const char* mode) {
     if (host.empty()) {
         errno = ENOENT;
         return nullptr;

@@ -23,6 +23,8 @@ std::string dos_cwd();                // "C:\\HOME\\USER" style, for messages an
 // resolved folder.
 std::string host_path(const char* dos_path);
 FILE* dos_fopen(const char* dos_path, const char* mode);
+// Opens a host path as DOS opens a file: only a plain file opens, never a folder or a device.
+FILE* host_fopen(const std::string& host, const char* mode);
 
 enum : uint8_t { FA_RDONLY = 0x01, FA_HIDDEN = 0x02, FA_SYSTEM = 0x04, FA_LABEL = 0x08,
                  FA_DIREC = 0x10, FA_ARCH = 0x20 };

@@ -1,19 +1,46 @@
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <set>
 
+#include "pc/cp437.h"
 #include "pc/dos/dos_internal.h"
+#include "pc/hw/keymap.h"
 
 namespace pc::dos_detail {
 
 namespace {
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+// The letters of code page 437 above 127 that have an upper case there.
+constexpr std::pair<unsigned char, unsigned char> CP437_CASES[] = {
+    {0x81, 0x9A}, {0x82, 0x90}, {0x84, 0x8E}, {0x86, 0x8F}, {0x87, 0x80}, {0x91, 0x92}, {0x94, 0x99}, {0xA4, 0xA5},
+};
 
-// Characters a DOS name may hold; bytes of host encodings beyond ASCII are not among them.
+char upper(char c) {
+    if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
+    for (const auto& [klein, gross] : CP437_CASES)
+        if (static_cast<unsigned char>(c) == klein) return static_cast<char>(gross);
+    return c;
+}
+
+// Characters a DOS name may hold: letters, digits, a few signs and the bytes above 127.
 bool usable(char c) {
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
+    if (static_cast<unsigned char>(c) >= 0x80) return true;
     return c != '\0' && std::strchr("!#$%&'()-@^_`{}~", c) != nullptr;
+}
+
+void append_utf8(std::string& out, uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
 }
 
 bool all_usable(std::string_view s) {
@@ -31,11 +58,6 @@ std::string usable_upper(std::string_view s, size_t limit) {
     return out;
 }
 
-std::string upper_string(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = upper(c);
-    return out;
-}
 
 // Base and extension; a leading dot starts no extension (".profile" is all base).
 void split(std::string_view name, std::string_view& base, std::string_view& ext) {
@@ -50,6 +72,31 @@ void split(std::string_view name, std::string_view& base, std::string_view& ext)
 }
 
 }  // namespace
+
+std::string cp437_from_host(std::string_view host) {
+    std::string out;
+    while (!host.empty()) {
+        const uint32_t cp = utf8_next(host);
+        const uint8_t byte = cp == UINT32_MAX || cp == 0 ? 0 : unicode_to_cp437(cp);
+        out += byte ? static_cast<char>(byte) : '_';
+    }
+    return out;
+}
+
+std::string host_from_cp437(std::string_view cp437) {
+    std::string out;
+    for (char c : cp437) {
+        const unsigned char b = static_cast<unsigned char>(c);
+        append_utf8(out, b < 0x80 ? b : CP437_UNICODE[b]);
+    }
+    return out;
+}
+
+std::string upper_string(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = upper(c);
+    return out;
+}
 
 bool same_name(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -70,18 +117,26 @@ bool is_short_name(std::string_view name) {
 std::vector<Name> dos_names(const std::vector<std::string>& sorted_host_names) {
     std::vector<Name> names;
     names.reserve(sorted_host_names.size());
+    // A host name stands as it is when it is short in code page 437 and comes back from
+    // it unchanged; any other gets an alias.
+    std::vector<std::string> shown;
+    shown.reserve(sorted_host_names.size());
+    std::vector<bool> stands;
     std::set<std::string> taken;
-    for (const std::string& host : sorted_host_names)
-        if (is_short_name(host)) taken.insert(upper_string(host));
+    for (const std::string& host : sorted_host_names) {
+        shown.push_back(cp437_from_host(host));
+        stands.push_back(is_short_name(shown.back()) && host_from_cp437(shown.back()) == host);
+        if (stands.back()) taken.insert(upper_string(shown.back()));
+    }
 
     std::map<std::string, unsigned> next_number;  // per BASE.EXT stem
-    for (const std::string& host : sorted_host_names) {
-        Name n{host, {}};
-        if (is_short_name(host)) {
-            n.dos = host;
+    for (size_t i = 0; i < sorted_host_names.size(); ++i) {
+        Name n{sorted_host_names[i], shown[i], {}};
+        if (stands[i]) {
+            n.dos = n.cp437;
         } else {
             std::string_view base, ext;
-            split(host, base, ext);
+            split(n.cp437, base, ext);
             std::string b = usable_upper(base, 6);
             if (b.empty()) b = "_";
             const std::string e = usable_upper(ext, 3);

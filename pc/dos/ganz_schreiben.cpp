@@ -1,6 +1,8 @@
 // The whole-file writer: gathered in memory, written to a temporary name, renamed.
 #include "pc/dos/ganz_schreiben.h"
 
+#include "pc/dos/dos_internal.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -112,7 +114,10 @@ bool ablegen(const std::string& ziel, const char* inhalt, size_t groesse) {
     bool gut = schreibe_alles(fd, inhalt, groesse);
     if (gut && gibt_es) gut = fchmod(fd, alt.st_mode & 07777) == 0;
     if (close(fd) != 0) gut = false;
-    if (gut && std::rename(temp.c_str(), ziel.c_str()) == 0) return true;
+    if (gut && std::rename(temp.c_str(), ziel.c_str()) == 0) {
+        dos_detail::folder_gained(ordner, name_von(ziel));
+        return true;
+    }
     unlink(temp.c_str());
     return false;
 }

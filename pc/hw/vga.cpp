@@ -164,11 +164,15 @@ int attribute_to_dac(int index) {
     return index;
 }
 
-// No program draws through the BIOS font, so the teletype only keeps the text cursor
-// where the BIOS would leave it.
-void bios_teletype(int ch, int color) {
-    (void)color;
+void bios_load_character_set(const uint8_t* glyphs) {
     Guard guard;
+    Card& k = card();
+    std::memcpy(k.character_set, glyphs, sizeof k.character_set);
+    k.character_set_loaded = true;
+}
+
+void bios_teletype(int ch, int color) {
+    Scope scope;
     Card& k = card();
     switch (ch & 255) {
     case '\a': return;
@@ -178,6 +182,13 @@ void bios_teletype(int ch, int color) {
     case '\r': k.cursor_column = 0; return;
     case '\n': break;
     default:
+        if (k.graphics && k.character_set_loaded) {
+            const uint8_t* glyph = k.character_set + 16 * (ch & 255);
+            for (int row = 0; row < 16; ++row)
+                for (int column = 0; column < 8; ++column)
+                    set_screen_pixel(8 * k.cursor_column + column, 16 * k.cursor_row + row,
+                                     glyph[row] & (0x80 >> column) ? color : 0);
+        }
         if (++k.cursor_column < TEXT_COLUMNS) return;
         k.cursor_column = 0;
         break;

@@ -52,7 +52,13 @@ void putimage(int left, int top, const void* bitmap, int op);
 void dac_set(int reg, int r, int g, int b);
 void dac_get(int reg, uint8_t rgb[3]);
 int attribute_to_dac(int index);
-void bios_teletype(int ch, int color);       // BIOS font 8 x 16, advances the text cursor
+// The character set the teletype draws with: 256 glyphs of 16 rows, bit 7 the leftmost
+// pixel (as INT 10h function 11h loads a user font). This machine has no character ROM:
+// until a set is loaded, the teletype only moves the text cursor.
+void bios_load_character_set(const uint8_t* glyphs);
+// In the graphics mode draws the character's 8 x 16 cell at the text cursor (colour
+// `color` on 0, as the BIOS does) and advances the cursor; BEL, BS, CR and LF only move it.
+void bios_teletype(int ch, int color);
 void bios_set_cursor(int page, int row, int column);
 
 // Host side.

@@ -21,6 +21,8 @@ struct Card {
     Viewport view;
     bool graphics = false;
     int cursor_row = 0, cursor_column = 0;
+    uint8_t character_set[256 * 16] = {};  // the teletype's 8 x 16 glyphs, row by row
+    bool character_set_loaded = false;
     bool changed = false;  // a visible pixel or DAC entry changed inside the current scope
 };
 

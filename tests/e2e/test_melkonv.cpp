@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -204,13 +205,49 @@ TEST(Melkonv, NaechsteWithoutCollectionOnlyBeeps) {
 
 namespace {
 
-// Laden: the name typed over the proposal "*.qvl", the list chooser, a row of it.
-std::string laden(int zeile) {
+// A row of the list chooser at (150, 100), accepted.
+std::string zeile_waehlen(int zeile) {
+    return "click 200 " + std::to_string(100 + 16 + 16 * zeile + 8) + "\nwait 100\nkey Enter\nwait 300\n";
+}
+
+// Laden: a name or pattern typed over the proposal "*.qvl".
+std::string laden_mit(const std::string& name) {
     std::string s = "key l\nwait 200\n";
     for (int i = 0; i < 5; i++) s += "key Del\n";
-    s += "type VOLKSLIE.QVL\nkey Enter\nwait 300\n";
-    s += "click 200 " + std::to_string(100 + 16 + 16 * zeile + 8) + "\nwait 100\nkey Enter\nwait 300\n";
+    return s + "type " + name + "\nkey Enter\nwait 300\n";
+}
+
+// Laden of a collection, and a row of the list chooser.
+std::string laden(int zeile, const std::string& datei = "VOLKSLIE.QVL") { return laden_mit(datei) + zeile_waehlen(zeile); }
+
+// Laden again: the field proposes the name chosen last.
+std::string nochmal_laden(int zeile) { return "key l\nwait 200\nkey Enter\nwait 300\n" + zeile_waehlen(zeile); }
+
+// A collection of songs Z0001, Z0002, ... with the given title texts; each song plays the
+// degrees 1 2 3.
+std::string sammlung(const std::vector<std::string>& titel) {
+    std::string s;
+    for (size_t i = 0; i < titel.size(); i++) {
+        char key[40];
+        snprintf(key, sizeof key, "KEY[Z%04zu   4  C 4/4]", i + 1);
+        s += "CUT[" + titel[i] + "]\r\n" + key + "\r\nMEL[1 2 3 //]\r\n\r\n";
+    }
     return s;
+}
+
+void ablegen(const Lauf& l, const std::string& name, const std::string& inhalt) {
+    std::FILE* f = std::fopen((l.ordner + "/" + name).c_str(), "wb");
+    std::fwrite(inhalt.data(), 1, inhalt.size(), f);
+    std::fclose(f);
+}
+
+// The note-on messages of the second track of a MIDI file.
+int noten(const std::string& mid) {
+    const size_t spur = mid.find("MTrk", 14);
+    int n = 0;
+    if (spur == std::string::npos) return -1;
+    for (size_t i = spur + 8; i + 2 < mid.size(); i++) n += mid[i] == '\x90' && mid[i + 2] != 0;
+    return n;
 }
 
 // Whether any pixel of the rectangle has one of the key mark's colours (12 and 13).
@@ -285,10 +322,8 @@ TEST(Melkonv, SmfWarnsOfASecondMeter) {
 
 TEST(Melkonv, AFileThatIsNoCollectionKeepsTheCurrentSong) {
     Lauf l = Lauf::neu("keine");
-    std::string s = "wait 200\nshot vorher.png\nkey l\nwait 200\n";
-    for (int i = 0; i < 5; i++) s += "key Del\n";
-    s += "type NOTIZEN.TXT\nkey Enter\nwait 300\nshot meldung.png\nkey Enter\nwait 300\nshot nachher.png\n"
-         "key f\nwait 100\nkey e\n";
+    std::string s = "wait 200\nshot vorher.png\n" + laden_mit("NOTIZEN.TXT") +
+                    "shot meldung.png\nkey Enter\nwait 300\nshot nachher.png\nkey f\nwait 100\nkey e\n";
     {
         std::FILE* f = std::fopen((l.ordner + "/NOTIZEN.TXT").c_str(), "wb");
         std::fputs("Einkaufen: Brot, Milch\r\n", f);
@@ -314,17 +349,165 @@ TEST(Melkonv, ClosingTheWindowEndsCleanlyWhilePlaying) {
     EXPECT_EQ(ereignisse(l.lies("sound.log")).back().was, "nosound");
 }
 
-TEST(Melkonv, AlleReportsAFileItCannotWriteOnce) {
+TEST(Melkonv, AlleReportsAFileItCannotWriteOnceAndCountsThemAtTheEnd) {
     Lauf l = Lauf::neu("sperre");
     // Folders stand where the first two files would go.
     ASSERT_EQ(std::system(("mkdir '" + l.ordner + "/V0001.MID' '" + l.ordner + "/V0002.MID'").c_str()), 0);
-    // One message to acknowledge; a second one would swallow the "e" and the run would not end.
-    std::string s = "wait 200\n" + laden(0) + "key a\nwait 300\nshot meldung.png\nkey Enter\nwait 300\nkey e\n";
+    // One message to acknowledge, then the count at the end; a third one would swallow the
+    // "e" and the run would not end.
+    std::string s = "wait 200\n" + laden(0) + "key a\nwait 300\nshot meldung.png\nkey Enter\nwait 300\n"
+                    "shot anzahl.png\nkey Enter\nwait 300\nkey e\n";
     ASSERT_EQ(l.starte(MELKONV_BIN, s), 0) << l.fehler;
     EXPECT_EQ(unterschiede(l.bild("meldung.png"), Lauf::golden("nicht_geschrieben.png"), 120, 120, 440, 270), 0);
+    EXPECT_EQ(unterschiede(l.bild("anzahl.png"), Lauf::golden("zwei_von_15.png"), 0, 0, 639, 479), 0)
+        << "2 von 15 Liedern wurden nicht geschrieben!";
     for (int i = 3; i <= 15; i++) {
         char name[16];
         snprintf(name, sizeof name, "V%04d.MID", i);
         EXPECT_EQ(l.lies(name).substr(0, 4), "MThd") << name;
     }
+}
+
+TEST(Melkonv, ACancelledLoadKeepsTheCollectionForNaechsteAndAlle) {
+    Lauf l = Lauf::neu("abbruch");
+    ablegen(l, "DREI.QVL", sammlung({"Erstes", "Zweites", "Drittes"}));
+    // Esc in the selector's name prompt cancels the load.
+    std::string s = "wait 200\n" + laden(0, "DREI.QVL") + "key l\nwait 200\nkey Esc\nwait 300\n" +
+                    "key n\nwait 100\nshot zweites.png\n" + klick(kPlay) + "wait 1500\n" + klick(kSmf) +
+                    "key a\nwait 300\nkey e\n";
+    ASSERT_EQ(l.starte(MELKONV_BIN, s), 0) << l.fehler;
+    // Nächste went on to song 2, which plays and is written with its notes; Alle wrote all three.
+    std::vector<std::string> toene;
+    for (const Ereignis& x : ereignisse(l.lies("sound.log")))
+        if (x.ms > 1500 && x.was.rfind("sound ", 0) == 0) toene.push_back(x.was);
+    EXPECT_EQ(toene, (std::vector<std::string>{"sound 523", "sound 587", "sound 658"}));
+    for (const char* name : {"Z0001.MID", "Z0002.MID", "Z0003.MID"}) EXPECT_EQ(noten(l.lies(name)), 3) << name;
+}
+
+TEST(Melkonv, TheEmptyRowBehindTheTitlesKeepsTheCurrentSong) {
+    Lauf l = Lauf::neu("leerzeile");
+    ablegen(l, "ZWEI.QVL", sammlung({"Erstes", "Zweites"}));
+    std::string s = "wait 200\n" + laden(1, "ZWEI.QVL") + "shot vorher.png\n" + nochmal_laden(2) +
+                    "shot nachher.png\n" + klick(kSmf) + "key e\n";
+    ASSERT_EQ(l.starte(MELKONV_BIN, s), 0) << l.fehler;
+    EXPECT_EQ(unterschiede(l.bild("vorher.png"), l.bild("nachher.png"), 0, kZeileOben, 639, kZeileUnten), 0);
+    EXPECT_EQ(noten(l.lies("Z0002.MID")), 3);
+}
+
+TEST(Melkonv, ATitleWithANulByteIsOneRowOfTheList) {
+    Lauf l = Lauf::neu("nul");
+    using namespace std::string_literals;
+    ablegen(l, "NUL.QVL", sammlung({"Erst\0es"s, "Zweites", "Drittes"}));
+    std::string s = "wait 200\n" + laden_mit("NUL.QVL") + "shot liste.png\n" + zeile_waehlen(2) + klick(kSmf) + "key e\n";
+    ASSERT_EQ(l.starte(MELKONV_BIN, s), 0) << l.fehler;
+    EXPECT_EQ(unterschiede(l.bild("liste.png"), Lauf::golden("nul_liste.png"), 150, 100, 400, 400), 0);
+    EXPECT_EQ(noten(l.lies("Z0003.MID")), 3) << "the third row is the third song";
+}
+
+TEST(Melkonv, PiepsWhilePlayingOnSynthiEndsTheNoteThere) {
+    Lauf l = Lauf::neu("umschalten");
+    std::string s = "wait 200\n" + klick(kSynthi) + klick(kPlay) + "wait 700\n" + klick(kPieps) + "wait 6000\n" +
+                    klick(kEnde);
+    ASSERT_EQ(l.starte(MELKONV_BIN, s), 0) << l.fehler;
+    // Every note started on a channel is stopped there again.
+    std::map<std::string, int> klingend;
+    int angefangen = 0;
+    for (const Ereignis& x : ereignisse(l.lies("midi.log"))) {
+        const std::string taste = x.was.substr(0, 5);
+        if (x.was.substr(6) == "7f") {
+            klingend[taste]++;
+            angefangen++;
+        } else if (klingend[taste] > 0) {
+            klingend[taste]--;
+        }
+    }
+    EXPECT_GT(angefangen, 0);
+    for (const auto& [taste, n] : klingend) EXPECT_EQ(n, 0) << taste << " still sounds";
+    // The rest of the melody sounds on the speaker.
+    int toene = 0;
+    for (const Ereignis& x : ereignisse(l.lies("sound.log"))) toene += x.ms > 1000 && x.was.rfind("sound ", 0) == 0;
+    EXPECT_GT(toene, 3);
+}
+
+TEST(Melkonv, ColourValuesAboveSixtyThreeStayInsideTheEditor) {
+    Lauf l = Lauf::neu("farbe64");
+    ablegen(l, "COLOR.UFR", bytes({0x7A, 0x4B, 0x42, 0xFD, 0x55, 0x50}));
+    std::string s = "wait 200\nshot vorher.png\nkey c\nwait 100\nshot editor.png\nkey Esc\nwait 100\n"
+                    "shot nachher.png\nkey e\n";
+    ASSERT_EQ(l.starte(MELKONV_BIN, s), 0) << l.fehler;
+    // The colours are the file's six bits: foreground (58, 61, 16), background (11, 2, 21).
+    EXPECT_EQ(l.bild("vorher.png").at(20, 300), dac_rgb(11, 2, 21));
+    EXPECT_EQ(unterschiede(l.bild("editor.png"), Lauf::golden("farben_editor.png"), 0, 0, 639, 479), 0);
+    // Left of the free-memory box and above the keyboard, whose mark moves with the melody.
+    EXPECT_EQ(unterschiede(l.bild("vorher.png"), l.bild("nachher.png"), 0, 0, 480, 345), 0)
+        << "no knob is left on the main screen";
+}
+
+TEST(Melkonv, ColourSaveThatCannotWriteSaysSo) {
+    Lauf l = Lauf::neu("farbsperre");
+    ASSERT_EQ(std::system(("mkdir '" + l.ordner + "/COLOR.UFR'").c_str()), 0);
+    std::string s = "wait 200\nkey c\nwait 100\nkey s\nwait 100\nshot meldung.png\nkey Enter\nwait 100\n"
+                    "key Esc\nwait 100\nkey e\n";
+    ASSERT_EQ(l.starte(MELKONV_BIN, s), 0) << l.fehler;
+    EXPECT_EQ(unterschiede(l.bild("meldung.png"), Lauf::golden("farben_nicht_geschrieben.png"), 0, 0, 639, 479), 0)
+        << "COLOR.UFR could not be written";
+}
+
+TEST(Melkonv, ALongTitleIsCutAtTheFrameAndLeavesNothingBehind) {
+    Lauf l = Lauf::neu("langtitel");
+    ablegen(l, "LANG.QVL", sammlung({std::string(74, 'W'), "Kurz"}));
+    std::string s = "wait 200\n" + laden(0, "LANG.QVL") + "shot lang.png\nkey n\nwait 100\nshot kurz.png\nkey e\n";
+    ASSERT_EQ(l.starte(MELKONV_BIN, s), 0) << l.fehler;
+    // "Aktuell: CUT[WWW..." ends at the frame's inner edge; the frame (x 634 to 639) is whole.
+    EXPECT_EQ(unterschiede(l.bild("lang.png"), Lauf::golden("langer_titel.png"), 0, 0, 639, 479), 0);
+    const Bild kurz = l.bild("kurz.png");
+    const Bild start = Lauf::golden("start.png");
+    EXPECT_EQ(unterschiede(kurz, start, 634, 0, 639, 479), 0) << "the frame";
+    // Behind "Aktuell: CUT[Kurz]" the rows are the background up to the frame.
+    for (int y = kZeileOben + 15; y <= kZeileOben + 34; y++)
+        for (int x = 49 + 8 * 19; x < 634; x++) ASSERT_EQ(kurz.at(x, y), start.at(20, 300)) << x << ", " << y;
+}
+
+TEST(Melkonv, TheBrowserOfABigFolderKeepsItsFoldersToGetOut) {
+    Lauf l = Lauf::neu("grosserordner");
+    for (int i = 0; i < 410; i++) ablegen(l, "X" + std::to_string(1000 + i) + ".QVL", "");
+    ASSERT_EQ(std::system(("mkdir '" + l.ordner + "/unter'").c_str()), 0);
+    ablegen(l, "unter/LIED.QVL", "CUT[Unten]\r\nKEY[U0001   4  C 4/4]\r\nMEL[1 2 3 //]\r\n");
+    std::string s = "wait 200\n" + laden_mit("*.QVL");
+    for (int i = 0; i < 30; i++) s += "key PgDn\n";
+    s += "wait 100\nshot ende.png\n";
+    // [UNTER] is the eleventh row of the last page; the selection starts on the second.
+    for (int i = 0; i < 9; i++) s += "key Down\n";
+    s += "key Enter\nwait 300\nshot unter.png\nkey Enter\nwait 300\n" + zeile_waehlen(0) + klick(kSmf) + "key e\n";
+    ASSERT_EQ(l.starte(MELKONV_BIN, s), 0) << l.fehler;
+    EXPECT_EQ(unterschiede(l.bild("ende.png"), Lauf::golden("grosser_ordner.png"), 90, 90, 290, 390), 0)
+        << "393 files, [..], [UNTER], A: to D: and <18 more>";
+    EXPECT_EQ(noten(l.lies("unter/U0001.MID")), 3) << "the song of the subfolder, written where it was loaded";
+}
+
+TEST(Melkonv, GermanHostNamesAreListedOpenedAndCreatedAsTyped) {
+    Lauf l = Lauf::neu("umlaute");
+    ablegen(l, "M\xC3\xBCller Lieder.QVL", "CUT[M\x81ller]\r\nKEY[L\x84nge   4  C 4/4]\r\nMEL[1 2 3 //]\r\n");
+    // The browser lists the collection under its alias, with its Ü.
+    std::string s = "wait 200\n" + laden_mit("*.QVL") + "shot liste.png\nkey Esc\nwait 300\n";
+    // Its name typed as it stands on the host opens it; smF writes the signature L\x84nge.
+    s += "key l\nwait 200\n";
+    for (int i = 0; i < 12; i++) s += "key Backspace\n";
+    s += "type m\xC3\xBCller lieder.qvl\nkey Enter\nwait 300\n" + zeile_waehlen(0) + klick(kSmf) + "key e\n";
+    ASSERT_EQ(l.starte(MELKONV_BIN, s), 0) << l.fehler;
+    EXPECT_EQ(unterschiede(l.bild("liste.png"), Lauf::golden("umlaut_liste.png"), 90, 90, 290, 390), 0)
+        << "M\x9ALLER~1.QVL";
+    EXPECT_EQ(noten(l.lies("L\xC3\xA4nge.MID")), 3);
+}
+
+TEST(Melkonv, F1ShowsTheProgramsHelpAndPutsTheScreenBack) {
+    Lauf l = Lauf::neu("hilfe");
+    // The help file lies beside the program, not in the working folder.
+    std::string s = "wait 200\nkey Esc\nwait 100\nshot vorher.png\nkey F1\nwait 200\nshot seite1.png\nkey PgDn\n"
+                    "wait 200\nshot seite2.png\nkey Esc\nwait 200\nshot nachher.png\nkey e\n";
+    ASSERT_EQ(l.starte(MELKONV_BIN, s), 0) << l.fehler;
+    EXPECT_FALSE(l.gibt("MELKONV.HLP"));
+    EXPECT_EQ(unterschiede(l.bild("seite1.png"), Lauf::golden("hilfe1.png"), 10, 10, 580, 340), 0);
+    EXPECT_EQ(unterschiede(l.bild("seite2.png"), Lauf::golden("hilfe2.png"), 10, 10, 580, 340), 0);
+    EXPECT_EQ(unterschiede(l.bild("vorher.png"), l.bild("nachher.png"), 0, 0, 639, 345), 0);
 }

@@ -1,5 +1,6 @@
 // Start and end of GRA: colours and COLOR.UFR, fonts from the current or the installed
 // folder, the start directory, the palette and the primitives.
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -50,6 +51,8 @@ TEST_F(Start, ColourFileIsReadAsSixBytes) {
         {std::string("\x01\x02\x03\x04\x05\x06", 6), {1, 4, 6}, {2, 3, 5}},
         // no text translation: CR LF, the end-of-file byte and 0 are values like any other
         {std::string("\x0D\x0A\x1A\x00\x3F\x20", 6), {13, 0, 32}, {10, 26, 63}},
+        // the DAC's six bits of each byte
+        {std::string("\x40\x7F\xFF\x80\x3F\xC1", 6), {0, 0, 1}, {63, 63, 63}},
         // a short file keeps the built-in values for what it lacks
         {std::string("\x09\x08\x07", 3), {9, 61, 16}, {8, 7, 21}},
         {std::string(), {58, 61, 16}, {11, 2, 21}},
@@ -84,6 +87,44 @@ TEST_F(Start, CloseRestoresStartDirectoryAndTextColours) {
     EXPECT_EQ(std::filesystem::canonical(here), std::filesystem::canonical(folder));
     expect_dac(0, 1, 2, 3);
     expect_dac(1, 4, 5, 6);
+}
+
+TEST_F(Start, CloseRestoresAStartDirectoryDeeperThanDosAllows) {
+    std::string tief = folder, dos;
+    for (int i = 1; i <= 9; ++i) {
+        tief += "/ORDNER0" + std::to_string(i);
+        dos += "\\ORDNER0" + std::to_string(i);
+    }
+    std::filesystem::create_directories(tief);
+    ASSERT_EQ(pc::dos_chdir(dos.substr(1).c_str()), 0);
+    const std::string start = pc::dos_cwd();
+    ASSERT_GT(start.size(), 64u + 3u);
+    GrInit();
+    ASSERT_EQ(pc::dos_chdir("\\"), 0);
+    GrClose();
+    EXPECT_EQ(pc::dos_cwd(), start);
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    EXPECT_EQ(std::filesystem::canonical(here), std::filesystem::canonical(tief));
+}
+
+TEST(OhneBoot, GrInitBootsTheMachineWithTheScriptAndTheClock) {
+    // Under the virtual clock the minute of waiting passes at once; a program that ignored
+    // the script would wait for a key until the timeout ends it.
+    const std::string ordner = ::testing::TempDir();
+    std::FILE* f = std::fopen((ordner + "/ohne_boot.txt").c_str(), "w");
+    std::fputs("wait 60000\nkey x\n", f);
+    std::fclose(f);
+    const std::string befehl = "cd '" + ordner + "' && PC_SCRIPT=ohne_boot.txt PC_SOUND=none PC_MIDI=none timeout 20 '" +
+                               std::string(OHNE_BOOT_BIN) + "'";
+    std::FILE* p = popen(befehl.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char zeile[16] = "";
+    const bool gelesen = std::fgets(zeile, sizeof zeile, p) != nullptr;
+    const int status = pclose(p);
+    EXPECT_TRUE(gelesen);
+    EXPECT_STREQ(zeile, "x\n");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST_F(Start, FontsComeFromTheInstalledFolderWhenTheCurrentOneLacksThem) {

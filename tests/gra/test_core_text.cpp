@@ -188,3 +188,23 @@ TEST_F(Text, CentringOffsets) {
 }
 
 }  // namespace
+
+namespace {
+
+// The teletype draws each character's whole 8 x 16 cell at the text cursor, the glyph
+// rows one to one, in the text colour on 0, and moves on a cell.
+TEST_F(Text, TeletypeDrawsTheLargeFontAtTheTextCursor) {
+    pc::putpixel(26, 40, 7);
+    GrCursor(3, 2);
+    GrText("\x01\x02", 5);
+    for (int k = 0; k < 16; ++k) {
+        EXPECT_EQ(at(24, 32 + k), 1) << k;
+        EXPECT_EQ(at(32, 32 + k), k == 0 ? 1 : 0) << k;
+    }
+    EXPECT_EQ(at(26, 40), 0) << "the cell's background";
+    EXPECT_EQ(drawn().size(), 17u);
+    GrChar(1, 1);
+    EXPECT_EQ(at(40, 47), 1) << "the cursor moved on by two cells";
+}
+
+}  // namespace

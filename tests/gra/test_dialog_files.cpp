@@ -216,8 +216,27 @@ TEST_F(Dateien, FoldersWithADotAreListedAndEntered) {
 
 TEST_F(Dateien, AFolderOfMoreThan400NamesStillListsTheDrives) {
     for (int i = 0; i < 410; ++i) datei("x" + std::to_string(1000 + i) + ".qvl", "");
-    EXPECT_EQ(dir("*.QVL", [](Nutzer& n) { mal(n, PGDN, 30); mal(n, DOWN, 20); n.taste(13).warte(100).taste(27); }), "");
+    // The last row counts the names left out; the drives stand above it, D: last (the
+    // selection starts on the second row).
+    EXPECT_EQ(dir("*.QVL", [](Nutzer& n) { mal(n, PGDN, 30); mal(n, DOWN, 13); n.taste(13).warte(100).taste(27); }), "");
     EXPECT_EQ(pc::getdisk(), 3);
+}
+
+TEST_F(Dateien, AFolderOfMoreThan400NamesKeepsItsFoldersAndCutsTheFiles) {
+    for (int i = 0; i < 410; ++i) datei("x" + std::to_string(1000 + i) + ".qvl", "");
+    std::filesystem::create_directory(folder + "/unter");
+    datei("unter/lied.qvl", "CUT[x]");
+    // 393 files, [..], [UNTER], the four drives, "<17 more>": the last page shows entries
+    // 384 to 399, [UNTER] (394) on its eleventh row; in UNTER its only file is the first row.
+    const std::string gewaehlt = dir("*.QVL", [](Nutzer& n) {
+        mal(n, PGDN, 30);
+        mal(n, DOWN, 9);
+        n.taste(13).warte(100);
+        mal(n, UP, 20);
+        n.taste(13);
+    });
+    EXPECT_EQ(gross(gewaehlt), "LIED.QVL");
+    EXPECT_EQ(cwd(), gross(dos_folder) + "\\UNTER");
 }
 
 TEST_F(Dateien, NamePromptReturnsAFileAtOnceOrBrowsesThePattern) {

@@ -268,6 +268,22 @@ TEST_F(Hilfe, MarkersMustMatchExactly) {
     EXPECT_EQ(gratest::screen_copy(), vorher);
 }
 
+TEST_F(Hilfe, NothingBehindTheEndOfFileByteIsShown) {
+    gratest::write_file("R.HLP", thema(1, 0, 2));
+    struct Fall { const char* name; std::string inhalt; };
+    const Fall faelle[] = {
+        {"ZEILE.HLP", thema(1, 0, 2) + "\x1AZeile 2\r\nZeile 3\r\n"},
+        {"MITTE.HLP", thema(1, 0, 1) + "Zeile 1\x1A" + "Zeile 2\r\nZeile 3\r\n"},
+        {"THEMA.HLP", "\x1A" + thema(1, 0, 2)},
+    };
+    const auto erwartet = seite("R.HLP", 1, [](Nutzer&) {});
+    const auto leer = seite("R.HLP", 9, [](Nutzer&) {});
+    for (const Fall& f : faelle) gratest::write_file(f.name, f.inhalt);
+    EXPECT_EQ(seite("ZEILE.HLP", 1, [](Nutzer&) {}), erwartet);
+    EXPECT_EQ(seite("MITTE.HLP", 1, [](Nutzer&) {}), erwartet);
+    EXPECT_EQ(seite("THEMA.HLP", 1, [](Nutzer&) {}), leer) << "a topic behind the byte is not found";
+}
+
 TEST_F(Hilfe, MissingFileShowsTheMessageBox) {
     std::vector<uint8_t> b;
     Nutzer n;

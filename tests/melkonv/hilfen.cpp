@@ -9,7 +9,7 @@
 #include "melkonv/core/melcore.h"
 
 void zustand_zuruecksetzen() {
-    std::memset(melo, 0, sizeof melo);
+    melo.assign(MELO_GROESSE, EsACnoten{});
     std::strcpy(cut, "LEER-DATEI");
     key[0] = '\0';
     std::strcpy(signatur, "LEER");

@@ -169,12 +169,16 @@ TEST_F(Compiler, FrequencyIsTheSpeakerPitchAnOctaveAboveInEveryKey) {
     EXPECT_EQ(melo[1].freq, 32767);
 }
 
-TEST_F(Compiler, LongMelodiesStopInFrontOfTheLastEntry) {
-    bauearray(std::string(1199, '1').c_str());
-    EXPECT_EQ(melo[1199].hoehe, HOEHE_ENDE);
-    EXPECT_EQ(melo[1198].hoehe, 1);
-    bauearray(std::string(5000, '1').c_str());
-    EXPECT_EQ(ende(), 1199);
+TEST_F(Compiler, LongMelodiesAreCompiledWhole) {
+    for (size_t n : {size_t(1199), size_t(1200), size_t(5000), size_t(70000)}) {
+        bauearray(std::string(n, '1').c_str());
+        EXPECT_EQ(ende(), static_cast<int>(n)) << n;
+        EXPECT_EQ(melo[n - 1].hoehe, 1) << n;
+    }
+    // A shorter one afterwards ends at its own marker in the grown melody.
+    bauearray("1 2");
+    EXPECT_EQ(ende(), 3);
+    EXPECT_GE(melo.size(), 70001u);
 }
 
 TEST_F(Compiler, RestsAndSilentEntriesKeepWhatTheSlotHeld) {

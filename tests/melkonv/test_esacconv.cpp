@@ -51,6 +51,40 @@ TEST_F(Esacconv, DumpMatchesTheGoldenOutput) {
     }
 }
 
+TEST_F(Esacconv, ALongSongIsDumpedAndConvertedWhole) {
+    std::string melodie;
+    for (int i = 0; i < 2000; ++i) melodie += i % 20 == 19 ? "5\r\n    " : "5";
+    schreibe("LANG.QVL", "CUT[Lang]\r\nKEY[L0001   4  C 4/4]\r\nMEL[" + melodie + " //]\r\n");
+    const Lauf l = starte("dump LANG.QVL 1");
+    EXPECT_EQ(l.status, 0);
+    int noten = 0;
+    std::istringstream zeilen(l.aus);
+    for (std::string z; std::getline(zeilen, z);) noten += z.find("\t5\t8\t24\t") != std::string::npos;
+    EXPECT_EQ(noten, 2000);
+    EXPECT_NE(l.aus.find("\t222\t"), std::string::npos) << "the end marker closes the dump";
+    EXPECT_EQ(starte("mid LANG.QVL 1").status, 0);
+    const std::string mid = lies("L0001.MID");
+    size_t an = 0;
+    for (size_t i = mid.find("MTrk", 14); i != std::string::npos && i + 2 < mid.size(); ++i)
+        an += mid[i] == '\x90' && mid[i + 2] != 0;
+    EXPECT_EQ(an, 2000u);
+}
+
+TEST_F(Esacconv, SongNumbersBeyondSixteenBitsAreTaken) {
+    std::string d;
+    for (int i = 1; i <= 33000; ++i) {
+        char key[40];
+        std::snprintf(key, sizeof key, "KEY[G%05d  4  C 4/4]", i);
+        d += std::string("CUT[Lied]\r\n") + key + "\r\nMEL[1 //]\r\n";
+    }
+    schreibe("GROSS.QVL", d);
+    const Lauf l = starte("dump GROSS.QVL 32768");
+    EXPECT_EQ(l.status, 0) << l.fehler;
+    EXPECT_NE(l.aus.find("melno\t32768\n"), std::string::npos);
+    EXPECT_EQ(starte("mid GROSS.QVL 33000").status, 0);
+    EXPECT_EQ(lies("G33000.MID").substr(0, 4), "MThd");
+}
+
 TEST_F(Esacconv, ListPrintsTheTitleList) {
     const Lauf l = starte("list '" + MINI + "'");
     EXPECT_EQ(l.status, 0);

@@ -49,6 +49,26 @@ TEST_F(Leser, ThousandsOfTitlesAreAllListed) {
     EXPECT_EQ(std::strlen(titelliste()), 3000u * 24);
 }
 
+TEST_F(Leser, SongNumbersGoBeyondSixteenBits) {
+    std::string d;
+    for (int i = 1; i <= 40000; ++i) {
+        char key[40];
+        std::snprintf(key, sizeof key, "KEY[S%05d  4  C 4/4]", i);
+        d += "CUT[" + std::to_string(i) + "]\r\n" + key + "\r\nMEL[";
+        d += i == 40000 ? "5 //]\r\n" : "1 //]\r\n";
+    }
+    std::strcpy(dateiname, schreibe("GROSS.QVL", d).c_str());
+    EXPECT_EQ(holetitel(dateiname), 40000);
+    EXPECT_EQ(maxmel, 40000);
+    holenaechste(40000);
+    EXPECT_EQ(melno, 40000);
+    EXPECT_STREQ(cut, "CUT[40000]\n");
+    EXPECT_STREQ(signatur, "S40000");
+    EXPECT_EQ(melodietext(), "5E");
+    holenaechste(40001);
+    EXPECT_EQ(melno, 1);
+}
+
 TEST_F(Leser, LongLinesArriveInPiecesOf398Characters) {
     // The second piece of the long line starts with a tag and so counts as a title line.
     const std::string lang = std::string(398, 'x') + "CUT[versteckt]";
@@ -152,6 +172,41 @@ TEST_F(Leser, UnreadableFileChangesNothing) {
     ladelied(1);
     EXPECT_STREQ(cut, "CUT[a]\n");
     EXPECT_EQ(melodietext(), "1E");
+}
+
+TEST_F(Leser, AFolderOrTheEmptyNameIsNoCollection) {
+    lade(crlf("CUT[a]\nMEL[1]\n"), 1);
+    std::filesystem::create_directory(ordner_ / "ORDNER.QVL");
+    for (const char* name : {"", "ORDNER.QVL", "."}) {
+        std::strcpy(dateiname, name);
+        ladelied(1);
+        EXPECT_STREQ(cut, "CUT[a]\n") << '"' << name << '"';
+        EXPECT_EQ(melodietext(), "1E") << '"' << name << '"';
+        EXPECT_EQ(holetitel(name), 0) << '"' << name << '"';
+    }
+}
+
+TEST_F(Leser, EachLineIsOneTitleWhateverBytesItHolds) {
+    using namespace std::string_literals;
+    lade(crlf("CUT[Erst\0es]\nMEL[1]\nCUT[Zweit\0\0es]\nMEL[2]\nCUT[Drittes]\nMEL[3\0 4]\n"s), 3);
+    EXPECT_EQ(maxmel, 3);
+    EXPECT_STREQ(titelliste(), "Erst es]\nZweit  es]\nDrittes]\n");
+    EXPECT_EQ(melodietext(), "3  4E");
+    ladelied(1);
+    EXPECT_STREQ(cut, "CUT[Erst es]\n");
+}
+
+TEST_F(Leser, AByteOrderMarkBeforeTheFirstTitleIsSkipped) {
+    lade(crlf("\xEF\xBB\xBF" "CUT[a]\nKEY[A0001   4  C 4/4]\nMEL[1]\nCUT[b]\nMEL[2]\n"), 1);
+    EXPECT_EQ(maxmel, 2);
+    EXPECT_STREQ(titelliste(), "a]\nb]\n");
+    EXPECT_STREQ(cut, "CUT[a]\n");
+    EXPECT_EQ(melodietext(), "1E");
+    // Only at the start of the file: elsewhere the bytes are a title's own.
+    lade(crlf("CUT[x\xEF\xBB\xBF]\nMEL[1]\n"), 1);
+    EXPECT_STREQ(titelliste(), "x\xEF\xBB\xBF]\n");
+    // A file of the mark alone holds no titles.
+    EXPECT_EQ(holetitel(schreibe("BOM.QVL", "\xEF\xBB\xBF").c_str()), 0);
 }
 
 TEST_F(Leser, ChangedFileIsReadAsItNowIs) {

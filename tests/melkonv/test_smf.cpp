@@ -116,12 +116,20 @@ TEST_F(Smf, LongMelodyIsWrittenWhole) {
     EXPECT_EQ(notenspur(d).size(), 1000u * 8 + 4);
 }
 
+TEST_F(Smf, AMelodyOfTwoThousandNotesIsWrittenWhole) {
+    std::string m;
+    for (int i = 0; i < 2000; ++i) m += "1_.";
+    const std::string d = schreibe_lied(m.c_str());
+    EXPECT_EQ(notenspur(d).size(), 2000u * 8 + 4);
+}
+
 TEST_F(Smf, NameLosesItsOldExtensionAndStaysInThisFolder) {
     struct Fall {
         const char* signatur;
         const char* name;
-    } faelle[] = {{"A0001", "A0001.MID"}, {"A0001.MID", "A0001.MID"}, {"../x", ".MID"},
-                  {"/etc/p", "_etc_p.MID"}, {"C:AB\\", "C_AB_.MID"}, {"AB\n", "AB_.MID"}, {"", ".MID"}};
+    } faelle[] = {{"A0001", "A0001.MID"}, {"A0001.MID", "A0001.MID"}, {"../x", "_.MID"},
+                  {"/etc/p", "_etc_p.MID"}, {"C:AB\\", "C_AB_.MID"}, {"AB\n", "AB_.MID"}, {"", "_.MID"},
+                  {".AB", "_.MID"}};
     for (const Fall& f : faelle) {
         std::strcpy(signatur, f.signatur);
         bauearray("1");
@@ -131,7 +139,7 @@ TEST_F(Smf, NameLosesItsOldExtensionAndStaysInThisFolder) {
         EXPECT_EQ(stat(f.name, &st), 0) << f.name;
     }
     // The second A0001.MID replaced the first through a temporary file that is gone again.
-    EXPECT_EQ(dateien(), (std::vector<std::string>{".MID", "A0001.MID", "AB_.MID", "C_AB_.MID", "_etc_p.MID"}));
+    EXPECT_EQ(dateien(), (std::vector<std::string>{"A0001.MID", "AB_.MID", "C_AB_.MID", "_.MID", "_etc_p.MID"}));
 }
 
 TEST_F(Smf, UnwritableMeterLeavesNoFileAndKeepsTheOldOne) {

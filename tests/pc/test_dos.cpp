@@ -3,14 +3,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "pc/dos/dos.h"
+#include "pc/dos/ganz_schreiben.h"
 #include "pc/dos/dos_internal.h"
 
 namespace {
@@ -168,6 +171,55 @@ TEST_F(Dos, OpensWithoutRegardToCaseAndThroughAliases) {
     EXPECT_EQ(pc::dos_fopen("A:\\X.TXT", "rb"), nullptr);
 }
 
+// Host names are UTF-8; the DOS layer shows them and matches typed names in code page 437.
+TEST_F(Dos, GermanHostNamesListOpenAndAreCreatedInCodePage437) {
+    ASSERT_EQ(pc::dos_chdir(dos_root_.c_str()), 0);
+    std::ofstream(root_ + "/M\xC3\xBCller Lieder.QVL") << "lang";
+    std::ofstream(root_ + "/Gr\xC3\xBC\xC3\x9F" "e.txt") << "kurz";
+    std::ofstream(root_ + "/\xE2\x82\xAC.txt") << "euro";  // no euro sign in code page 437
+    EXPECT_EQ(find("M*.QVL", 0), (Names{"M\x9A" "LLER~1.QVL"}));
+    EXPECT_EQ(find("GR*.TXT", 0), (Names{"Gr\x81\xE1" "e.txt"}));
+    EXPECT_EQ(find("_*.TXT", 0), (Names{"_~1.TXT"}));
+    struct Fall { const char* getippt; const char* inhalt; };
+    const Fall faelle[] = {{"m\x81ller lieder.qvl", "lang"}, {"M\x9A" "LLER~1.QVL", "lang"},
+                           {"GR\x9A\xE1" "E.TXT", "kurz"}, {"gr\x81\xE1" "e.txt", "kurz"}, {"_~1.TXT", "euro"}};
+    for (const Fall& f : faelle) {
+        FILE* datei = pc::dos_fopen(f.getippt, "rb");
+        ASSERT_NE(datei, nullptr) << f.getippt;
+        EXPECT_EQ(read_all(datei), f.inhalt) << f.getippt;
+    }
+    FILE* neu = pc::dos_fopen("S\x84tze.MID", "wb");
+    ASSERT_NE(neu, nullptr);
+    std::fclose(neu);
+    EXPECT_TRUE(fs::exists(root_ + "/S\xC3\xA4tze.MID"));
+    EXPECT_EQ(find("S?TZE.MID", 0), (Names{"S\x84tze.MID"}));
+}
+
+// Names are looked up in an index of each folder: it follows changes made by others, and
+// takes the files the program writes itself at once.
+TEST_F(Dos, TheFolderIndexFollowsChangesOfTheFolder) {
+    ASSERT_EQ(pc::dos_chdir(dos_root_.c_str()), 0);
+    const auto nach_settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(25)); };
+    EXPECT_EQ(pc::host_path("fremd.txt"), root_ + "/fremd.txt");
+    std::ofstream(root_ + "/FREMD.TXT") << "x";
+    nach_settle();
+    EXPECT_EQ(pc::host_path("fremd.txt"), root_ + "/FREMD.TXT") << "made by another program";
+    EXPECT_EQ(find("FREMD.*", 0), (Names{"FREMD.TXT"}));
+    fs::remove(root_ + "/FREMD.TXT");
+    nach_settle();
+    EXPECT_EQ(pc::host_path("fremd.txt"), root_ + "/fremd.txt") << "removed by another program";
+
+    // Written by the program: found at once, in any case; a long name gets its alias.
+    for (int i = 0; i < 50; ++i) {
+        const std::string name = "N" + std::to_string(i) + ".MID";
+        ASSERT_TRUE(pc::ganz_schreiben(pc::host_path(name.c_str()), [](FILE* f) { return std::fputs("m", f) >= 0; }));
+        EXPECT_EQ(pc::host_path(("n" + std::to_string(i) + ".mid").c_str()), root_ + "/" + name);
+    }
+    ASSERT_TRUE(pc::ganz_schreiben(root_ + "/Ein langer Name.mid", [](FILE* f) { return std::fputs("l", f) >= 0; }));
+    EXPECT_EQ(pc::host_path("EINLAN~1.MID"), root_ + "/Ein langer Name.mid");
+    EXPECT_EQ(find("N4?.MID", 0).size(), 11u);  // N4 and N40 to N49
+}
+
 TEST_F(Dos, ExactCaseWinsOverOtherMatches) {
     std::ofstream(root_ + "/sub/Data.txt") << "Data";
     std::ofstream(root_ + "/sub/DATA.TXT") << "DATA";
@@ -255,7 +307,7 @@ TEST(DosNames, ShortNamesStandAsTheyAre) {
     const Case cases[] = {
         {"A.TXT", true}, {"songs.qvl", true}, {"README", true}, {"12345678.123", true}, {"A-B_C~1.$$$", true},
         {"123456789", false}, {"A.TXTX", false}, {"A.B.C", false}, {".profile", false}, {"A B.TXT", false},
-        {"A.", false}, {"\xC3\xA4.txt", false}, {"a+b.txt", false},
+        {"A.", false}, {"\x84.txt", true}, {"a+b.txt", false},
     };
     for (const Case& c : cases) EXPECT_EQ(pc::dos_detail::is_short_name(c.name), c.is_short) << c.name;
 }
@@ -269,7 +321,7 @@ TEST(DosNames, AliasesAreNumberedInOrderAndAvoidNamesInUse) {
     const Names expect = {"LIEDER~1.QVL", "LIEDER~2.QVL", "LIEDER~3.QVL",
                           "MELODY~1.MID", "MELODY~2.MID", "MELODY~3.MID", "MELODY~4.MID", "MELODY~5.MID",
                           "MELODY~6.MID", "MELODY~7.MID", "MELODY~8.MID", "MELODY~9.MID",
-                          "XY~1.Z", "_~1.SON"};
+                          "XY~1.Z", "\x8E\x99~1.SON"};
     EXPECT_EQ(dos, expect);
 
     hosts.push_back("melody number 9.mid");

@@ -154,6 +154,41 @@ TEST_F(PlaybackTest, OutputSwitchTakesEffectAtTheNextNote) {
                                       {73, "90 40 00"}, {73, "92 40 00"}} + sweep_at(73));
 }
 
+TEST_F(PlaybackTest, ANoteStartedOnMidiIsStoppedThereWhenTheSpeakerIsSelected) {
+    set_melody({{1, 24, 261}, {3, 24, 293}});
+    select_midi();
+    play();
+    run_to_tick(10, D40);
+    WaehleAusgabe(0);
+    run_to_tick(60, D40);
+    expect_events(midi_events(), Want{{1, "90 3b 00"}, {1, "92 3b 00"}, {1, "90 3c 7f"}, {1, "92 3c 7f"},
+                                      {10, "90 3c 00"}, {10, "92 3c 00"}});
+    expect_events(sound_events(), {{25, "sound 293"}, {49, "nosound"}});
+}
+
+// The flags switched without the stop (as a failing interface does): the speaker's next
+// note, or a stop of playback, still stops the note on the synthesizer, once.
+class StillSounding : public PlaybackTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(StillSounding, TheNoteOnMidiIsStoppedByTheNextEntryOrTheStop) {
+    const bool anhalten = GetParam();
+    set_melody({{1, 24, 261}, {3, 24, 293}});
+    select_midi();
+    play();
+    run_to_tick(10, D40);
+    pc::disable();
+    midid = 0;
+    pcpieps = 1;
+    pc::enable();
+    if (anhalten) KorrigiereTimer();
+    run_to_tick(60, D40);
+    const uint64_t aus = anhalten ? 10 : 25;
+    expect_events(midi_events(), Want{{1, "90 3b 00"}, {1, "92 3b 00"}, {1, "90 3c 7f"}, {1, "92 3c 7f"},
+                                      {aus, "90 3c 00"}, {aus, "92 3c 00"}});
+}
+INSTANTIATE_TEST_SUITE_P(Stops, StillSounding, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "by_the_stop" : "by_the_next_entry"; });
+
 // An interface that is not there or never answers costs a few milliseconds once; the
 // melody goes on through the speaker.
 class FaultyInterface : public PlaybackTest, public ::testing::WithParamInterface<pc::MpuBehaviour> {};
