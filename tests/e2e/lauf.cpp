@@ -1,7 +1,6 @@
 #include "lauf.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -62,7 +61,8 @@ int Lauf::starte(const std::string& programm, const std::string& skript,
 }
 
 int Lauf::starte_echtzeit(const std::string& programm, const std::string& skript,
-                          const std::vector<std::string>& umgebung, void (*im_kind)(), int sigint_nach_ms) {
+                          const std::vector<std::string>& umgebung, void (*im_kind)(),
+                          const std::function<void(pid_t)>& waehrenddessen) {
     fs::path dir(ordner);
     std::ofstream(dir / "skript.txt") << skript;
     const pid_t pid = fork();
@@ -78,10 +78,7 @@ int Lauf::starte_echtzeit(const std::string& programm, const std::string& skript
         execl(programm.c_str(), programm.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
-    if (sigint_nach_ms > 0) {
-        usleep(static_cast<useconds_t>(sigint_nach_ms) * 1000);
-        kill(pid, SIGINT);
-    }
+    if (waehrenddessen) waehrenddessen(pid);
     int rc = 0;
     waitpid(pid, &rc, 0);
     status = WIFEXITED(rc) ? WEXITSTATUS(rc) : 128 + WTERMSIG(rc);

@@ -4,6 +4,9 @@
 // line and runs on silently.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "lauf.h"
@@ -37,8 +40,13 @@ INSTANTIATE_TEST_SUITE_P(Wege, Ausklang,
 
 TEST(AusklangCtrlC, FadesToSilenceWhenTheProgramIsInterrupted) {
     Lauf l = Lauf::neu("ausklang-ctrlc");
-    // The first four notes follow each other without a gap, for 2.4 s from the start.
-    l.starte_echtzeit(MELKONV_BIN, "wait 5000\n", {"PC_SOUND=wav:ende.wav"}, nullptr, 900);
+    // The first four notes follow each other without a gap for 96 ticks: Ctrl+C comes once
+    // the timing log shows the twentieth.
+    l.starte_echtzeit(MELKONV_BIN, "wait 10000\n", {"PC_SOUND=wav:ende.wav", "PC_TIMING=log:timing.log"}, nullptr,
+                      [&](pid_t pid) {
+                          for (int i = 0; i < 1000 && logzeilen(l.lies("timing.log")).size() < 20; ++i) usleep(10000);
+                          kill(pid, SIGINT);
+                      });
     const std::vector<int16_t> s = support::read_wav(l.ordner + "/ende.wav").left;
     ASSERT_GT(s.size(), 300 * MS) << l.fehler;
     EXPECT_GT(support::peak(s, s.size() - 200 * MS, s.size()), 3000) << "the program ended during a note";

@@ -69,14 +69,16 @@ TEST(Echtzeit, RefusedTheTimerSaysSoOnceAndKeepsPlaying) {
               0)
         << l.fehler;
     EXPECT_EQ(l.fehler, "pc: real-time scheduling refused, the timer runs at nice 0: timing may suffer under load\n");
-    const std::vector<Tick> t = ticks(l.lies("timing.log"));
-    ASSERT_GE(t.size(), 20u) << "the melody plays on";
-    for (size_t i = 0; i < t.size(); ++i) {
-        EXPECT_EQ(t[i].nummer, i + 1);
+    // The melody's ticks, numbered from the load of its rate; "Ende" loads the standard rate,
+    // whose ticks count from 1 again.
+    std::vector<Tick> t = ticks(l.lies("timing.log"));
+    size_t melodie = 0;
+    while (melodie < t.size() && t[melodie].nummer == melodie + 1) ++melodie;
+    ASSERT_GE(melodie, 20u) << "the melody plays on";
+    for (size_t i = 0; i < melodie; ++i) {
         EXPECT_GE(t[i].spaet, 0.0);
-        if (i) {
-            EXPECT_NEAR(t[i].ms - t[i - 1].ms, 25.0, 20.0) << "tick " << i + 1;
-        }
+        // Each tick at its own deadline, 29829 / 1193180 s apart: lateness never adds up.
+        EXPECT_NEAR(t[i].ms - t[0].ms, i * 25.0, 20.0) << "tick " << i + 1;
     }
 }
 
