@@ -36,7 +36,8 @@ extern int BildSchirmSchonZeit;      // idle seconds before the screen saver sta
 extern int pressed;                  // auto-repeat state of the up/down control
 extern uint16_t MOUSE_X, MOUSE_Y, altmausx, altmausy;
 
-// Printer settings.
+// Printer settings: the laser resolution code, and the needle printer (built in: an ESC/P
+// 24-needle printer at 180 dpi, 2 x 2 dots a pixel) that a printer description replaces.
 extern int laserdpi;
 extern int16_t DrNpPH, DrNpPV, DrNiB, DrRLiP, DrDpP;
 extern char DrInitDruck[10], DrKleinAbstand[10], DrZeilenAbstand[10], DrGraphDruck[10];
@@ -153,6 +154,25 @@ void GrHilfe(const char* datei, int thema);
 // -1 when a file was missing, else 0.
 int GrLoadFont(const char* prefix);
 int GrReLoadFont();
+
+// ---- printing: printer descriptions and screen hardcopy ----
+
+// Reads a printer description (*.PRT) into the needle printer settings: 0 when it was read,
+// 1 when it cannot be opened (nothing changed), 2 when it is not a complete description (no
+// marker line, a value line without a colon, fewer than nine value lines, a byte list of
+// more than nine bytes): the settings read up to that point stay, the others keep theirs.
+int ladedrucker(const char* dn);
+
+// Hardcopy of the rows y1 .. y2 - 1 of the rectangle, colour 0 white and every other black,
+// to the printer device; 0 when the job ran to its end, 1 when the user cancelled it (Esc).
+void setzelaserdpi(int a);  // laserdpi: 0 75 dpi, 1 100 dpi, 2 150 dpi, 3 300 dpi
+int laserdrucke(int x1, int y1, int x2, int y2);  // PCL raster rows, no page eject
+void laserseiteraus();                            // form feed
+int nadeldruck(int x1, int y1, int x2, int y2);   // ESC/P bit-image bands
+int nlqdrucke24(int x1, int y1, int x2, int y2);  // the same
+int wievielnadeln();                              // screen rows per band: DrNiB / DrNpPV
+// The rectangle as a black-and-white PCX file `dn`, whole or not at all; silent on failure.
+void machepcxdatei(const char* dn, int x1, int y1, int x2, int y2);
 
 // ---- screen saver ----
 

@@ -6,6 +6,7 @@
 #include "gra/gra_dialog.h"
 #include "gra/gra_internal.h"
 #include "pc/dos/dos.h"
+#include "pc/dos/dos_text.h"
 
 namespace {
 
@@ -15,26 +16,6 @@ constexpr int SEITE = 16;
 // Text lines stop at the window's right edge (x 575), so that closing the window puts
 // back everything the viewer drew.
 constexpr int SPALTEN = (575 - 20) / 8;
-
-// One piece of a line as a DOS text-mode read gives it: CR LF reads as LF, and the byte
-// 1Ah ends the file.
-char* StueckLesen(char* puffer, int groesse, FILE* f) {
-    int n = 0;
-    while (n < groesse - 1) {
-        int c = std::fgetc(f);
-        if (c == 0x1A) std::fseek(f, 0, SEEK_END);  // nothing behind it is read any more
-        if (c == EOF || c == 0x1A) break;
-        if (c == '\r') {
-            const int naechstes = std::fgetc(f);
-            if (naechstes == '\n') c = '\n';
-            else if (naechstes != EOF) std::ungetc(naechstes, f);
-        }
-        puffer[n++] = static_cast<char>(c);
-        if (c == '\n') break;
-    }
-    puffer[n] = '\0';
-    return n > 0 ? puffer : nullptr;
-}
 
 enum class Schritt { Keiner, Erste, Auf, Ab };
 
@@ -56,8 +37,8 @@ void GrHilfe(const char* datei, int thema) {
     char tabelle[TABELLE][STUECK];
     int zeilen = 0;
     bool gefunden = false;
-    while (!gefunden && StueckLesen(puffer, STUECK, f)) gefunden = std::strcmp(puffer, marke) == 0;
-    while (gefunden && zeilen < TABELLE && StueckLesen(puffer, STUECK, f) && puffer[0] != ':') {
+    while (!gefunden && pc::dos_fgets(puffer, STUECK, f)) gefunden = std::strcmp(puffer, marke) == 0;
+    while (gefunden && zeilen < TABELLE && pc::dos_fgets(puffer, STUECK, f) && puffer[0] != ':') {
         puffer[std::strcspn(puffer, "\n")] = '\0';
         std::snprintf(tabelle[zeilen++], STUECK, "%.*s", SPALTEN, puffer);
     }

@@ -34,6 +34,10 @@ bool load_font(const char* name, uint8_t* buffer, size_t reserved, size_t keep);
 // An intensity as a DAC register takes it: six bits.
 inline int dac_intensity(int value) { return value & 0x3F; }
 
+// The pixels x .. x + 7 of row y as a byte of a hardcopy, the leftmost in bit 7: a bit is
+// set where the colour is 0 when `weiss` is true (a PCX file), else where it is not 0.
+uint8_t Achtel(int x, int y, bool weiss);
+
 // The colour a text pixel is drawn in: colour 1, or the caller's on a monochrome screen.
 inline int text_colour(int c) { return Hercules ? c : 1; }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace pc {
 
@@ -53,12 +54,23 @@ bool valid_midi(const char* v) {
     return false;
 }
 
+bool valid_printer(const char* v) {
+    if (!std::strcmp(v, "|")) return false;
+    return !(has_prefix(v, "pdf:") || has_prefix(v, "png:")) || v[4] != '\0';
+}
+
 bool valid_time(const char* v) {
     int h, m, s;
     char tail;
     return std::strlen(v) == 8 && v[2] == ':' && v[5] == ':' &&
            std::sscanf(v, "%2d:%2d:%2d%c", &h, &m, &s, &tail) == 3 &&
            h >= 0 && h <= 23 && m >= 0 && m <= 59 && s >= 0 && s <= 59;
+}
+
+bool valid_mpu401(const char* v) {
+    for (const char* name : {"present", "absent", "silent", "chatty", "babbling"})
+        if (!std::strcmp(v, name)) return true;
+    return false;
 }
 
 }  // namespace
@@ -104,8 +116,8 @@ void load_settings() {
     }
 
     if (const char* v = env("PC_PRINTER")) {
-        if (std::strcmp(v, "|") != 0) s.printer = v;
-        else complain("PC_PRINTER", v, "FILE or |COMMAND");
+        if (valid_printer(v)) s.printer = v;
+        else complain("PC_PRINTER", v, "FILE, |COMMAND, pdf:FILE or png:FOLDER");
     }
 
     if (const char* v = env("PC_HEAP")) {
@@ -123,6 +135,13 @@ void load_settings() {
         if (valid_time(v)) s.time = v;
         else complain("PC_TIME", v, "HH:MM:SS");
     }
+
+    if (const char* v = env("PC_MPU401")) {
+        if (valid_mpu401(v)) s.mpu401 = v;
+        else complain("PC_MPU401", v, "present, absent, silent, chatty or babbling");
+    }
+
+    if (const char* v = env("PC_PORTLOG")) s.portlog = v;
 
     current = s;
     loaded = true;

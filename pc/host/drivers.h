@@ -1,5 +1,6 @@
 // The host drivers a program is linked with: one table each for the window, the audio
-// device, the MIDI sinks and the services that grant real-time scheduling. Which tables exist is decided by the link: a program linked
+// device, the MIDI sinks, the services that grant real-time scheduling and the virtual
+// printers. Which tables exist is decided by the link: a program linked
 // with pc_host gets the SDL window, the SDL audio device, the synthesizer and ALSA; one
 // linked with pc_headless gets only what needs no host library. The order of the rows is
 // the order in which a default is looked for.
@@ -11,6 +12,7 @@
 
 #include "pc/host/backend.h"
 #include "pc/host/midi.h"
+#include "pc/host/printer.h"
 
 namespace pc {
 
@@ -47,10 +49,16 @@ struct RealtimeDriver {
     bool (*make_realtime)(long thread_id, int priority);
 };
 
+struct PrinterDriver {
+    const char* name;                    // PC_PRINTER, before its first ':'
+    std::unique_ptr<Printer> (*open)(const std::string& arg);  // `arg`: what follows the ':'
+};
+
 std::span<const VideoDriver> video_drivers();
 std::span<const AudioDriver> audio_drivers();
 std::span<const MidiDriver> midi_drivers();
 std::span<const RealtimeDriver> realtime_drivers();
+std::span<const PrinterDriver> printer_drivers();
 
 // The row of that name, null when the program has none.
 template <typename Row>
@@ -71,5 +79,8 @@ std::unique_ptr<MidiSink> open_fluidsynth_sink(const std::string& soundfont, boo
 std::unique_ptr<MidiSink> open_alsa_sink(const std::string& address, bool asked);
 // RealtimeKit on the system bus.
 bool rtkit_make_thread_realtime(long thread_id, int priority);
+// The virtual printer with its pages as one PDF file, or as PNG files in a folder.
+std::unique_ptr<Printer> open_pdf_printer(const std::string& file);
+std::unique_ptr<Printer> open_png_printer(const std::string& folder);
 
 }  // namespace pc

@@ -1,6 +1,8 @@
 // The driver tables of a program linked with the host libraries. A new driver is one file
-// and one row here; the row's place is its place in the default order.
+// and one row here (or in drivers_sound.h for sound); the row's place is its place in the
+// default order.
 #include "pc/host/drivers.h"
+#include "pc/host/drivers_sound.h"
 
 namespace pc {
 
@@ -9,19 +11,16 @@ constexpr VideoDriver VIDEO[] = {
     {"sdl", make_sdl_backend},
     {"headless", make_headless_backend},
 };
-constexpr AudioDriver AUDIO[] = {{"sdl", open_sdl_audio}};
-// By default the embedded synthesizer, else an external one through ALSA, else nothing.
-constexpr MidiDriver MIDI[] = {
-    {"fluidsynth", open_fluidsynth_sink, true, true},
-    {"alsa", open_alsa_sink, false, true},
-    {"log", open_log_sink, false, false},
+constexpr PrinterDriver PRINTERS[] = {
+    {"pdf", open_pdf_printer},
+    {"png", open_png_printer},
 };
-constexpr RealtimeDriver REALTIME[] = {{"rtkit", rtkit_make_thread_realtime}};
 }  // namespace
 
 std::span<const VideoDriver> video_drivers() { return VIDEO; }
-std::span<const AudioDriver> audio_drivers() { return AUDIO; }
-std::span<const MidiDriver> midi_drivers() { return MIDI; }
-std::span<const RealtimeDriver> realtime_drivers() { return REALTIME; }
+std::span<const AudioDriver> audio_drivers() { return SOUND_AUDIO; }
+std::span<const MidiDriver> midi_drivers() { return SOUND_MIDI; }
+std::span<const RealtimeDriver> realtime_drivers() { return SOUND_REALTIME; }
+std::span<const PrinterDriver> printer_drivers() { return PRINTERS; }
 
 }  // namespace pc

@@ -16,6 +16,11 @@ struct FluidSink final : MidiSink, AudioSource {
     fluid_settings_t* settings = nullptr;
     fluid_synth_t* synth = nullptr;
     std::vector<float> buffer;  // under the audio mutex
+    // Frames rendered since the last voice ended and nothing has come since (audio mutex).
+    // Once the reverb's tail has long died away, silence is not computed: a synthesizer
+    // waiting in the resident driver must not keep a core busy.
+    static constexpr long TAIL_FRAMES = 2L * AUDIO_RATE;
+    long quiet_frames = TAIL_FRAMES;  // nothing has sounded yet
 
     ~FluidSink() override {
         if (synth) delete_fluid_synth(synth);
@@ -38,6 +43,9 @@ struct FluidSink final : MidiSink, AudioSource {
     }
 
     void render(float* mix, int frames) override {
+        if (fluid_synth_get_active_voice_count(synth) > 0) quiet_frames = 0;
+        else if (quiet_frames >= TAIL_FRAMES) return;
+        else quiet_frames += frames;
         buffer.assign(static_cast<size_t>(frames) * 2, 0.0f);
         fluid_synth_write_float(synth, frames, buffer.data(), 0, 2, buffer.data(), 1, 2);
         for (size_t i = 0; i < buffer.size(); ++i) mix[i] += buffer[i];
@@ -45,6 +53,7 @@ struct FluidSink final : MidiSink, AudioSource {
 
     void send(const uint8_t* m, size_t length) override {
         auto hold = audio_change();
+        quiet_frames = 0;
         int channel = m[0] & 0x0F;
         int a = length > 1 ? m[1] : 0;
         int b = length > 2 ? m[2] : 0;

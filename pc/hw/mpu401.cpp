@@ -1,19 +1,20 @@
 #include "pc/hw/mpu401.h"
 
+#include <cstdio>
 #include <deque>
+#include <string>
 #include <initializer_list>
 
 #include "pc/devices.h"
+#include "pc/eventlog.h"
 #include "pc/machine.h"
 #include "pc/host/midi.h"
 #include "pc/hw/ports.h"
+#include "pc/settings.h"
 
 namespace pc {
 namespace {
 
-constexpr uint8_t STATUS_NOT_READY = 0x40;
-constexpr uint8_t STATUS_NO_DATA = 0x80;
-constexpr uint8_t ACK = 0xFE;
 constexpr uint8_t CMD_RESET = 0xFF;
 constexpr uint8_t CMD_UART = 0x3F;
 
@@ -35,12 +36,17 @@ int system_data_length(uint8_t status) {
     }
 }
 
+// A system exclusive message is held whole before it goes to the sink; data bytes that
+// never end (a caller that sends status F0h and then only data) must not grow it for good.
+constexpr size_t SYSEX_LIMIT = 65536;
+
 // Turns the byte stream of MIDI OUT into whole messages.
 struct MidiParser {
     std::vector<uint8_t> message;
     uint8_t running = 0;  // status of the channel message in progress
     int needed = 0;
     bool sysex = false;
+    bool overlong = false;  // the exclusive in progress went beyond SYSEX_LIMIT
 
     void put(uint8_t byte) {
         if (byte >= 0xF8) {                          // real-time: between any two bytes
@@ -48,21 +54,23 @@ struct MidiParser {
             return;
         }
         if (sysex) {
-            message.push_back(byte);
-            if (byte == 0xF7 || byte >= 0x80) {
-                sysex = false;
-                if (byte == 0xF7) {
-                    midi_send(message.data(), message.size());
-                    message.clear();
-                    return;
-                }
-                message.clear();                     // a status cuts the exclusive short
-            } else {
+            if (byte < 0x80) {
+                if (message.size() < SYSEX_LIMIT) message.push_back(byte);
+                else overlong = true;                // dropped whole when it ends
                 return;
             }
+            sysex = false;
+            if (byte == 0xF7) {
+                message.push_back(byte);
+                if (!overlong) midi_send(message.data(), message.size());
+                message.clear();
+                return;
+            }
+            message.clear();                         // a status cuts the exclusive short
         }
         if (byte == 0xF0) {
             sysex = true;
+            overlong = false;
             running = 0;
             message.assign(1, byte);
             return;
@@ -100,6 +108,7 @@ struct Mpu final : PortDevice {
     MidiParser parser;
     bool tracing = false;
     std::vector<PortAccess> trace;
+    FILE* portlog = nullptr;  // PC_PORTLOG
     bool used = false;
 
     // The synthesizer behind MIDI OUT starts loading on the interface's first use.
@@ -116,20 +125,20 @@ struct Mpu final : PortDevice {
             value = 0x00;
         } else if (behaviour != MpuBehaviour::Absent) {
             if (port == MPU_STATUS) {
-                value = static_cast<uint8_t>(0x3F & ~STATUS_NOT_READY);
-                if (replies.empty()) value |= STATUS_NO_DATA;
+                value = static_cast<uint8_t>(0x3F & ~MPU_NOT_READY);
+                if (replies.empty()) value |= MPU_NO_DATA;
             } else if (!replies.empty()) {
                 value = replies.front();
                 replies.pop_front();
             }
         }
-        if (tracing) trace.push_back({port, false, value});
+        record({port, false, value});
         return value;
     }
 
     void out(uint16_t port, uint8_t value) override {
         first_use();
-        if (tracing) trace.push_back({port, true, value});
+        record({port, true, value});
         if (behaviour == MpuBehaviour::Absent) return;
         if (port == MPU_DATA) {
             parser.put(value);
@@ -140,15 +149,32 @@ struct Mpu final : PortDevice {
         acknowledge();
     }
 
+    // "out 331 d0", "in 330 fe": what a logic analyser on the bus would show.
+    void record(const PortAccess& access) {
+        if (tracing) trace.push_back(access);
+        if (!portlog) return;
+        char line[16];
+        std::snprintf(line, sizeof line, "%s %03x %02x", access.write ? "out" : "in", access.port, access.value);
+        event_log_line(portlog, line);
+    }
+
     void acknowledge() {
         if (behaviour == MpuBehaviour::NoAck) return;
         if (behaviour == MpuBehaviour::ChattyAck) {
             for (uint8_t other : {0xF8, 0xF9, 0x00}) replies.push_back(other);
         }
-        replies.push_back(ACK);
+        replies.push_back(MPU_ACK);
     }
 };
 Mpu mpu;
+
+MpuBehaviour behaviour_of(const std::string& name) {
+    if (name == "absent") return MpuBehaviour::Absent;
+    if (name == "silent") return MpuBehaviour::NoAck;
+    if (name == "chatty") return MpuBehaviour::ChattyAck;
+    if (name == "babbling") return MpuBehaviour::Babbling;
+    return MpuBehaviour::Present;
+}
 
 }  // namespace
 
@@ -173,7 +199,8 @@ std::vector<PortAccess> mpu401_trace_take() {
 
 void mpu401_reset() {
     Guard guard;
-    mpu.behaviour = MpuBehaviour::Present;
+    mpu.behaviour = behaviour_of(settings().mpu401);
+    mpu.portlog = settings().portlog.empty() ? nullptr : event_log(settings().portlog);
     mpu.uart = false;
     mpu.replies.clear();
     mpu.parser = MidiParser{};

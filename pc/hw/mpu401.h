@@ -13,6 +13,10 @@ namespace pc {
 
 constexpr uint16_t MPU_DATA = 0x330;
 constexpr uint16_t MPU_STATUS = 0x331;
+constexpr uint8_t MPU_NOT_READY = 0x40;          // status bit 6: no byte taken now
+constexpr uint8_t MPU_NO_DATA = 0x80;            // status bit 7: nothing to read at 330h
+constexpr uint8_t MPU_ACK = 0xFE;                // the answer to every command
+constexpr uint8_t MPU_WANT_TO_SEND_DATA = 0xD0;  // the next MIDI message goes out on MIDI OUT
 
 enum class MpuBehaviour {
     Present,    // a well-behaved interface

@@ -71,6 +71,13 @@ void reset_globals() {
     Hercules = Herkules = 0;
     TastaturZeichen = -1;
     gra::installed_font_dir.clear();
+    laserdpi = 1;
+    DrNpPH = 2, DrNpPV = 2, DrNiB = 24, DrRLiP = 125, DrDpP = 0;
+    const char klein[10] = {27, 51, 1}, zeilen[10] = {27, 51, 24}, graph[10] = {27, 42, 39};
+    std::memset(DrInitDruck, 0, sizeof DrInitDruck);
+    std::memcpy(DrKleinAbstand, klein, sizeof klein);
+    std::memcpy(DrZeilenAbstand, zeilen, sizeof zeilen);
+    std::memcpy(DrGraphDruck, graph, sizeof graph);
 }
 
 void GraTest::SetUp() {

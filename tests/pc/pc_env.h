@@ -38,7 +38,7 @@ public:
 
 private:
     static constexpr const char* NAMES[] = {"PC_VIDEO", "PC_SCALE", "PC_SCRIPT", "PC_CLOCK", "PC_SOUND",
-                                            "PC_MIDI", "PC_PRINTER", "PC_HEAP", "PC_TIME"};
+                                            "PC_MIDI", "PC_PRINTER", "PC_HEAP", "PC_TIME", "PC_MPU401", "PC_PORTLOG"};
     std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
 };
 

@@ -78,6 +78,9 @@ TEST(Settings, ValuesAndBadValues) {
         {{{"PC_TIME", "24:00:00"}}, true, [](const Settings& s) { EXPECT_EQ(s.time, "12:00:00"); }},
         {{{"PC_TIME", "8:30:00"}}, true, [](const Settings& s) { EXPECT_EQ(s.time, "12:00:00"); }},
         {{{"PC_TIME", "08:60:00"}}, true, [](const Settings& s) { EXPECT_EQ(s.time, "12:00:00"); }},
+        {{{"PC_MPU401", "silent"}}, false, [](const Settings& s) { EXPECT_EQ(s.mpu401, "silent"); }},
+        {{{"PC_MPU401", "broken"}}, true, [](const Settings& s) { EXPECT_EQ(s.mpu401, "present"); }},
+        {{{"PC_PORTLOG", "ports.log"}}, false, [](const Settings& s) { EXPECT_EQ(s.portlog, "ports.log"); }},
     };
     for (const SettingsCase& c : cases) {
         std::string label;

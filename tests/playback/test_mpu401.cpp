@@ -77,6 +77,17 @@ TEST_F(PlaybackTest, TonSendsOnlyTheKeyboardsNotes) {
               (std::vector<std::string>{"90 24 7f", "92 24 7f", "90 60 7f", "92 60 7f", "90 3c 00", "92 3c 00"}));
 }
 
+// A system exclusive message that never ends (status F0h, then data only, as a caller that
+// passes bytes on unchecked can send) is held up to 64 KiB and then dropped whole; the
+// next status starts afresh.
+TEST_F(PlaybackTest, EndlessExclusiveIsDroppedAndTheNextMessageArrives) {
+    pc::outportb(MPU_DATA, 0xF0);
+    for (int i = 0; i < 200000; ++i) pc::outportb(MPU_DATA, static_cast<uint8_t>(i & 0x7F));
+    pc::outportb(MPU_DATA, 0xF7);
+    for (uint8_t b : {0x90, 0x3C, 0x7F, 0xF0, 0x01, 0xF7}) pc::outportb(MPU_DATA, b);
+    EXPECT_EQ(texts(midi_events()), (std::vector<std::string>{"90 3c 7f", "f0 01 f7"}));
+}
+
 TEST_F(PlaybackTest, OtherBytesBeforeTheAcknowledgeAreDropped) {
     pc::mpu401_behave(pc::MpuBehaviour::ChattyAck);
     select_midi();

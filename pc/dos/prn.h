@@ -1,0 +1,16 @@
+// The DOS printer device PRN as a stream, like the run-time library's stdprn: bytes go to the
+// printer PC_PRINTER chooses (pc/host/printer.h) without any translation.
+#pragma once
+#include <cstdio>
+
+namespace pc {
+
+// The stream, opened with the printer on first use (the printer is ended at exit). Written
+// through a buffer: fflush hands what was written to the printer.
+FILE* stdprn();
+
+// Ends the printer (a command waited for, the virtual printer's last page out); the next
+// stdprn opens the printer of the current settings again. Tests use it to see the result.
+void prn_close();
+
+}  // namespace pc
