@@ -35,6 +35,22 @@ int Blaettern(int x, int y) {
     return schritt;
 }
 
+// While the pointer holds the slider whose track starts at (x, y), follows it: `pos` is
+// the slider's value, `nummer` the first entry it stands for, shown by `zeigen` as it
+// moves. false when the pointer is not on the slider.
+template <typename Zeigen>
+bool Ziehen(int x, int y, int anzahl, int& pos, int& nummer, Zeigen zeigen) {
+    if (!GrIstImBereich(x, y, x + 30, y + 150)) return false;
+    do {
+        pos = GrPoti(x, y, anzahl, pos, " ", 0);
+        nummer = anzahl - pos;
+        GrMouseOff();
+        zeigen();
+        GrMouseOn();
+    } while (GrIstImBereich(x, y, x + 30, y + 150));
+    return true;
+}
+
 int Begrenzt(int wert, int unten, int oben) {
     if (wert > oben) wert = oben;
     if (wert < unten) wert = unten;
@@ -224,14 +240,7 @@ char* GrDir(int x1, int y1, const char* was, char* wohin) {
         if (TastaturZeichen == 13 || TastaturZeichen == 'a') TastaturZeichen = 'A';
         if (TastaturZeichen == 27 || TastaturZeichen == 'c') TastaturZeichen = 'C';
 
-        if (GrIstImBereich(x1 + 130, y1 + 110, x1 + 160, y1 + 260)) {
-            do {
-                d.pos = GrPoti(x1 + 130, y1 + 110, d.liste.anzahl, d.pos, " ", 0);
-                d.nummer = d.liste.anzahl - d.pos;
-                GrMouseOff();
-                d.Nummer();
-                GrMouseOn();
-            } while (GrIstImBereich(x1 + 130, y1 + 110, x1 + 160, y1 + 260));
+        if (Ziehen(x1 + 130, y1 + 110, d.liste.anzahl, d.pos, d.nummer, [&] { d.Nummer(); })) {
             d.Klemmen();
             GrMouseOff();
             d.ListeNeu();
@@ -411,14 +420,7 @@ int GrListe(int x1, int y1, char* liste) {
             l.wahl = -1;
         }
 
-        if (GrIstImBereich(x1 + 210, y1 + 70, x1 + 240, y1 + 220)) {
-            do {
-                l.pos = GrPoti(x1 + 210, y1 + 70, l.anzahl, l.pos, " ", 0);
-                l.nummer = l.anzahl - l.pos;
-                GrMouseOff();
-                l.Nummer();
-                GrMouseOn();
-            } while (GrIstImBereich(x1 + 210, y1 + 70, x1 + 240, y1 + 220));
+        if (Ziehen(x1 + 210, y1 + 70, l.anzahl, l.pos, l.nummer, [&] { l.Nummer(); })) {
             l.nummer = l.anzahl - l.pos;
             l.Klemmen();
             l.Holen();

@@ -1,8 +1,8 @@
 // The keyboard and the right mouse button, read into the key register TastaturZeichen.
 #include "gra/gra.h"
+#include "gra/gra_dialog.h"
 #include "pc/clock.h"
 #include "pc/hw/keyboard.h"
-#include "pc/hw/mouse.h"
 
 namespace {
 
@@ -36,9 +36,5 @@ void GrGetch() {
         int ch = pc::getch();
         TastaturZeichen = ch != 0 ? ch : extended_key(pc::getch());
     }
-    pc::MouseRegs regs;
-    regs.ax = 3;
-    regs.bx = 0;
-    pc::int33(regs);
-    if (regs.bx == 2) TastaturZeichen = '?';
+    if (GrMausKnoepfe() == 2) TastaturZeichen = '?';
 }

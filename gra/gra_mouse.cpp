@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "gra/gra.h"
+#include "gra/gra_dialog.h"
 #include "pc/dos/dos.h"
 #include "pc/hw/mouse.h"
 #include "pc/hw/vga.h"
@@ -33,6 +34,11 @@ void GrInitMouse() {
 #if !GRA_EARLY
     mouse(4, 0, 1, 1);
 #endif
+}
+
+GrMaus GrMausLesen() {
+    const pc::MouseRegs at = mouse(3);
+    return GrMaus{at.bx, at.cx, at.dx};
 }
 
 void GrMouseOff() { mouse(2); }

@@ -2,11 +2,10 @@
 // and the colour preset for liquid-crystal screens.
 #include "gra/gra.h"
 #include "gra/gra_dialog.h"
-#include "gra/schoner.h"
+#include "gra/schoner_effekte.h"
 #include "pc/clock.h"
 #include "pc/dos/heap.h"
 #include "pc/hw/keyboard.h"
-#include "pc/hw/mouse.h"
 
 namespace {
 
@@ -89,12 +88,9 @@ int GrLeerlauf() {
     uint8_t farben[SCHONER_FARBEN][3];
     for (int i = 0; i < SCHONER_FARBEN; ++i) GrGetPalette(i, farben[i]);
     while (!pc::kbhit() && altmausx == MOUSE_X && altmausy == MOUSE_Y) {
-        pc::MouseRegs r;
-        r.ax = 3;
-        r.bx = 0;
-        pc::int33(r);
-        MOUSE_X = r.cx;
-        MOUSE_Y = r.dx;
+        const GrMaus m = GrMausLesen();
+        MOUSE_X = m.x;
+        MOUSE_Y = m.y;
         for (int i = 0; i < 8; ++i) {
             uint8_t rgb[3];
             GrGetPalette(i, rgb);

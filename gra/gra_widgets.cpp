@@ -6,18 +6,9 @@
 #include "gra/gra_dialog.h"
 #include "pc/clock.h"
 #include "pc/dos/heap.h"
-#include "pc/hw/mouse.h"
 
 void GrFlaeche(int x1, int y1, int x2, int y2, int c) {
     for (int y = y1; y <= y2; ++y) GrHLine(x1, x2, y, c);
-}
-
-GrMaus GrMausLesen() {
-    pc::MouseRegs r;
-    r.ax = 3;
-    r.bx = 0;
-    pc::int33(r);
-    return GrMaus{r.bx, r.cx, r.dx};
 }
 
 int GrIstImBereich(int x1, int y1, int x2, int y2) {

@@ -15,7 +15,9 @@ void playback_devices_start();
 // twice; the devices stay down. Call it without holding the machine lock.
 void playback_devices_shutdown();
 
-// Silences every output at once, from any context (crash signals included).
+// Silences every output at once, from any context: the crash handler (SIGSEGV, SIGABRT)
+// calls it before the signal is raised again, so a crash never leaves a tone hanging.
+// Async-signal-tolerant: no locks, no allocation.
 void sound_emergency_stop();
 
 // Tests: the devices as at boot, read from the current settings (load_settings first):

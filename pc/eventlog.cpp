@@ -1,3 +1,4 @@
+// Text logs of sound events, shared by the speaker and the MIDI sink when they name one file.
 #include "pc/eventlog.h"
 
 #include <cinttypes>

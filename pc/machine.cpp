@@ -12,7 +12,6 @@
 #include "pc/host/drivers.h"
 #include "pc/clock.h"
 #include "pc/devices.h"
-#include "pc/emergency.h"
 #include "pc/host/host.h"
 #include "pc/inheriting_mutex.h"
 #include "pc/machine_internal.h"

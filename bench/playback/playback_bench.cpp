@@ -43,6 +43,7 @@
 #include "pc/machine.h"
 #include "pc/host/midi.h"
 #include "pc/hw/vga.h"
+#include "pc/hw/pic.h"
 #include "pc/settings.h"
 #include "pc/hw/speaker.h"
 
@@ -111,7 +112,7 @@ Run play_through(bool drawing = false) {
     const auto wall0 = std::chrono::steady_clock::now();
     const uint64_t start = pc::now_ns();
     StelleTimerEin(timed_tick);
-    while (pc::getvect(8) == timed_tick) {
+    while (pc::getvect(pc::TIMER_VECTOR) == timed_tick) {
         pc::poll_host(true);
         if (!drawing) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

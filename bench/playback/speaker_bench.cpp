@@ -61,11 +61,11 @@ void note_spectra() {
         pc::sound(hz);
         pc::clock_advance(420 * MS);
         pc::playback_devices_shutdown();
-        support::Wav wav = support::read_wav(path);
+        test_support::Wav wav = test_support::read_wav(path);
         std::remove(path.c_str());
         const size_t from = static_cast<size_t>(pc::AUDIO_RATE / 50);
         std::printf("  %5u Hz  %7.1f dB\n", hz,
-                    support::off_harmonic_db(wav.left.data() + from, 16384, hz, pc::AUDIO_RATE));
+                    test_support::off_harmonic_db(wav.left.data() + from, 16384, hz, pc::AUDIO_RATE));
     }
 }
 

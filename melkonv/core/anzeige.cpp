@@ -1,3 +1,4 @@
+// The display hooks of the file writers, doing nothing until a program installs its own.
 #include "melkonv/core/anzeige.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// The melody compiler: a melody text, token by token, into the entries of melo.
 #include "melkonv/core/compiler.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Where the converter's files lie on the host, and output files written whole or not at all.
 #include "melkonv/core/dateien.h"
 
 #include <cstring>

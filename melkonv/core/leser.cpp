@@ -1,3 +1,4 @@
+// The EsAC collection reader: titles, the records of one song, the key line cut into fields.
 #include "melkonv/core/leser.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The MTeX writer: a song file per melody and the macro file beside it.
 #include "melkonv/core/mtex.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The Standard MIDI File writer: one track of notes with title, meter and tempo.
 #include "melkonv/core/smf.h"
 
 #include <cstring>

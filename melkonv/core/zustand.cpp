@@ -1,3 +1,4 @@
+// The converter's module-level state, with the values a program starts with.
 #include "melkonv/core/zustand.h"
 
 std::vector<EsACnoten> melo(MELO_GROESSE);

@@ -1,3 +1,4 @@
+// The on-screen piano keyboard and the marks of its sounding key.
 #include "melkonv/play/klaviatur.h"
 
 #include <initializer_list>

@@ -4,15 +4,9 @@
 #include <initializer_list>
 
 #include "melkonv/play/sequenzer.h"
+#include "pc/hw/mpu401.h"
 
 namespace {
-
-constexpr uint16_t MPU_DATA = 0x330;
-constexpr uint16_t MPU_STATUS = 0x331;
-constexpr uint8_t NOT_READY = 0x40;
-constexpr uint8_t NO_DATA = 0x80;
-constexpr uint8_t ACK = 0xFE;
-constexpr uint8_t WANT_TO_SEND_DATA = 0xD0;
 
 // An absent or silent interface must not hold the tick handler: each wait gives up after
 // a few milliseconds of host time.
@@ -22,7 +16,7 @@ using Clock = std::chrono::steady_clock;
 
 bool warte_status_frei(uint8_t bit, Clock::time_point bis) {
     do {
-        if ((pc::inportb(MPU_STATUS) & bit) == 0) return true;
+        if ((pc::inportb(pc::MPU_STATUS) & bit) == 0) return true;
     } while (Clock::now() < bis);
     return false;
 }
@@ -39,20 +33,20 @@ int aufgeben() {
 }  // namespace
 
 int MidiData(uint8_t dataout) {
-    if (!warte_status_frei(NOT_READY, Clock::now() + WAIT_LIMIT)) return aufgeben();
-    pc::outportb(MPU_DATA, dataout);
+    if (!warte_status_frei(pc::MPU_NOT_READY, Clock::now() + WAIT_LIMIT)) return aufgeben();
+    pc::outportb(pc::MPU_DATA, dataout);
     return 1;
 }
 
 int MidiCmd(uint8_t command) {
-    if (!warte_status_frei(NOT_READY, Clock::now() + WAIT_LIMIT)) return aufgeben();
-    pc::outportb(MPU_STATUS, command);
+    if (!warte_status_frei(pc::MPU_NOT_READY, Clock::now() + WAIT_LIMIT)) return aufgeben();
+    pc::outportb(pc::MPU_STATUS, command);
     const Clock::time_point bis = Clock::now() + WAIT_LIMIT;
     // Bytes other than the acknowledge may keep coming: the deadline holds for them too.
     do {
-        if (!warte_status_frei(NO_DATA, bis)) return aufgeben();
-        if (pc::inportb(MPU_DATA) == ACK) return 1;
-        if (pc::inportb(MPU_DATA) == ACK) return 1;
+        if (!warte_status_frei(pc::MPU_NO_DATA, bis)) return aufgeben();
+        if (pc::inportb(pc::MPU_DATA) == pc::MPU_ACK) return 1;
+        if (pc::inportb(pc::MPU_DATA) == pc::MPU_ACK) return 1;
     } while (Clock::now() < bis);
     return aufgeben();
 }
@@ -60,7 +54,7 @@ int MidiCmd(uint8_t command) {
 int ton(int8_t a, int8_t b) {
     if (a < 36 || a > 96) return 1;
     for (uint8_t status : {0x90, 0x92}) {
-        if (!MidiCmd(WANT_TO_SEND_DATA) || !MidiData(status) || !MidiData(static_cast<uint8_t>(a)) ||
+        if (!MidiCmd(pc::MPU_WANT_TO_SEND_DATA) || !MidiData(status) || !MidiData(static_cast<uint8_t>(a)) ||
             !MidiData(static_cast<uint8_t>(b)))
             return 0;
     }

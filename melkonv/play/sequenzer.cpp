@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "melkonv/play/klaviatur.h"
+#include "pc/hw/pic.h"
 #include "pc/hw/pit.h"
 #include "pc/hw/speaker.h"
 
@@ -20,15 +21,12 @@ int16_t KlavWert = 0;
 
 namespace {
 
-constexpr uint16_t PIC_COMMAND = 0x20;
-constexpr uint8_t EOI = 0x20;
-constexpr uint8_t COUNTER0_SQUARE_WAVE = 0x36;  // counter 0, low then high byte, mode 3, binary
-constexpr int TIMER_VECTOR = 0x08;
+// Where the system's own timer handler is kept while NeuerTimer holds vector 8.
 constexpr int SYSTEM_TIMER_VECTOR = 0x67;
 
 // However the program ends, the timer goes back to the system and the sound stops.
 void timer_zurueck_bei_ende() {
-    if (pc::getvect(TIMER_VECTOR) == NeuerTimer) KorrigiereTimer();
+    if (pc::getvect(pc::TIMER_VECTOR) == NeuerTimer) KorrigiereTimer();
 }
 
 // Entries of length 0 come from songs whose smallest note value is not one the compiler
@@ -51,14 +49,14 @@ void midi_ton_aus() {
 
 void StelleTimerEin(pc::InterruptHandler Rout) {
     pc::disable();
-    uint32_t IZaehler = 1193180ul / Freq;
-    pc::outportb(pc::PIT_MODE, COUNTER0_SQUARE_WAVE);
+    uint32_t IZaehler = pc::PIT_HZ / Freq;
+    pc::outportb(pc::PIT_MODE, pc::PIT_COUNTER0_SQUARE_WAVE);
     // Below 18.2 Hz (tempos 40 to 47) the count needs more than 16 bits.
     if (IZaehler > 0xFFFF) pc::outportb(pc::PIT_COUNT_EXTENSION, static_cast<uint8_t>(IZaehler >> 16));
     pc::outportb(pc::PIT_COUNTER0, static_cast<uint8_t>(IZaehler & 0xFF));
     pc::outportb(pc::PIT_COUNTER0, static_cast<uint8_t>((IZaehler >> 8) & 0xFF));
-    pc::setvect(SYSTEM_TIMER_VECTOR, pc::getvect(TIMER_VECTOR));
-    pc::setvect(TIMER_VECTOR, Rout);
+    pc::setvect(SYSTEM_TIMER_VECTOR, pc::getvect(pc::TIMER_VECTOR));
+    pc::setvect(pc::TIMER_VECTOR, Rout);
     pc::enable();
     static bool exit_registered = false;
     if (!exit_registered) {
@@ -69,10 +67,10 @@ void StelleTimerEin(pc::InterruptHandler Rout) {
 
 void KorrigiereTimer() {
     pc::disable();
-    pc::outportb(pc::PIT_MODE, COUNTER0_SQUARE_WAVE);
+    pc::outportb(pc::PIT_MODE, pc::PIT_COUNTER0_SQUARE_WAVE);
     pc::outportb(pc::PIT_COUNTER0, 0);
     pc::outportb(pc::PIT_COUNTER0, 0);
-    pc::setvect(TIMER_VECTOR, pc::getvect(SYSTEM_TIMER_VECTOR));
+    pc::setvect(pc::TIMER_VECTOR, pc::getvect(SYSTEM_TIMER_VECTOR));
     pc::enable();
     // A failing interface switches output to the speaker; the sweep stops there.
     if (midid) midi_klingt = false;
@@ -136,6 +134,6 @@ void NeuerTimer() {
         // Freq / 18 is 0 below tempo 45; the system's handler then runs on every tick.
         Zaehler = static_cast<uint16_t>(std::max(Freq / 18, 1));
     } else {
-        pc::outportb(PIC_COMMAND, EOI);
+        pc::outportb(pc::PIC_COMMAND, pc::PIC_EOI);
     }
 }

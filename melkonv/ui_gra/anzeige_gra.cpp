@@ -1,3 +1,4 @@
+// The converter's display hooks drawn with GRA, and DOS names for its files.
 #include "melkonv/ui_gra/anzeige_gra.h"
 
 #include "gra/gra.h"

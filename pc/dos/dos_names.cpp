@@ -1,3 +1,4 @@
+// DOS names of host files: 8.3 checks, short aliases of long names, wildcard matching.
 #include <cstdint>
 #include <cstring>
 #include <map>

@@ -1,4 +1,7 @@
+// The host's audio stream: sources mixed into an SDL device or rendered into a WAV file.
 #include "pc/host/audio.h"
+
+#include <sndfile.h>
 
 #include <algorithm>
 #include <atomic>
@@ -42,7 +45,7 @@ struct Stream {
     std::vector<AudioSource*> sources;
     std::vector<float> mix;
     std::unique_ptr<AudioDevice> device;
-    FILE* wav = nullptr;
+    SNDFILE* wav = nullptr;
     uint64_t wav_frames = 0;
     uint64_t change_pending_ns = 0;      // steady time of the oldest change not yet rendered
     AudioLatency latency;
@@ -96,26 +99,16 @@ void pull(int16_t* out, int frames) {
     render(out, frames);
 }
 
-void put_le(FILE* f, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) std::fputc(static_cast<int>((value >> (8 * i)) & 0xFF), f);
-}
-
-void write_wav_header(FILE* f, uint64_t frames) {
-    uint32_t data = static_cast<uint32_t>(std::min<uint64_t>(frames * CHANNELS * 2, 0xFFFFFFFFu - 36));
-    std::fseek(f, 0, SEEK_SET);
-    std::fputs("RIFF", f);
-    put_le(f, 36 + data, 4);
-    std::fputs("WAVEfmt ", f);
-    put_le(f, 16, 4);
-    put_le(f, 1, 2);                               // PCM
-    put_le(f, CHANNELS, 2);
-    put_le(f, AUDIO_RATE, 4);
-    put_le(f, AUDIO_RATE * CHANNELS * 2, 4);
-    put_le(f, CHANNELS * 2, 2);
-    put_le(f, 16, 2);
-    std::fputs("data", f);
-    put_le(f, data, 4);
-    std::fseek(f, 0, SEEK_END);
+// A 16-bit PCM WAV file whose header is brought up to date after every write, so the file
+// is a valid recording of what was rendered even when the program never reaches its end.
+SNDFILE* open_wav(const std::string& path) {
+    SF_INFO format{};
+    format.samplerate = AUDIO_RATE;
+    format.channels = CHANNELS;
+    format.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* wav = sf_open(path.c_str(), SFM_WRITE, &format);
+    if (wav) sf_command(wav, SFC_SET_UPDATE_HEADER_AUTO, nullptr, SF_TRUE);
+    return wav;
 }
 
 // With audio_mutex held.
@@ -124,7 +117,7 @@ void wav_write(uint64_t frames_to_write) {
     while (frames_to_write) {
         int frames = static_cast<int>(std::min<uint64_t>(CHUNK, frames_to_write));
         render(out, frames);
-        std::fwrite(out, sizeof(int16_t) * CHANNELS, static_cast<size_t>(frames), stream.wav);
+        sf_writef_short(stream.wav, out, frames);
         stream.wav_frames += static_cast<uint64_t>(frames);
         frames_to_write -= static_cast<uint64_t>(frames);
     }
@@ -160,12 +153,11 @@ void start_stream() {
     stream.started = true;
     SoundSetting setting = sound_setting();
     if (setting.kind == SoundSetting::Kind::Wav) {
-        stream.wav = std::fopen(setting.path.c_str(), "wb");
+        stream.wav = open_wav(setting.path);
         if (!stream.wav) {
             std::fprintf(stderr, "cannot write the sound file %s\n", setting.path.c_str());
             return;
         }
-        write_wav_header(stream.wav, 0);
         stream.wav_frames = 0;
         stream.kind = setting.kind;
     } else if (setting.kind == SoundSetting::Kind::Device) {
@@ -240,8 +232,7 @@ void audio_shutdown() {
             stream.closing_left = CLOSING_FRAMES;
             wav_write(CLOSING_FRAMES);
         }
-        write_wav_header(stream.wav, stream.wav_frames);
-        std::fclose(stream.wav);
+        sf_close(stream.wav);
         stream.wav = nullptr;
     }
     stream.sources.clear();

@@ -1,3 +1,4 @@
+// The MPU-401 model: status, commands and acknowledges, MIDI bytes parsed into messages.
 #include "pc/hw/mpu401.h"
 
 #include <cstdio>
@@ -14,9 +15,6 @@
 
 namespace pc {
 namespace {
-
-constexpr uint8_t CMD_RESET = 0xFF;
-constexpr uint8_t CMD_UART = 0x3F;
 
 // Data bytes of a channel message after its status byte.
 int data_length(uint8_t status) {
@@ -144,8 +142,8 @@ struct Mpu final : PortDevice {
             parser.put(value);
             return;
         }
-        if (uart && value != CMD_RESET) return;      // UART mode knows only the reset
-        uart = value == CMD_UART;
+        if (uart && value != MPU_RESET) return;      // UART mode knows only the reset
+        uart = value == MPU_UART;
         acknowledge();
     }
 

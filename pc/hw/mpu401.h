@@ -17,6 +17,8 @@ constexpr uint8_t MPU_NOT_READY = 0x40;          // status bit 6: no byte taken 
 constexpr uint8_t MPU_NO_DATA = 0x80;            // status bit 7: nothing to read at 330h
 constexpr uint8_t MPU_ACK = 0xFE;                // the answer to every command
 constexpr uint8_t MPU_WANT_TO_SEND_DATA = 0xD0;  // the next MIDI message goes out on MIDI OUT
+constexpr uint8_t MPU_UART = 0x3F;               // into UART mode: raw MIDI, no acknowledges after
+constexpr uint8_t MPU_RESET = 0xFF;              // back to intelligent mode
 
 enum class MpuBehaviour {
     Present,    // a well-behaved interface

@@ -1,4 +1,6 @@
 // The interrupt controller, as far as the timer needs it: the end-of-interrupt command.
+#include "pc/hw/pic.h"
+
 #include "pc/devices.h"
 #include "pc/machine.h"
 #include "pc/hw/ports.h"
@@ -6,14 +8,11 @@
 namespace pc {
 namespace {
 
-constexpr uint16_t PIC_COMMAND = 0x20;
-constexpr uint8_t EOI = 0x20;
-
 struct Pic final : PortDevice {
     uint64_t eois = 0;
     uint8_t in(uint16_t) override { return 0; }  // no interrupt in service
     void out(uint16_t, uint8_t value) override {
-        if (value == EOI) ++eois;
+        if (value == PIC_EOI) ++eois;
     }
 };
 Pic pic;

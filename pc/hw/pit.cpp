@@ -20,13 +20,12 @@
 #include "pc/host/realtime.h"
 #include "pc/host/timing_log.h"
 #include "pc/machine.h"
+#include "pc/hw/pic.h"
 #include "pc/hw/ports.h"
 
 namespace pc {
 namespace {
 
-constexpr uint16_t PIC_COMMAND = 0x20;
-constexpr uint8_t EOI = 0x20;
 constexpr uint32_t STANDARD_COUNT = 0x10000;   // 18.2 Hz, the rate of an idle PC
 constexpr size_t STACK_TOUCHED = 64 * 1024;    // what the tick handler may use, faulted in at start
 
@@ -37,7 +36,7 @@ uint64_t steady_ns() {
 
 struct Pit final : PortDevice, TickSource {
     // Guarded by the machine lock.
-    uint8_t mode = 0x36;
+    uint8_t mode = PIT_COUNTER0_SQUARE_WAVE;
     bool high_next = false;
     uint8_t low = 0;
     uint8_t extension = 0;
@@ -130,7 +129,7 @@ struct Pit final : PortDevice, TickSource {
 
     void raise_irq0() {
         ++irqs;
-        geninterrupt(8);
+        geninterrupt(TIMER_VECTOR);
     }
 
     // The stack the tick handler runs on is faulted in (and locked where RLIMIT_MEMLOCK
@@ -204,7 +203,7 @@ Pit pit;
 void bios_timer_handler() {
     Guard guard;
     ++pit.bios_ticks;
-    outportb(PIC_COMMAND, EOI);
+    outportb(PIC_COMMAND, PIC_EOI);
 }
 
 uint32_t bios_tick_count() {
@@ -232,7 +231,7 @@ void pit_reset() {
         std::lock_guard<std::mutex> hold(pit.wait_mutex);
         pit.stopping = false;
     }
-    pit.mode = 0x36;
+    pit.mode = PIT_COUNTER0_SQUARE_WAVE;
     pit.high_next = false;
     pit.extension = 0;
     pit.divisor = 0;

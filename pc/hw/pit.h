@@ -18,5 +18,7 @@ constexpr uint32_t PIT_HZ = 1193180;
 constexpr uint16_t PIT_COUNTER0 = 0x40;
 constexpr uint16_t PIT_MODE = 0x43;
 constexpr uint16_t PIT_COUNT_EXTENSION = 0x48;
+// Mode byte: counter 0, low byte then high byte, mode 3 (square wave), binary.
+constexpr uint8_t PIT_COUNTER0_SQUARE_WAVE = 0x36;
 
 }  // namespace pc

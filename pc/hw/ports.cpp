@@ -4,6 +4,7 @@
 #include <array>
 
 #include "pc/devices.h"
+#include "pc/hw/pic.h"
 #include "pc/machine.h"
 
 namespace pc {
@@ -17,7 +18,7 @@ std::array<InterruptHandler, 256> vectors{};
 void vectors_reset() {
     Guard guard;
     vectors.fill(nullptr);
-    vectors[8] = bios_timer_handler;
+    vectors[TIMER_VECTOR] = bios_timer_handler;
 }
 
 uint8_t inportb(uint16_t port) {

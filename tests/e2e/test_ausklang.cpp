@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "lauf.h"
+#include "tests/support/lauf.h"
 #include "tests/support/ausklang.h"
 #include "tests/support/wav.h"
 
@@ -27,11 +27,11 @@ class Ausklang : public ::testing::TestWithParam<Weg> {};
 TEST_P(Ausklang, FadesToSilenceWhenTheProgramEndsDuringANote) {
     Lauf l = Lauf::neu(std::string("ausklang-") + GetParam().name);
     ASSERT_EQ(l.starte(MELKONV_BIN, GetParam().skript, {"PC_SOUND=wav:ende.wav"}), 0) << l.fehler;
-    const std::vector<int16_t> s = support::read_wav(l.ordner + "/ende.wav").left;
+    const std::vector<int16_t> s = test_support::read_wav(l.ordner + "/ende.wav").left;
     ASSERT_GT(s.size(), 300 * MS);
     // The note sounds at its full level until the program ends, 10 ms before the capture does.
-    EXPECT_GT(support::peak(s, s.size() - 12 * MS, s.size() - 10 * MS), 3000);
-    EXPECT_EQ(support::fade_fault(s, s.size()), "");
+    EXPECT_GT(test_support::peak(s, s.size() - 12 * MS, s.size() - 10 * MS), 3000);
+    EXPECT_EQ(test_support::fade_fault(s, s.size()), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Wege, Ausklang,
@@ -47,10 +47,10 @@ TEST(AusklangCtrlC, FadesToSilenceWhenTheProgramIsInterrupted) {
                           for (int i = 0; i < 1000 && logzeilen(l.lies("timing.log")).size() < 20; ++i) usleep(10000);
                           kill(pid, SIGINT);
                       });
-    const std::vector<int16_t> s = support::read_wav(l.ordner + "/ende.wav").left;
+    const std::vector<int16_t> s = test_support::read_wav(l.ordner + "/ende.wav").left;
     ASSERT_GT(s.size(), 300 * MS) << l.fehler;
-    EXPECT_GT(support::peak(s, s.size() - 200 * MS, s.size()), 3000) << "the program ended during a note";
-    EXPECT_EQ(support::fade_fault(s, s.size()), "");
+    EXPECT_GT(test_support::peak(s, s.size() - 200 * MS, s.size()), 3000) << "the program ended during a note";
+    EXPECT_EQ(test_support::fade_fault(s, s.size()), "");
 }
 
 // A device name no machine has: the audio library below SDL would print its complaints.

@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "lauf.h"
+#include "tests/support/lauf.h"
 #include "tests/support/echtzeit.h"
 
 namespace {
@@ -83,7 +83,7 @@ TEST(Echtzeit, RefusedTheTimerSaysSoOnceAndKeepsPlaying) {
 }
 
 TEST(Echtzeit, GrantedTheTimerSaysNothing) {
-    if (!support::realtime_allowed()) GTEST_SKIP() << "this machine grants no real-time scheduling";
+    if (!test_support::realtime_allowed()) GTEST_SKIP() << "this machine grants no real-time scheduling";
     Lauf l = Lauf::neu("echtzeit-gewaehrt");
     ASSERT_EQ(l.starte_echtzeit(MELKONV_BIN, kSpielen, {"PC_SOUND=none", "PC_MIDI=none", "PC_TIMING=log:timing.log"}), 0)
         << l.fehler;
@@ -185,7 +185,7 @@ private:
 };
 
 TEST(RealtimeKit, GrantsTheTimerWhatTheKernelsLimitsRefuse) {
-    if (!support::realtime_allowed()) GTEST_SKIP() << "this test cannot stand in for the service here";
+    if (!test_support::realtime_allowed()) GTEST_SKIP() << "this test cannot stand in for the service here";
     Lauf l = Lauf::neu("realtimekit");
     chmod(l.ordner.c_str(), 0777);
     Bus bus(l.ordner);

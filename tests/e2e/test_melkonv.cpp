@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "lauf.h"
+#include "tests/support/lauf.h"
 
 namespace {
 
@@ -74,13 +74,6 @@ std::string demo_mid(const std::string& hinweis, int tempo_us) {
 }
 
 // Pixels of a rectangle of two screenshots that differ.
-int unterschiede(const Bild& a, const Bild& b, int x1, int y1, int x2, int y2) {
-    int n = 0;
-    for (int y = y1; y <= y2; y++)
-        for (int x = x1; x <= x2; x++) n += a.at(x, y) != b.at(x, y);
-    return n;
-}
-
 uint32_t dac_rgb(int r, int g, int b) {
     auto acht = [](int v) { return static_cast<uint32_t>(v * 255 / 63); };
     return (acht(r) << 16) | (acht(g) << 8) | acht(b);

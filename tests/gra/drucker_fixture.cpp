@@ -1,3 +1,4 @@
+// The hardcopy tests' fixture: the printer port into a file of the test's folder, the bytes it received.
 #include "drucker_fixture.h"
 
 #include <stdlib.h>

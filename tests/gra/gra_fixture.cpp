@@ -1,3 +1,4 @@
+// The GRA test fixture: a fresh software PC, a working folder, GRA started and ended.
 #include "gra_fixture.h"
 
 #include <stdlib.h>

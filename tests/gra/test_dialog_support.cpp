@@ -1,3 +1,4 @@
+// Scripted users for the dialog tests and the fixture that checks the far heap comes back.
 #include "test_dialog_support.h"
 
 #include <cstdio>

@@ -1,7 +1,5 @@
 // Round trips through the virtual printer: a screen printed by laser and by needles comes
 // back as pages whose dots are the screen's non-zero pixels at the printer's scale.
-#include <png.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +9,7 @@
 #include "drucker_fixture.h"
 #include "pc/dos/prn.h"
 #include "pc/hw/vga.h"
+#include "tests/support/bild.h"
 
 namespace {
 
@@ -23,14 +22,11 @@ struct Seite {
 };
 
 Seite png_seite(const std::string& pfad) {
+    const test_support::Bild bild = test_support::lies_png(pfad);
     Seite s;
-    png_image bild{};
-    bild.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&bild, pfad.c_str())) return s;
-    bild.format = PNG_FORMAT_GRAY;
-    s.grau.resize(PNG_IMAGE_SIZE(bild));
-    if (!png_image_finish_read(&bild, nullptr, s.grau.data(), 0, nullptr)) return Seite{};
-    s.breite = int(bild.width), s.hoehe = int(bild.height);
+    if (!bild.ok) return s;
+    s.breite = bild.breite, s.hoehe = bild.hoehe;
+    for (uint32_t p : bild.rgb) s.grau.push_back(static_cast<uint8_t>(p & 0xFF));  // grey: R = G = B
     return s;
 }
 

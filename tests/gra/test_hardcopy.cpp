@@ -9,7 +9,7 @@
 #include "pc/hw/keyboard.h"
 #include "pc/host/screen.h"
 #include "pc/hw/vga.h"
-#include "tests/pc/png_reader.h"
+#include "tests/support/bild.h"
 
 namespace {
 
@@ -216,7 +216,7 @@ TEST_F(Abbruch, TheQuestionLooksAsReviewed) {
         EXPECT_EQ(AUFTRAEGE[0].drucken(), 0);
     }
     if (std::getenv("GRA_NEUE_BILDER")) std::filesystem::copy_file(bild, golden, std::filesystem::copy_options::overwrite_existing);
-    const pc_test::Png ist = pc_test::read_png(bild), soll = pc_test::read_png(golden);
+    const test_support::Bild ist = test_support::lies_png(bild), soll = test_support::lies_png(golden);
     ASSERT_TRUE(ist.ok && soll.ok);
     EXPECT_TRUE(ist.rgb == soll.rgb) << "the question differs from " << golden;
 }

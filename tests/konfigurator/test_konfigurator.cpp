@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "lauf.h"
+#include "tests/support/lauf.h"
 
 namespace fs = std::filesystem;
 

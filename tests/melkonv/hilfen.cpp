@@ -1,3 +1,4 @@
+// Shared fixtures of the converter tests: the start state and a scratch folder.
 #include "hilfen.h"
 
 #include <algorithm>

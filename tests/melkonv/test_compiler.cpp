@@ -1,3 +1,4 @@
+// Tests of the melody compiler: pitches, lengths, frequencies, staff positions, the end marker.
 #include <cstring>
 #include <string>
 

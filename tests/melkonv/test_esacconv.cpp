@@ -123,6 +123,19 @@ TEST_F(Esacconv, NumberedSongWithAnUnwritableMeterFails) {
     EXPECT_TRUE(dateien().empty());
 }
 
+// A collection named like the file of one of its songs stays; that song is not written.
+TEST_F(Esacconv, OutputThatWouldReplaceTheCollectionIsRefused) {
+    schreibe("M0002.MID", datei(MINI));
+    const Lauf l = starte("mid M0002.MID");
+    EXPECT_EQ(l.status, 1);
+    EXPECT_EQ(l.aus, "M0001.MID\nM0004.MID\n");
+    EXPECT_NE(l.fehler.find("esacconv: song 2: Die Datei M0002.MID konnte nicht geschrieben werden!\n"),
+              std::string::npos)
+        << l.fehler;
+    EXPECT_EQ(lies("M0002.MID"), datei(MINI));
+    EXPECT_EQ(lies("M0001.MID"), datei(DATEN + "/M0001.MID"));
+}
+
 TEST_F(Esacconv, TexWritesMacroAndSongFile) {
     const Lauf l = starte("tex '" + MINI + "' 1");
     EXPECT_EQ(l.status, 0);

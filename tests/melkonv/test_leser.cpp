@@ -1,3 +1,4 @@
+// Tests of the EsAC collection reader: title scan, song load and the key line.
 #include <chrono>
 #include <cstring>
 #include <filesystem>

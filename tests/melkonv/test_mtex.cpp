@@ -1,3 +1,4 @@
+// Tests of the MTeX writer: the song file and the macro file.
 #include <cstring>
 #include <string>
 

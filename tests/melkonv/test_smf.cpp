@@ -1,3 +1,4 @@
+// Tests of the Standard MIDI File writer: header, track, notes, names of the files.
 #include <cstring>
 #include <string>
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// Tests of the clocks: the virtual clock's delays, idle polls and ticks, and the real one.
 #include <gtest/gtest.h>
 
 #include <vector>

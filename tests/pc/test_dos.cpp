@@ -1,3 +1,4 @@
+// Tests of DOS: drives, directories, names and aliases, wildcard search, opening files.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// Tests of the far heap: sizes, what is left, freeing.
 #include <gtest/gtest.h>
 
 #include <vector>

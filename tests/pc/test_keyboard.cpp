@@ -1,3 +1,4 @@
+// Tests of the BIOS keyboard buffer and of the German key map.
 #include <gtest/gtest.h>
 
 #include <string_view>

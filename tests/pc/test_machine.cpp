@@ -1,3 +1,4 @@
+// Tests of the machine: settings, boot, and how a program ends on signals.
 #include <gtest/gtest.h>
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// Tests of the mouse driver's INT 33h functions and the pointer on the screen.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Tests of the picture the user sees and of the PNG files made of it.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -10,7 +11,7 @@
 #include "pc/host/screen.h"
 #include "pc/hw/vga.h"
 #include "tests/pc/pc_env.h"
-#include "tests/pc/png_reader.h"
+#include "tests/support/bild.h"
 
 namespace {
 
@@ -23,12 +24,12 @@ TEST(Png, PixelsSurviveTheRoundTripAndBytesAreRepeatable) {
     const std::string a = temp_path("a.png"), b = temp_path("b.png");
     ASSERT_TRUE(pc::write_png(a.c_str(), rgb.data(), 3, 2));
     ASSERT_TRUE(pc::write_png(b.c_str(), rgb.data(), 3, 2));
-    const pc_test::Png png = pc_test::read_png(a);
+    const test_support::Bild png = test_support::lies_png(a);
     ASSERT_TRUE(png.ok);
-    EXPECT_EQ(png.width, 3);
-    EXPECT_EQ(png.height, 2);
+    EXPECT_EQ(png.breite, 3);
+    EXPECT_EQ(png.hoehe, 2);
     EXPECT_EQ(png.rgb, rgb);
-    EXPECT_EQ(pc_test::file_bytes(a), pc_test::file_bytes(b));
+    EXPECT_EQ(test_support::datei_bytes(a), test_support::datei_bytes(b));
     std::remove(a.c_str());
     std::remove(b.c_str());
 }
@@ -52,10 +53,10 @@ TEST(Screenshot, ShowsTheScreenThroughTheDacWithThePointer) {
     pc::mouse_host_position(300, 200);
     const std::string path = temp_path("shot.png");
     ASSERT_TRUE(pc::screenshot(path.c_str()));
-    const pc_test::Png png = pc_test::read_png(path);
+    const test_support::Bild png = test_support::lies_png(path);
     ASSERT_TRUE(png.ok);
-    ASSERT_EQ(png.width, 640);
-    ASSERT_EQ(png.height, 480);
+    ASSERT_EQ(png.breite, 640);
+    ASSERT_EQ(png.hoehe, 480);
     EXPECT_EQ(png.rgb, pc::screen_rgb());
     EXPECT_EQ(png.rgb[10 * 640 + 50], 0xFF0055u);         // the rectangle in its DAC colour
     EXPECT_EQ(png.rgb[202 * 640 + 301], 0xFFFFFFu);       // inside the arrow

@@ -1,3 +1,4 @@
+// Tests of the video chip: modes, the DAC, drawing, viewports and images.
 #include <gtest/gtest.h>
 
 #include <cmath>

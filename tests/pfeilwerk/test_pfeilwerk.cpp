@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "lauf.h"
+#include "tests/support/lauf.h"
 
 namespace {
 
@@ -17,13 +17,6 @@ constexpr int X = 639, Y = 479;
 
 // Palette indices as they look: the colour bars at the bottom show each one (colour 2 is white).
 uint32_t farbe(const Bild& b, int index) { return b.at(20 * index + 30, Y - 50); }
-
-int unterschiede(const Bild& a, const Bild& b, int x1, int y1, int x2, int y2) {
-    int n = 0;
-    for (int y = y1; y <= y2; y++)
-        for (int x = x1; x <= x2; x++) n += a.at(x, y) != b.at(x, y);
-    return n;
-}
 
 // A click on grid cell (c, r) and the time the editor needs to see its release.
 std::string zelle(int c, int r) {

@@ -69,7 +69,7 @@ bool fifo_threads_become(int want) {
 }
 
 TEST_F(PlaybackTest, TimerThreadIsRealTimeWhilePlayingOnly) {
-    if (!support::realtime_allowed()) GTEST_SKIP() << "this machine grants no real-time scheduling";
+    if (!test_support::realtime_allowed()) GTEST_SKIP() << "this machine grants no real-time scheduling";
     configure("log", "log", "real");
     Klaviatura = 0;
     set_melody({{1, 400, 261}});

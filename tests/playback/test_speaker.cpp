@@ -19,7 +19,7 @@ constexpr uint64_t MS = 1000000;
 
 // Left channel of a stereo 16-bit WAV written by the stream.
 std::vector<int16_t> wav_left(const std::filesystem::path& path) {
-    support::Wav wav = support::read_wav(path.string());
+    test_support::Wav wav = test_support::read_wav(path.string());
     EXPECT_EQ(wav.declared_bytes, wav.data_bytes) << "header length";
     return wav.left;
 }
@@ -62,6 +62,17 @@ TEST_F(PlaybackTest, SpeakerAndMidiCanShareOneLog) {
     ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(got[0].text, "sound 440");
     EXPECT_EQ(got[1].text, "90 3c 7f");
+}
+
+// What a run has rendered so far is a valid recording at once: a run that never reaches
+// its end (killed, or still playing) leaves a WAV file whose header tells its length.
+TEST_F(PlaybackTest, WavFileIsValidBeforeTheStreamEnds) {
+    configure("wav:" + (dir / "out.wav").string(), "none");
+    pc::sound(441);
+    pc::clock_advance(100 * MS);
+    pc::nosound();  // renders up to now
+    EXPECT_EQ(wav_left(dir / "out.wav").size(), frame_at(100 * MS));
+    pc::playback_devices_shutdown();
 }
 
 TEST_F(PlaybackTest, ToneStartsOnTimeFadesAndKeepsItsPitch) {
@@ -140,8 +151,8 @@ TEST_F(PlaybackTest, DeviceFadesOutBeforeItCloses) {
     size_t end = left.size();
     while (end > 0 && left[end - 1] == 0) --end;
     ASSERT_GT(end, frame_at(100 * MS)) << "the tone was played";
-    EXPECT_EQ(support::fade_fault(left, std::min(end + 1, left.size())), "");
-    EXPECT_GT(support::peak(left, end - frame_at(12 * MS), end - frame_at(10 * MS)), 3000) << "at full level until the end";
+    EXPECT_EQ(test_support::fade_fault(left, std::min(end + 1, left.size())), "");
+    EXPECT_GT(test_support::peak(left, end - frame_at(12 * MS), end - frame_at(10 * MS)), 3000) << "at full level until the end";
 }
 
 TEST_F(PlaybackTest, BellRingsInTheStreamOrInTheLog) {

@@ -25,10 +25,10 @@ TEST_P(ToneSpectrum, LiesOnTheHarmonics) {
     pc::sound(hz);
     pc::clock_advance(420 * MS);
     pc::playback_devices_shutdown();
-    support::Wav wav = support::read_wav((dir / "out.wav").string());
+    test_support::Wav wav = test_support::read_wav((dir / "out.wav").string());
     const size_t from = frame_at(20 * MS), count = 16384;
     ASSERT_GE(wav.left.size(), from + count);
-    EXPECT_LE(support::off_harmonic_db(wav.left.data() + from, count, hz, pc::AUDIO_RATE), MOST_OFF_HARMONIC_DB);
+    EXPECT_LE(test_support::off_harmonic_db(wav.left.data() + from, count, hz, pc::AUDIO_RATE), MOST_OFF_HARMONIC_DB);
 }
 
 // From two octaves below the compiler's middle pitch to the top of a piano, and beyond.
@@ -55,13 +55,13 @@ TEST_F(PlaybackTest, DemonstrationMelodyLiesOnItsHarmonics) {
     play();
     run_to_tick(tick + 4, divisor);
     pc::playback_devices_shutdown();
-    support::Wav wav = support::read_wav((dir / "out.wav").string());
+    test_support::Wav wav = test_support::read_wav((dir / "out.wav").string());
     for (const Played& note : notes) {
         // The steady part: after the fade-in, before the next note's fade.
         const size_t from = frame_at(tick_ns(note.from_tick, divisor) + 5 * MS);
         const size_t to = frame_at(tick_ns(note.to_tick, divisor) - 2 * MS);
         ASSERT_LE(to, wav.left.size());
-        EXPECT_LE(support::off_harmonic_db(wav.left.data() + from, to - from, note.freq, pc::AUDIO_RATE),
+        EXPECT_LE(test_support::off_harmonic_db(wav.left.data() + from, to - from, note.freq, pc::AUDIO_RATE),
                   MOST_OFF_HARMONIC_DB)
             << note.freq << " Hz at tick " << note.from_tick;
     }

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace support {
+namespace test_support {
 
 int peak(const std::vector<int16_t>& samples, size_t from, size_t to) {
     int p = 0;
@@ -29,4 +29,4 @@ std::string fade_fault(const std::vector<int16_t>& s, size_t end) {
     return {};
 }
 
-}  // namespace support
+}  // namespace test_support

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace support {
+namespace test_support {
 
 // Looks at the 10 ms before frame `end` of a 44.1 kHz capture, in steps of 2.5 ms (longer
 // than a period of any note from 400 Hz up, so each step holds the wave's peaks): each
@@ -17,4 +17,4 @@ std::string fade_fault(const std::vector<int16_t>& samples, size_t end);
 // The loudest sample of [from, to).
 int peak(const std::vector<int16_t>& samples, size_t from, size_t to);
 
-}  // namespace support
+}  // namespace test_support

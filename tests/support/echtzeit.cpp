@@ -3,7 +3,7 @@
 
 #include <sched.h>
 
-namespace support {
+namespace test_support {
 
 bool realtime_allowed() {
     sched_param fifo{};
@@ -14,4 +14,4 @@ bool realtime_allowed() {
     return true;
 }
 
-}  // namespace support
+}  // namespace test_support

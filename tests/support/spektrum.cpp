@@ -7,7 +7,7 @@
 #include <numbers>
 #include <vector>
 
-namespace support {
+namespace test_support {
 
 double off_harmonic_db(const int16_t* samples, size_t count, double hz, int rate) {
     const int n = static_cast<int>(count);
@@ -33,4 +33,4 @@ double off_harmonic_db(const int16_t* samples, size_t count, double hz, int rate
     return all > 0 ? 10 * std::log10(std::max(off, 1e-30) / all) : 0.0;
 }
 
-}  // namespace support
+}  // namespace test_support

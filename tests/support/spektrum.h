@@ -4,11 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace support {
+namespace test_support {
 
 // 10 log10(energy off the harmonics of `hz` / all energy) of `count` samples at `rate`
 // Hz, under a four-term Blackman-Harris window; a harmonic takes the bins within 6 of its
 // frequency, DC those within 6 of 0. 0 dB for silence.
 double off_harmonic_db(const int16_t* samples, size_t count, double hz, int rate);
 
-}  // namespace support
+}  // namespace test_support

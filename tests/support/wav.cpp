@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace support {
+namespace test_support {
 
 Wav read_wav(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -24,4 +24,4 @@ Wav read_wav(const std::string& path) {
     return wav;
 }
 
-}  // namespace support
+}  // namespace test_support

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace support {
+namespace test_support {
 
 struct Wav {
     uint64_t declared_bytes = 0;   // the data chunk's length in the header
@@ -15,4 +15,4 @@ struct Wav {
 // Empty when the file is missing or shorter than a header.
 Wav read_wav(const std::string& path);
 
-}  // namespace support
+}  // namespace test_support

@@ -1,9 +1,11 @@
-#include "lauf.h"
+// Runs a program of the suite under a script in a folder of its own and reads back its files.
+#include "tests/support/lauf.h"
+
+#include "tests/support/dateien.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,22 +17,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-std::string inhalt(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return {};
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-uint32_t be32(const std::string& s, size_t at) {
-    return (uint32_t(uint8_t(s[at])) << 24) | (uint32_t(uint8_t(s[at + 1])) << 16) |
-           (uint32_t(uint8_t(s[at + 2])) << 8) | uint32_t(uint8_t(s[at + 3]));
-}
-
-}  // namespace
+using test_support::inhalt;
 
 Lauf Lauf::neu(const std::string& name) {
     Lauf l;
@@ -96,52 +83,9 @@ Bild Lauf::golden(const std::string& png) {
     return daten.bild(png);
 }
 
-// Reads the 8-bit RGB PNGs the software PC writes (any filter type).
 Bild Lauf::bild(const std::string& png) const {
-    std::string s = lies(png);
-    if (s.size() < 8 || s.compare(1, 3, "PNG") != 0) throw std::runtime_error("no PNG: " + png);
-    Bild b;
-    std::string idat;
-    for (size_t at = 8; at + 8 <= s.size();) {
-        uint32_t len = be32(s, at);
-        std::string typ = s.substr(at + 4, 4);
-        if (typ == "IHDR") {
-            b.breite = int(be32(s, at + 8));
-            b.hoehe = int(be32(s, at + 12));
-        } else if (typ == "IDAT") {
-            idat += s.substr(at + 8, len);
-        }
-        at += 12 + len;
-    }
-    const size_t zeile = size_t(b.breite) * 3 + 1;
-    std::vector<uint8_t> roh(zeile * b.hoehe);
-    uLongf n = roh.size();
-    if (uncompress(roh.data(), &n, reinterpret_cast<const Bytef*>(idat.data()), idat.size()) != Z_OK)
-        throw std::runtime_error("bad PNG data: " + png);
-    std::vector<uint8_t> vorige(zeile - 1, 0), akt(zeile - 1);
-    b.rgb.resize(size_t(b.breite) * b.hoehe);
-    for (int y = 0; y < b.hoehe; y++) {
-        const uint8_t* r = &roh[y * zeile];
-        for (size_t i = 0; i < zeile - 1; i++) {
-            int a = i >= 3 ? akt[i - 3] : 0, o = vorige[i], ao = i >= 3 ? vorige[i - 3] : 0;
-            int v = r[1 + i];
-            switch (r[0]) {
-                case 1: v += a; break;
-                case 2: v += o; break;
-                case 3: v += (a + o) / 2; break;
-                case 4: {
-                    int p = a + o - ao, pa = abs(p - a), pb = abs(p - o), pc = abs(p - ao);
-                    v += (pa <= pb && pa <= pc) ? a : (pb <= pc ? o : ao);
-                    break;
-                }
-                default: break;
-            }
-            akt[i] = uint8_t(v);
-        }
-        for (int x = 0; x < b.breite; x++)
-            b.rgb[size_t(y) * b.breite + x] = (uint32_t(akt[3 * x]) << 16) | (uint32_t(akt[3 * x + 1]) << 8) | akt[3 * x + 2];
-        vorige = akt;
-    }
+    Bild b = test_support::lies_png((fs::path(ordner) / png).string());
+    if (!b.ok) throw std::runtime_error("no PNG: " + png);
     return b;
 }
 

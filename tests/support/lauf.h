@@ -8,11 +8,10 @@
 #include <string>
 #include <vector>
 
-struct Bild {
-    int breite = 0, hoehe = 0;
-    std::vector<uint32_t> rgb;  // 0x00RRGGBB
-    uint32_t at(int x, int y) const { return rgb[static_cast<size_t>(y) * breite + x]; }
-};
+#include "tests/support/bild.h"
+
+using test_support::Bild;
+using test_support::unterschiede;
 
 struct Lauf {
     std::string ordner;    // the program's current directory, with fonts and sample data
