@@ -48,9 +48,16 @@ TEST(AusklangCtrlC, FadesToSilenceWhenTheProgramIsInterrupted) {
                           kill(pid, SIGINT);
                       });
     const std::vector<int16_t> s = test_support::read_wav(l.ordner + "/ende.wav").left;
-    ASSERT_GT(s.size(), 300 * MS) << l.fehler;
-    EXPECT_GT(test_support::peak(s, s.size() - 200 * MS, s.size()), 3000) << "the program ended during a note";
     EXPECT_EQ(test_support::fade_fault(s, s.size()), "");
+    // In real time the program may take a while from Ctrl+C to its end, silent after the
+    // note it stopped; wherever the sound ends, it was not cut: its last half millisecond is
+    // at most half as loud as the note was 2 ms before.
+    size_t ende = s.size();
+    while (ende > 0 && s[ende - 1] == 0) --ende;
+    ASSERT_GT(ende, 400 * MS) << "the note sounded until Ctrl+C; " << l.fehler;
+    const int note = test_support::peak(s, ende - 3 * MS, ende - 2 * MS);
+    EXPECT_GT(note, 3000);
+    EXPECT_LE(test_support::peak(s, ende - MS / 2, ende), note / 2);
 }
 
 // A device name no machine has: the audio library below SDL would print its complaints.
