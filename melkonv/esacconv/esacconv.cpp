@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "melkonv/core/melcore.h"
+#include "pc/dos/dos.h"
 
 namespace {
 
@@ -80,7 +81,8 @@ bool sammlung(const char* datei) {
         return false;
     }
     if (holetitel(dateiname) > 0) return true;
-    if (FILE* f = std::fopen(dateiname, "rb")) {
+    // Opened as the reader opens it, so a folder is reported as unreadable, not as empty.
+    if (FILE* f = pc::host_fopen(dateiname, "rb")) {
         std::fclose(f);
         std::fprintf(stderr, "esacconv: %s: no titles (CUT[ records) found\n", datei);
     } else {

@@ -157,6 +157,7 @@ TEST_F(Esacconv, WrongUsageAndUnreadableFilesExitWithTwo) {
         {"mid '" + MINI + "' --tempo 301", "40 to 300"},
         {"list '" + MINI + "' --tempo 100", "belongs to the mid"},
         {"list FEHLT.QVL", "cannot be read"},
+        {"list .", "cannot be read: Is a directory"},
         {"mid OHNE.QVL", "no titles"},
         {"dump OHNE.QVL 1", "no titles"},
     };
