@@ -1,15 +1,16 @@
 // Writes a generated EsAC collection of N songs for the conversion benchmark:
-//   melody_sammlung N FILE
+//   melody_sammlung N FILE [FIRST]    (signatures numbered from FIRST, default 1)
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: melody_sammlung N FILE\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: melody_sammlung N FILE [FIRST]\n");
         return 2;
     }
     const int n = std::atoi(argv[1]);
+    const int erste = argc == 4 ? std::atoi(argv[3]) : 1;
     FILE* f = std::fopen(argv[2], "wb");
     if (!f) return 1;
     static const char* const takte[] = {"1_3_5_3_", "5_4_3_2_", "1 2 3 4 5_5_", "-5_1_2_3b_", "6_5_4__",
@@ -24,7 +25,7 @@ int main(int argc, char** argv) {
     std::fputs("BENCH\r\n\r\n", f);
     for (int i = 1; i <= n; ++i) {
         std::fprintf(f, "CUT[Lied Nummer %d]\r\nTRD[erzeugt]\r\n", i);
-        std::fprintf(f, "KEY[B%05d %2d %s %s]\r\n", i, 8, tonarten[naechste(8)], metren[naechste(4)]);
+        std::fprintf(f, "KEY[B%05d %2d %s %s]\r\n", erste + i - 1, 8, tonarten[naechste(8)], metren[naechste(4)]);
         const unsigned zeilen = 3 + naechste(3);
         for (unsigned z = 0; z < zeilen; ++z) {
             std::string zeile = z == 0 ? "MEL[" : "    ";

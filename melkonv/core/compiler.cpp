@@ -230,6 +230,12 @@ int16_t alteration(const char* note, const char* tonart, int16_t moll) {
     return r == KEINE ? zeichen : regel_anwenden(r, note);
 }
 
+long bindebogen_ziel(size_t a) {
+    for (size_t v = a; v-- > 0 && v + 4 >= a;)
+        if (melo[v].hoehe < 200) return static_cast<long>(v);
+    return -1;
+}
+
 void bauearray(const char* phrasen) {
     size_t a = 0;
     for (const char* p = phrasen;; ++a) {
@@ -251,12 +257,8 @@ void bauearray(const char* phrasen) {
             n.freq = static_cast<int16_t>(std::min(523.0 * std::exp2((n.hoehe - 1) / 12.0), 32767.0));
         }
         if (hat(n.esac, '^')) {
-            for (size_t v = a; v-- > 0 && v + 4 >= a;) {
-                if (melo[v].hoehe < 200) {
-                    melo[v].lang = addiert(melo[v].lang, n.lang);
-                    break;
-                }
-            }
+            const long v = bindebogen_ziel(a);
+            if (v >= 0) melo[static_cast<size_t>(v)].lang = addiert(melo[static_cast<size_t>(v)].lang, n.lang);
         }
     }
     melo[a].hoehe = HOEHE_ENDE;

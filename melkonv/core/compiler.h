@@ -4,6 +4,9 @@
 #include <cstdint>
 
 void bauearray(const char* phrasen);
+// The entry whose duration a tie ('^') at entry a of melo lengthens: the first sounding
+// note among the four entries before it; -1 when there is none.
+long bindebogen_ziel(size_t a);
 
 // Length of the token that starts at text (0: the token is empty, the melody ends there).
 size_t tokenlaenge(const char* text);

@@ -10,12 +10,13 @@ namespace {
 std::string name_wie_gegeben(const char* name) { return name; }
 
 bool ganz_auf_den_wirt(const char* name, const std::function<bool(FILE*)>& schreiber) {
-    return pc::ganz_schreiben(wirtspfad(name), schreiber);
+    return pc::ganz_schreiben(zielpfad(name), schreiber);
 }
 
 }  // namespace
 
 std::string (*wirtspfad)(const char*) = name_wie_gegeben;
+std::string (*zielpfad)(const char*) = name_wie_gegeben;
 bool (*ausgabe_schreiben)(const char*, const std::function<bool(FILE*)>&) = ganz_auf_den_wirt;
 
 void dos_name_bereinigen(char* name) {
@@ -38,4 +39,8 @@ void ausgabename(char* name, size_t groesse, const char* endung) {
 
 bool datei_ersetzen(const char* name, const std::function<bool(FILE*)>& schreiber) {
     return ausgabe_schreiben(name, schreiber);
+}
+
+bool inhalt_ersetzen(const char* name, const std::string& inhalt) {
+    return datei_ersetzen(name, [&](FILE* f) { return std::fwrite(inhalt.data(), 1, inhalt.size(), f) == inhalt.size(); });
 }

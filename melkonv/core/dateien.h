@@ -8,6 +8,9 @@
 // The host path of a file name given by the user or made by a writer. The batch tool takes
 // names as they are; the graphical program installs the software PC's DOS name lookup.
 extern std::string (*wirtspfad)(const char* name);
+// The host path an output file of that name is written to: the batch tool writes into a
+// folder of the user's choice, the graphical program through the DOS name lookup.
+extern std::string (*zielpfad)(const char* name);
 
 // Output file names come from song data, so they must stay plain names in the current
 // folder: characters a DOS name cannot hold (path separators and drive colons among them)
@@ -28,3 +31,6 @@ extern bool (*ausgabe_schreiben)(const char* name, const std::function<bool(FILE
 // file in the same folder renamed over it). false when the file could not be created or
 // written, or schreiber failed: nothing is left behind and a file of that name stays as it was.
 bool datei_ersetzen(const char* name, const std::function<bool(FILE*)>& schreiber);
+
+// datei_ersetzen for bytes already made.
+bool inhalt_ersetzen(const char* name, const std::string& inhalt);

@@ -89,6 +89,7 @@ struct Dateikennung {
 
 std::string titel;
 std::vector<long> titelanfang;
+std::vector<std::string> titeltexte;
 Dateikennung titeldatei;
 
 Dateikennung kennung(FILE* f) {
@@ -142,6 +143,7 @@ int ziffer(char c) { return static_cast<unsigned char>(c) - '0'; }
 int32_t holetitel(const char* name) {
     titel.clear();
     titelanfang.clear();
+    titeltexte.clear();
     titeldatei = Dateikennung{};
     maxmel = 0;
     FILE* f = oeffne(name);
@@ -154,6 +156,9 @@ int32_t holetitel(const char* name) {
         if (!ist_satz(zeile, "CUT[")) continue;
         titelanfang.push_back(anfang);
         const char* text = zeile + 4;
+        std::string ganz(text, std::strcspn(text, "\n"));
+        if (!ganz.empty() && ganz.back() == ']') ganz.pop_back();
+        titeltexte.push_back(std::move(ganz));
         if (std::strlen(text) > 24) {
             titel.append(text, 23);
             titel += '\n';
@@ -167,6 +172,8 @@ int32_t holetitel(const char* name) {
 }
 
 const char* titelliste() { return titel.c_str(); }
+
+const std::string& titeltext(int n) { return titeltexte.at(static_cast<size_t>(n - 1)); }
 
 void ladelied(int32_t n) {
     FILE* f = oeffne(dateiname);

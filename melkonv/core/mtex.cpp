@@ -33,9 +33,7 @@ void zeile_f(std::string& d, const char* format, A... werte) {
 }
 
 bool schreibe_text(const char* name, const std::string& inhalt) {
-    const bool gut = datei_ersetzen(name, [&](FILE* f) {
-        return std::fwrite(inhalt.data(), 1, inhalt.size(), f) == inhalt.size();
-    });
+    const bool gut = inhalt_ersetzen(name, inhalt);
     if (!gut) {
         char text[120];
         std::snprintf(text, sizeof text, "Die Datei %s\nkonnte nicht geschrieben werden!", name);

@@ -1,168 +1,187 @@
 // esacconv: the converter core as a batch tool, for whole collections without a screen.
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "melkonv/core/melcore.h"
+#include "melkonv/esacconv/befehle.h"
+#include "melkonv/esacconv/text.h"
+#include "melkonv/esacconv/ziel.h"
 
 namespace {
 
-constexpr int OK = 0;
-constexpr int NICHT_ALLE = 1;  // some song could not be written
-constexpr int FEHLER = 2;      // usage, or a file without titles
+const char VERSION[] = "esacconv 1.1\n";
 
 const char HILFE[] =
-    "usage: esacconv list FILE\n"
-    "       esacconv dump FILE N\n"
-    "       esacconv mid FILE [N ...] [--tempo T]\n"
-    "       esacconv tex FILE N\n"
-    "       esacconv --help\n"
+    "usage: esacconv list FILE [-l] [--cp437]\n"
+    "       esacconv dump FILE N [--cp437]\n"
+    "       esacconv mid FILE [N ...] [--tempo T] [-o DIR]\n"
+    "       esacconv mid FILE... [--tempo T] [-o DIR]\n"
+    "       esacconv tex FILE N [N ...] [-o DIR]\n"
+    "       esacconv tex FILE... [-o DIR]\n"
+    "       esacconv kern FILE [N ...] [-o DIR] | FILE... [-o DIR] | FILE -\n"
+    "       esacconv xml FILE [N ...] [-o DIR] | FILE... [-o DIR]\n"
+    "       esacconv --help | --version\n"
+    "Options may stand anywhere behind the command.\n"
     "\n"
-    "Converts songs of an EsAC collection file (*.QVL) with the converter of melkonv,\n"
+    "Converts songs of EsAC collection files (*.QVL) with the converter of melkonv,\n"
     "without a screen. Songs are numbered from 1 in the order of their CUT[ records.\n"
     "\n"
     "  list  prints the title list: every title, cut to 23 characters, on its own line.\n"
+    "        -l (--long): one line per song, tab-separated: number, signature and the\n"
+    "        whole title (without CUT[ and the closing ]).\n"
     "  dump  loads song N and prints its key fields and compiled notes, tab-separated:\n"
     "        melno, cut, key, signatur, klmet, tonart, grundton, moll as NAME<TAB>value;\n"
     "        then meter<TAB>taktzae<TAB>taktnen<TAB>taktfrei<TAB>tz2<TAB>tn2<TAB>tz3<TAB>tn3;\n"
     "        then index<TAB>esac<TAB>hoehe<TAB>lang<TAB>freq<TAB>alterat<TAB>ypos for every\n"
-    "        entry up to and including the end marker.\n"
-    "  mid   writes a Standard MIDI File (SIGNATURE.MID) into the current folder for every\n"
-    "        song, or for the songs N given, in that order, and prints each written file's\n"
-    "        name. Without numbers meter warnings are silenced, as when the converter\n"
-    "        writes a whole collection; with numbers each warning is one line on standard\n"
-    "        error. --tempo T sets quarter notes per minute, 40 to 300 (default 100).\n"
-    "  tex   writes MELMACRO.TEX and the MTeX file SIGNATURE.TEX of song N into the\n"
-    "        current folder and prints the song file's name.\n"
+    "        entry up to and including the end marker. N follows melkonv's next-song\n"
+    "        rule: a number beyond the last song loads song 1, 0 loads from the first line.\n"
+    "  mid   writes a Standard MIDI File SIGNATURE.MID for every song of each FILE, or for\n"
+    "        the songs N of one FILE in that order, and prints each written file's name.\n"
+    "        The files are the ones melkonv's \"Alle\" writes; where a song's meters do not\n"
+    "        reach the file (a second or third meter, free meter written as 4/4) a line on\n"
+    "        standard error says so. --tempo T sets quarter notes per minute, 40 to 300\n"
+    "        (default 100).\n"
+    "  tex   writes MELMACRO.TEX and the MTeX file SIGNATURE.TEX of each song, chosen as\n"
+    "        for mid.\n"
+    "  kern  writes the Humdrum **kern file SIGNATURE.krn of each song, chosen as for mid:\n"
+    "        notes spelled in the song's key, ties, triplets, rests, bars, every meter of\n"
+    "        the key line (free meter as *MX), key, tonic and mode, title (OTL),\n"
+    "        signature (SCT) and phrases ({ }). With - as the only number all songs of\n"
+    "        FILE go to standard output as one stream of pieces, each after a line\n"
+    "        \"!!!!SEGMENT: SIGNATURE.krn\".\n"
+    "  xml   writes the MusicXML 3.1 file SIGNATURE.musicxml of each song, with what kern\n"
+    "        carries (a phrase end as a breath mark), for music21, MuseScore or Verovio.\n"
     "\n"
-    "A number beyond the last song loads song 1; song 0 loads from the first line of the\n"
-    "file. Messages go to standard error.\n"
-    "Exit status: 0 success; 1 some song could not be written; 2 wrong usage, or the\n"
-    "file cannot be read or holds no titles.\n";
+    "  -o DIR, --output DIR  write the files into DIR (made when missing) instead of the\n"
+    "        current folder. Names that differ only in letter case are one file, as for\n"
+    "        the DOS programs: a file of DIR with the name in other letters is replaced,\n"
+    "        and when two songs of a run write the same file, standard error tells which\n"
+    "        one is kept (the later).\n"
+    "  --cp437  list and dump print the collection's code page 437 bytes as they are;\n"
+    "        without it they print UTF-8.\n"
+    "\n"
+    "Every song number must name a song of the file (1 to the number of songs), or\n"
+    "nothing is written. Input must be a plain file. Messages go to standard error.\n"
+    "Exit status: 0 success; 1 some song, or standard output, could not be written;\n"
+    "2 wrong usage, or an input that cannot be read, is no plain file or holds no titles.\n"
+    "\n"
+    "Example: esacconv mid -o midi LIEDER1.QVL LIEDER2.QVL\n"
+    "         esacconv xml -o scores LIEDER1.QVL 12\n"
+    "         esacconv kern LIEDER1.QVL - | grep -c '^!!!!SEGMENT'\n"
+    "         esacconv list -l LIEDER1.QVL | grep -i linde\n";
 
-int falsch(const char* was) {
-    std::fprintf(stderr, "esacconv: %s\nTry 'esacconv --help'.\n", was);
+int falsch(const std::string& was) {
+    meldung(was + "\nTry 'esacconv --help'.");
     return FEHLER;
 }
 
-// A message of the converter as one line on standard error.
-void meldung_zeile(int16_t, int16_t, const char* text) {
-    std::string zeile;
-    for (const char* p = text; *p; ++p) {
-        char c = *p == '\n' ? ' ' : *p;
-        if (c == ' ' && (zeile.empty() || zeile.back() == ' ')) continue;
-        zeile += c;
-    }
-    while (!zeile.empty() && zeile.back() == ' ') zeile.pop_back();
-    std::fprintf(stderr, "esacconv: song %d: %s\n", melno, zeile.c_str());
-}
-
-bool zahl(const char* text, long min, long max, long& wert) {
+bool ziffern(const char* text) {
     if (!*text) return false;
-    char* ende;
-    errno = 0;
-    wert = std::strtol(text, &ende, 10);
-    return *ende == '\0' && errno == 0 && wert >= min && wert <= max && (*text >= '0' && *text <= '9');
+    for (const char* p = text; *p; ++p)
+        if (*p < '0' || *p > '9') return false;
+    return true;
 }
 
-void ausgabe(const char* text, size_t n) { std::fwrite(text, 1, n, stdout); }
+// A number of digits only, from min to max.
+bool zahl(const char* text, long min, long max, long& wert) {
+    if (!ziffern(text)) return false;
+    errno = 0;
+    wert = std::strtol(text, nullptr, 10);
+    return errno == 0 && wert >= min && wert <= max;
+}
 
-void ausgabe(const char* text) { ausgabe(text, std::strlen(text)); }
-
-// Opens the collection the way the front end does; false (with a message) when it holds no titles.
-bool sammlung(const char* datei) {
-    std::snprintf(dateiname, sizeof dateiname, "%s", datei);
-    if (std::strlen(datei) >= sizeof dateiname) {
-        std::fprintf(stderr, "esacconv: %s: file name too long\n", datei);
+// A collection must be a plain file: a FIFO would block the reader, a device such as
+// /dev/zero would feed it for ever, a folder holds no songs.
+bool eingabe_pruefen(const std::string& datei) {
+    struct stat st;
+    if (stat(datei.c_str(), &st) != 0) {
+        meldung(datei + ": cannot be read: " + std::strerror(errno));
         return false;
     }
-    if (holetitel(dateiname) > 0) return true;
-    if (FILE* f = std::fopen(dateiname, "rb")) {
-        std::fclose(f);
-        std::fprintf(stderr, "esacconv: %s: no titles (CUT[ records) found\n", datei);
-    } else {
-        std::fprintf(stderr, "esacconv: %s: cannot be read: %s\n", datei, std::strerror(errno));
-    }
-    return false;
+    const char* art = S_ISREG(st.st_mode)    ? nullptr
+                      : S_ISDIR(st.st_mode)  ? "a folder"
+                      : S_ISFIFO(st.st_mode) ? "a FIFO (named pipe)"
+                      : S_ISCHR(st.st_mode)  ? "a character device"
+                      : S_ISBLK(st.st_mode)  ? "a block device"
+                      : S_ISSOCK(st.st_mode) ? "a socket"
+                                             : "no plain file";
+    if (art) meldung(datei + ": is " + art + ", not a collection file");
+    return art == nullptr;
 }
 
-int liste(const char* datei) {
-    if (!sammlung(datei)) return FEHLER;
-    ausgabe(titelliste());
-    return OK;
-}
+struct Aufruf {
+    std::string befehl;
+    std::vector<std::string> dateien;
+    std::vector<long> nummern;
+    std::string ordner;
+    long tempo = 100;
+    bool lang = false;
+    bool strom = false;  // "-": onto standard output
+};
 
-void bis_zeilenende(const char* text) {
-    const char* e = std::strchr(text, '\n');
-    ausgabe(text, e ? static_cast<size_t>(e - text) : std::strlen(text));
-}
-
-int dump(const char* datei, int32_t n) {
-    if (!sammlung(datei)) return FEHLER;
-    holenaechste(n);
-    std::printf("melno\t%d\n", melno);
-    ausgabe("cut\t");
-    bis_zeilenende(cut);
-    ausgabe("\nkey\t");
-    bis_zeilenende(key);
-    ausgabe("\nsignatur\t");
-    ausgabe(signatur);
-    std::printf("\nklmet\t%d\n", EsACklmet);
-    ausgabe("tonart\t");
-    ausgabe(EsACTonArt);
-    std::printf("\ngrundton\t%d\nmoll\t%d\n", EsACGrundTon, EsACMoll);
-    std::printf("meter\t%d\t%d\t%d\t%d\t%d\t%d\t%d\n", taktzae, taktnen, taktfrei, tz2, tn2, tz3, tn3);
-    for (size_t i = 0; i < melo.size(); ++i) {
-        const EsACnoten& e = melo[i];
-        std::printf("%zu\t", i);
-        ausgabe(e.esac);
-        std::printf("\t%d\t%d\t%d\t%d\t%d\n", e.hoehe, e.lang, e.freq, e.alterat, e.ypos);
-        if (e.hoehe == HOEHE_ENDE) break;
-    }
-    return OK;
-}
-
-int mid(const char* datei, const std::vector<int32_t>& nummern, uint16_t tempo) {
-    FFreq = tempo;
-    Freq = static_cast<uint16_t>(FFreq * 24 / 60);
-    if (!sammlung(datei)) return FEHLER;
-    std::vector<int32_t> lieder = nummern;
-    if (lieder.empty())
-        for (int32_t i = 1; i <= maxmel; ++i) lieder.push_back(i);
-    // The files are written as "Alle" writes them; songs asked for by number also tell
-    // what the single conversion would have warned.
-    MsgFlag = 1;
-    int ergebnis = OK;
-    for (int32_t nummer : lieder) {
-        holenaechste(nummer);
-        char warnung[200];
-        int16_t x, y;
-        if (!nummern.empty() && midi_taktwarnung(warnung, sizeof warnung, x, y)) meldung_zeile(x, y, warnung);
-        const int16_t r = midiconv();
-        if (r == MIDI_GESCHRIEBEN) {
-            ausgabe(signatur);
-            ausgabe("\n");
-            continue;
+// The options and operands behind the command; an empty text when they are right, else
+// what is wrong.
+std::string lesen(const std::vector<const char*>& args, Aufruf& a) {
+    const bool schreibt = schreibart(a.befehl) != nullptr;
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string arg = args[i];
+        const auto wert = [&](const std::string& lang, std::string& ziel) {
+            if (arg == lang || (lang == "--output" && arg == "-o")) {
+                if (i + 1 == args.size()) return false;
+                ziel = args[++i];
+            } else {
+                ziel = arg.substr(lang.size() + 1);
+            }
+            return true;
+        };
+        std::string text;
+        if (arg == "-o" || arg == "--output" || arg.rfind("--output=", 0) == 0) {
+            if (!schreibt) return "-o belongs to the commands that write files";
+            if (!wert("--output", a.ordner) || a.ordner.empty()) return "-o needs a folder";
+        } else if (arg == "--tempo" || arg.rfind("--tempo=", 0) == 0) {
+            if (a.befehl != "mid") return "--tempo belongs to the mid command";
+            if (!wert("--tempo", text)) return "--tempo needs a value";
+            if (!zahl(text.c_str(), 40, 300, a.tempo)) return "the tempo must be a number from 40 to 300";
+        } else if (arg == "-l" || arg == "--long") {
+            if (a.befehl != "list") return arg + " belongs to the list command";
+            a.lang = true;
+        } else if (arg == "--cp437") {
+            if (a.befehl != "list" && a.befehl != "dump") return "--cp437 belongs to list and dump";
+            als_cp437 = true;
+        } else if (arg == "-" && !a.dateien.empty()) {
+            if (a.befehl != "kern") return "- (standard output) belongs to the kern command";
+            a.strom = true;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return "unknown option '" + arg + "'";
+        } else if (a.dateien.empty() || (schreibt && a.nummern.empty() && !ziffern(arg.c_str()))) {
+            a.dateien.push_back(arg);
+        } else {
+            long n;
+            // A number too large for any collection still names no song of this one.
+            if (!zahl(arg.c_str(), 0, a.befehl == "dump" ? INT32_MAX : LONG_MAX, n))
+                return "not a song number: '" + arg + "'";
+            a.nummern.push_back(n);
         }
-        ergebnis = NICHT_ALLE;
-        if (r == MIDI_TAKTART)
-            std::fprintf(stderr, "esacconv: song %d: meter %d/%d cannot be written as MIDI, %s not written\n",
-                         melno, taktzae, taktnen, signatur);
     }
-    MsgFlag = 0;
-    return ergebnis;
-}
-
-int tex(const char* datei, int32_t n) {
-    if (!sammlung(datei)) return FEHLER;
-    holenaechste(n);
-    if (mtexconvert() != TEX_GESCHRIEBEN) return NICHT_ALLE;
-    ausgabe(signatur);
-    ausgabe("\n");
-    return OK;
+    if (a.dateien.empty()) return "no collection file given";
+    if (a.befehl == "list") {
+        if (a.dateien.size() > 1 || !a.nummern.empty()) return "list takes one file";
+    } else if (a.befehl == "dump") {
+        if (a.dateien.size() > 1 || a.nummern.size() != 1) return "dump takes a file and one song number";
+    } else if (a.dateien.size() > 1 && (!a.nummern.empty() || a.strom)) {
+        return "song numbers go with a single collection file";
+    } else if (a.strom && (!a.nummern.empty() || !a.ordner.empty())) {
+        return "- stands alone: all songs of the file onto standard output";
+    }
+    return "";
 }
 
 }  // namespace
@@ -173,53 +192,42 @@ int main(int argc, char** argv) {
     std::strcpy(cut, "LEER-DATEI");
     FFreq = 100;
     Freq = static_cast<uint16_t>(FFreq * 24 / 60);
-    anzeige_meldung = meldung_zeile;
 
     std::vector<const char*> args(argv + 1, argv + argc);
     for (const char* a : args) {
-        if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
-            ausgabe(HILFE);
+        const std::string arg = a;
+        if (arg == "--help" || arg == "-h" || arg == "--version") {
+            roh_aus(arg == "--version" ? VERSION : HILFE);
+            ausgabe_pruefen();
             return OK;
         }
     }
     if (args.empty()) return falsch("no command given");
-    const std::string befehl = args[0];
-    if (befehl != "list" && befehl != "dump" && befehl != "mid" && befehl != "tex")
-        return falsch(("unknown command '" + befehl + "'").c_str());
+    Aufruf a;
+    a.befehl = args[0];
+    const Schreibart* art = schreibart(a.befehl);
+    if (!art && a.befehl != "list" && a.befehl != "dump") return falsch("unknown command '" + a.befehl + "'");
+    const std::string fehler = lesen(args, a);
+    if (!fehler.empty()) return falsch(fehler);
+    for (const std::string& d : a.dateien)
+        if (!eingabe_pruefen(d)) return FEHLER;
+    mehrere_dateien = a.dateien.size() > 1;
 
-    long tempo = 100;
-    std::vector<const char*> rest;
-    for (size_t i = 1; i < args.size(); ++i) {
-        const char* a = args[i];
-        const char* wert = nullptr;
-        if (std::strcmp(a, "--tempo") == 0) {
-            if (++i == args.size()) return falsch("--tempo needs a value");
-            wert = args[i];
-        } else if (std::strncmp(a, "--tempo=", 8) == 0) {
-            wert = a + 8;
-        } else if (a[0] == '-' && a[1] != '\0') {
-            return falsch((std::string("unknown option '") + a + "'").c_str());
-        } else {
-            rest.push_back(a);
-            continue;
-        }
-        if (befehl != "mid") return falsch("--tempo belongs to the mid command");
-        if (!zahl(wert, 40, 300, tempo)) return falsch("the tempo must be a number from 40 to 300");
+    int ergebnis;
+    if (a.befehl == "list") {
+        ergebnis = liste(a.dateien[0], a.lang);
+    } else if (a.befehl == "dump") {
+        ergebnis = dump(a.dateien[0], static_cast<int32_t>(a.nummern[0]));
+    } else if (a.strom) {
+        ergebnis = kern_strom(a.dateien[0]);
+    } else {
+        FFreq = static_cast<uint16_t>(a.tempo);
+        Freq = static_cast<uint16_t>(FFreq * 24 / 60);
+        std::vector<std::string> pfade;
+        for (const std::string& d : a.dateien) pfade.push_back(std::filesystem::absolute(d));
+        ergebnis = zielordner_setzen(a.ordner.empty() ? "." : a.ordner) ? schreiben(*art, a.dateien, pfade, a.nummern)
+                                                                        : FEHLER;
     }
-    if (rest.empty()) return falsch("no collection file given");
-    std::vector<int32_t> nummern;
-    for (size_t i = 1; i < rest.size(); ++i) {
-        long n;
-        if (!zahl(rest[i], 0, INT32_MAX, n))
-            return falsch((std::string("not a song number: '") + rest[i] + "'").c_str());
-        nummern.push_back(static_cast<int32_t>(n));
-    }
-    const char* datei = rest[0];
-    if (befehl == "list") {
-        if (!nummern.empty()) return falsch("list takes only a file");
-        return liste(datei);
-    }
-    if (befehl == "mid") return mid(datei, nummern, static_cast<uint16_t>(tempo));
-    if (nummern.size() != 1) return falsch((befehl + " takes a file and one song number").c_str());
-    return befehl == "dump" ? dump(datei, nummern[0]) : tex(datei, nummern[0]);
+    ausgabe_pruefen();
+    return ergebnis;
 }

@@ -26,4 +26,5 @@ void anzeige_gra_einrichten() {
     anzeige_fortschritt = fortschritt_gra;
     anzeige_meldung = meldung_gra;
     wirtspfad = pc::host_path;
+    zielpfad = pc::host_path;
 }

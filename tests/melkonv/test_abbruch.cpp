@@ -154,7 +154,7 @@ TEST_F(Abbruch, FileSizeLimitIsAnOrdinaryWriteFailure) {
     EXPECT_EQ(e.signal, 0) << "no SIGXFSZ";
     EXPECT_EQ(e.status, 1);
     const std::string fehler = inhalt(o / "STDERR.TXT");
-    EXPECT_NE(fehler.find("esacconv: song 8: Die Datei K00008.MID konnte nicht geschrieben werden!\n"), std::string::npos)
+    EXPECT_NE(fehler.find("esacconv: song 8 (K00008): cannot write K00008.MID: File too large\n"), std::string::npos)
         << fehler;
     const auto geschrieben = mid_dateien(o);
     size_t zu_gross = 0;

@@ -1,6 +1,10 @@
 // The batch tool as its users run it: golden output for a small collection, exit codes
 // and messages.
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -95,7 +99,10 @@ TEST_F(Esacconv, WholeCollectionWritesEveryWritableSong) {
     const Lauf l = starte("mid '" + MINI + "'");
     EXPECT_EQ(l.status, 1);
     EXPECT_EQ(l.aus, "M0001.MID\nM0002.MID\nM0004.MID\n");
-    EXPECT_EQ(l.fehler, "esacconv: song 3: meter 1/-1 cannot be written as MIDI, M0003.MID not written\n");
+    EXPECT_EQ(l.fehler,
+              "esacconv: song 2 (M0002): meters 6/8 and 2/4 given, only 6/8 written\n"
+              "esacconv: song 3: meter 1/-1 cannot be written as MIDI, M0003.MID not written\n"
+              "esacconv: song 4 (M0004): free meter, written as 4/4\n");
     for (const char* name : {"M0001.MID", "M0002.MID", "M0004.MID"})
         EXPECT_EQ(lies(name), datei(DATEN + "/" + name)) << name;
     EXPECT_EQ(dateien(), (std::vector<std::string>{"M0001.MID", "M0002.MID", "M0004.MID"}));
@@ -106,8 +113,8 @@ TEST_F(Esacconv, NumberedSongsWarnOneLineEach) {
     EXPECT_EQ(l.status, 0);
     EXPECT_EQ(l.aus, "M0002.MID\nM0004.MID\n");
     EXPECT_EQ(l.fehler,
-              "esacconv: song 2: ACHTUNG!!! Von den Taktarten 6/8 und 2/4 wurde nur 6/8 \x81" "bernommen\n"
-              "esacconv: song 4: ACHTUNG!!! Melodie ist Taktfrei und wurde f\x81r Midi in 4/4 geschrieben!\n");
+              "esacconv: song 2 (M0002): meters 6/8 and 2/4 given, only 6/8 written\n"
+              "esacconv: song 4 (M0004): free meter, written as 4/4\n");
     EXPECT_EQ(lies("M0002.MID").substr(14 + 8 + 34 + 17 + 8, 7), std::string("\0\xFF\x51\x03\x07\xA1\x20", 7));
     // The free-meter song's file is the one the whole collection gives: the warning only
     // tells, it does not change the bytes.
@@ -129,7 +136,7 @@ TEST_F(Esacconv, OutputThatWouldReplaceTheCollectionIsRefused) {
     const Lauf l = starte("mid M0002.MID");
     EXPECT_EQ(l.status, 1);
     EXPECT_EQ(l.aus, "M0001.MID\nM0004.MID\n");
-    EXPECT_NE(l.fehler.find("esacconv: song 2: Die Datei M0002.MID konnte nicht geschrieben werden!\n"),
+    EXPECT_NE(l.fehler.find("esacconv: song 2 (M0002): cannot write M0002.MID: Permission denied\n"),
               std::string::npos)
         << l.fehler;
     EXPECT_EQ(lies("M0002.MID"), datei(MINI));
@@ -171,8 +178,215 @@ TEST_F(Esacconv, WrongUsageAndUnreadableFilesExitWithTwo) {
 TEST_F(Esacconv, HelpExplainsTheCommands) {
     const Lauf l = starte("--help");
     EXPECT_EQ(l.status, 0);
-    for (const char* wort : {"list FILE", "dump FILE N", "mid FILE [N ...] [--tempo T]", "tex FILE N", "Exit status"})
+    for (const char* wort : {"list FILE", "dump FILE N", "mid FILE [N ...] [--tempo T]", "tex FILE N", "Exit status",
+                             "-o DIR", "--output", "--cp437", "-l", "mid FILE...", "Example: esacconv mid -o",
+                             "beyond the last song loads song 1", "--version"})
         EXPECT_NE(l.aus.find(wort), std::string::npos) << wort;
+}
+
+// Three songs, the first and the last with signatures that differ only in letter case, and
+// a title with an umlaut.
+const char DOPPELT[] =
+    "CUT[H\x84nschen klein]\nKEY[Q0041b  4  C 4/4]\nMEL[1 2 3 4 //]\n\n"
+    "CUT[Zweites]\nKEY[Q0041c  4  C 4/4]\nMEL[5 4 3 2 //]\n\n"
+    "CUT[Drittes]\nKEY[Q0041B  4  C 4/4]\nMEL[1_ 1_ //]\n";
+
+struct Aufruf {
+    std::string argumente;
+    int status;
+    std::string aus, fehler;
+    std::vector<std::string> dateien;  // what the run leaves in the folder, subfolders as "DIR/NAME"
+};
+
+class EsacconvTabelle : public Esacconv {
+protected:
+    void SetUp() override {
+        Esacconv::SetUp();
+        schreibe("MINI.QVL", datei(MINI));
+        schreibe("DOPPELT.QVL", crlf(DOPPELT));
+        ASSERT_EQ(mkfifo("FIFO", 0600), 0);
+        schreibe("KEINORDNER", "");
+        std::filesystem::create_directories("sperre/M0001.MID");
+    }
+    // The files of the folder behind the fixtures, subfolders included.
+    std::vector<std::string> neue_dateien() const {
+        std::vector<std::string> namen;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(ordner_)) {
+            const std::string name = std::filesystem::relative(e.path(), ordner_);
+            if (!e.is_directory() && name != "MINI.QVL" && name != "DOPPELT.QVL" && name != "FIFO" &&
+                name != "KEINORDNER")
+                namen.push_back(name);
+        }
+        std::sort(namen.begin(), namen.end());
+        return namen;
+    }
+    void pruefe(const Aufruf& a) {
+        const Lauf l = starte(a.argumente);
+        EXPECT_EQ(l.status, a.status) << a.argumente;
+        EXPECT_EQ(l.aus, a.aus) << a.argumente;
+        EXPECT_EQ(l.fehler, a.fehler) << a.argumente;
+        EXPECT_EQ(neue_dateien(), a.dateien) << a.argumente;
+    }
+};
+
+TEST_F(EsacconvTabelle, SongNumbersOutsideTheCollectionWriteNothing) {
+    const Aufruf faelle[] = {
+        {"mid MINI.QVL 999", 2, "", "esacconv: no song 999: MINI.QVL has 4 songs\n", {}},
+        {"mid MINI.QVL 1 0", 2, "", "esacconv: no song 0: MINI.QVL has 4 songs\n", {}},
+        {"mid MINI.QVL 99999999999", 2, "", "esacconv: no song 99999999999: MINI.QVL has 4 songs\n", {}},
+        {"tex MINI.QVL 5", 2, "", "esacconv: no song 5: MINI.QVL has 4 songs\n", {}},
+        {"mid -o out MINI.QVL DOPPELT.QVL 1", 2, "",
+         "esacconv: song numbers go with a single collection file\nTry 'esacconv --help'.\n", {}},
+    };
+    for (const Aufruf& a : faelle) pruefe(a);
+}
+
+TEST_F(EsacconvTabelle, DumpKeepsTheConvertersRuleForNumbers) {
+    for (const char* n : {"5", "999"}) {
+        const Lauf l = starte(std::string("dump MINI.QVL ") + n);
+        EXPECT_EQ(l.status, 0);
+        EXPECT_EQ(l.aus, datei(DATEN + "/DUMP1.TXT")) << "song " << n << " loads song 1";
+    }
+}
+
+TEST_F(EsacconvTabelle, SongsWritingOneFileAreToldAndTheLaterIsKept) {
+    pruefe({"kern DOPPELT.QVL 1 3", 0, "Q0041b.krn\nQ0041B.krn\n",
+            "esacconv: song 1 (Q0041b) and song 3 (Q0041B) both write Q0041b.krn: song 3 is kept\n", {"Q0041b.krn"}});
+    std::filesystem::remove("Q0041b.krn");
+    pruefe({"mid DOPPELT.QVL", 0, "Q0041b.MID\nQ0041c.MID\nQ0041B.MID\n",
+            "esacconv: song 1 (Q0041b) and song 3 (Q0041B) both write Q0041b.MID: song 3 is kept\n",
+            {"Q0041b.MID", "Q0041c.MID"}});
+    const std::string dritte = lies("Q0041b.MID");
+    starte("mid DOPPELT.QVL 3 -o einzeln");
+    EXPECT_EQ(dritte, lies("einzeln/Q0041B.MID"));
+    // A file of the folder in other letters is the same file for the DOS programs.
+    pruefe({"mid DOPPELT.QVL 2 -o einzeln", 0, "Q0041c.MID\n", "", {"Q0041b.MID", "Q0041c.MID", "einzeln/Q0041B.MID", "einzeln/Q0041c.MID"}});
+    schreibe("einzeln/q0041C.mid", "alt");
+    std::filesystem::remove("einzeln/Q0041c.MID");
+    pruefe({"mid DOPPELT.QVL 2 -o einzeln", 0, "Q0041c.MID\n", "",
+            {"Q0041b.MID", "Q0041c.MID", "einzeln/Q0041B.MID", "einzeln/q0041C.mid"}});
+    EXPECT_EQ(lies("einzeln/q0041C.mid"), lies("Q0041c.MID"));
+}
+
+// A signature with code page 437 letters names its file as "Alle" does: in UTF-8 on the
+// host, and one file with the same name in other letters.
+TEST_F(EsacconvTabelle, SignaturesWithUmlautsNameTheFilesAsAlleDoes) {
+    schreibe("UMLAUT.QVL", crlf("CUT[Eins]\nKEY[S\x84tze   4  C 4/4]\nMEL[1 //]\n\nCUT[Zwei]\nKEY[S\x8Etze   4  C 4/4]\nMEL[2 //]\n"));
+    pruefe({"mid -o u UMLAUT.QVL", 0, "S\x84tze.MID\nS\x8Etze.MID\n",
+            "esacconv: song 1 (S\x84tze) and song 2 (S\x8Etze) both write S\u00e4tze.MID: song 2 is kept\n",
+            {"UMLAUT.QVL", "u/S\u00e4tze.MID"}});
+}
+
+TEST_F(EsacconvTabelle, OutputFolderAndSeveralCollections) {
+    const Aufruf faelle[] = {
+        {"mid -o out/neu MINI.QVL 1", 0, "M0001.MID\n", "", {"out/neu/M0001.MID"}},
+        {"tex --output=tex MINI.QVL 1 2", 0, "M0001.TEX\nM0002.TEX\n", "",
+         {"out/neu/M0001.MID", "tex/M0001.TEX", "tex/M0002.TEX", "tex/MELMACRO.TEX"}},
+        {"mid --output alle MINI.QVL DOPPELT.QVL", 1,
+         "M0001.MID\nM0002.MID\nM0004.MID\nQ0041b.MID\nQ0041c.MID\nQ0041B.MID\n",
+         "esacconv: MINI.QVL song 2 (M0002): meters 6/8 and 2/4 given, only 6/8 written\n"
+         "esacconv: MINI.QVL song 3: meter 1/-1 cannot be written as MIDI, M0003.MID not written\n"
+         "esacconv: MINI.QVL song 4 (M0004): free meter, written as 4/4\n"
+         "esacconv: DOPPELT.QVL song 1 (Q0041b) and DOPPELT.QVL song 3 (Q0041B) both write Q0041b.MID: "
+         "DOPPELT.QVL song 3 is kept\n",
+         {"alle/M0001.MID", "alle/M0002.MID", "alle/M0004.MID", "alle/Q0041b.MID", "alle/Q0041c.MID",
+          "out/neu/M0001.MID", "tex/M0001.TEX", "tex/M0002.TEX", "tex/MELMACRO.TEX"}},
+    };
+    for (const Aufruf& a : faelle) pruefe(a);
+    EXPECT_EQ(lies("alle/M0001.MID"), datei(DATEN + "/M0001.MID"));
+}
+
+TEST_F(EsacconvTabelle, InputsAndOutputsThatAreNotWhatTheySeem) {
+    const Aufruf faelle[] = {
+        {"list FIFO", 2, "", "esacconv: FIFO: is a FIFO (named pipe), not a collection file\n", {}},
+        {"mid FIFO", 2, "", "esacconv: FIFO: is a FIFO (named pipe), not a collection file\n", {}},
+        {"list /dev/zero", 2, "", "esacconv: /dev/zero: is a character device, not a collection file\n", {}},
+        {"list .", 2, "", "esacconv: .: is a folder, not a collection file\n", {}},
+        {"mid MINI.QVL .", 2, "", "esacconv: .: is a folder, not a collection file\n", {}},
+        {"list MINI.QVL >/dev/full", 1, "", "esacconv: cannot write standard output: No space left on device\n", {}},
+        {"mid MINI.QVL 1 -o out >/dev/full", 1, "",
+         "esacconv: cannot write standard output: No space left on device\n", {"out/M0001.MID"}},
+        {"--version >/dev/full", 1, "", "esacconv: cannot write standard output: No space left on device\n",
+         {"out/M0001.MID"}},
+        {"mid MINI.QVL 1 -o KEINORDNER", 2, "", "esacconv: KEINORDNER: Not a directory, nothing written\n",
+         {"out/M0001.MID"}},
+        // What the graphical program shows in a message window stays out of the batch
+        // tool's messages, which are English.
+        {"mid MINI.QVL 1 -o sperre", 1, "", "esacconv: song 1 (M0001): cannot write M0001.MID: Permission denied\n",
+         {"out/M0001.MID"}},
+    };
+    for (const Aufruf& a : faelle) pruefe(a);
+}
+
+TEST_F(EsacconvTabelle, TextForPeople) {
+    const Aufruf faelle[] = {
+        {"list DOPPELT.QVL", 0, "H\u00e4nschen klein]\nZweites]\nDrittes]\n", "", {}},
+        {"list --cp437 DOPPELT.QVL", 0, "H\x84nschen klein]\nZweites]\nDrittes]\n", "", {}},
+        {"list -l MINI.QVL", 0,
+         "1\tM0001\tKuckuck im Walde, ein langer Titel\n2\tM0002\tMolltanz\n3\tM0003\tZwoelfachtel\n4\tM0004\tFrei\n",
+         "", {}},
+        {"list --long DOPPELT.QVL", 0, "1\tQ0041b\tH\u00e4nschen klein\n2\tQ0041c\tZweites\n3\tQ0041B\tDrittes\n", "", {}},
+        {"--version", 0, "esacconv 1.1\n", "", {}},
+        {"list -l MINI.QVL 1", 2, "", "esacconv: list takes one file\nTry 'esacconv --help'.\n", {}},
+        {"mid -l MINI.QVL", 2, "", "esacconv: -l belongs to the list command\nTry 'esacconv --help'.\n", {}},
+        {"list -o x MINI.QVL", 2, "",
+         "esacconv: -o belongs to the commands that write files\nTry 'esacconv --help'.\n", {}},
+    };
+    for (const Aufruf& a : faelle) pruefe(a);
+    const Lauf l = starte("dump DOPPELT.QVL 1");
+    EXPECT_EQ(l.aus.substr(0, 33), "melno\t1\ncut\tCUT[H\u00e4nschen klein]\n");
+}
+
+TEST_F(EsacconvTabelle, KernAndXmlWriteAsMidDoes) {
+    const Aufruf faelle[] = {
+        {"kern MINI.QVL 2 4", 0, "M0002.krn\nM0004.krn\n", "", {"M0002.krn", "M0004.krn"}},
+        // No DOS name: names in other letters are two files.
+        {"xml -o x DOPPELT.QVL", 0, "Q0041b.musicxml\nQ0041c.musicxml\nQ0041B.musicxml\n", "",
+         {"M0002.krn", "M0004.krn", "x/Q0041B.musicxml", "x/Q0041b.musicxml", "x/Q0041c.musicxml"}},
+        {"xml MINI.QVL 7", 2, "", "esacconv: no song 7: MINI.QVL has 4 songs\n",
+         {"M0002.krn", "M0004.krn", "x/Q0041B.musicxml", "x/Q0041b.musicxml", "x/Q0041c.musicxml"}},
+        {"xml MINI.QVL -", 2, "", "esacconv: - (standard output) belongs to the kern command\nTry 'esacconv --help'.\n",
+         {"M0002.krn", "M0004.krn", "x/Q0041B.musicxml", "x/Q0041b.musicxml", "x/Q0041c.musicxml"}},
+        {"kern MINI.QVL - 1", 2, "",
+         "esacconv: - stands alone: all songs of the file onto standard output\nTry 'esacconv --help'.\n",
+         {"M0002.krn", "M0004.krn", "x/Q0041B.musicxml", "x/Q0041b.musicxml", "x/Q0041c.musicxml"}},
+        {"kern --tempo 90 MINI.QVL", 2, "", "esacconv: --tempo belongs to the mid command\nTry 'esacconv --help'.\n",
+         {"M0002.krn", "M0004.krn", "x/Q0041B.musicxml", "x/Q0041b.musicxml", "x/Q0041c.musicxml"}},
+    };
+    for (const Aufruf& a : faelle) pruefe(a);
+    // The song whose meter MIDI cannot carry (12/8 read as 1/-1) is written without a meter.
+    EXPECT_EQ(starte("kern MINI.QVL 3").status, 0);
+    EXPECT_EQ(lies("M0003.krn").find("*M"), std::string::npos) << lies("M0003.krn");
+    EXPECT_EQ(starte("xml MINI.QVL 3").status, 0);
+    EXPECT_EQ(lies("M0003.musicxml").find("<time"), std::string::npos);
+}
+
+TEST_F(EsacconvTabelle, KernStreamHoldsEveryPieceOfTheFile) {
+    const Lauf l = starte("kern DOPPELT.QVL -");
+    EXPECT_EQ(l.status, 0);
+    EXPECT_EQ(l.fehler, "");
+    starte("kern -o einzeln DOPPELT.QVL 1 2");
+    starte("kern -o drittes DOPPELT.QVL 3");
+    EXPECT_EQ(l.aus, "!!!!SEGMENT: Q0041b.krn\n" + lies("einzeln/Q0041b.krn") + "!!!!SEGMENT: Q0041c.krn\n" +
+                         lies("einzeln/Q0041c.krn") + "!!!!SEGMENT: Q0041B.krn\n" + lies("drittes/Q0041B.krn"));
+    EXPECT_EQ(starte("kern DOPPELT.QVL - >/dev/full").status, 1);
+}
+
+// Every song of the sample collection still gives the files it gave before the batch tool
+// grew its options.
+TEST_F(Esacconv, SampleCollectionFilesStayByteForByte) {
+    const std::string probe = std::string(PROJECT_QUELLEN) + "/data/VOLKSLIE.QVL";
+    const std::string gold = DATEN + "/volkslie/";
+    ASSERT_EQ(starte("mid '" + probe + "' -o mid").status, 0);
+    ASSERT_EQ(starte("tex '" + probe + "' -o tex").status, 0);
+    size_t anzahl = 0;
+    for (const auto& e : std::filesystem::directory_iterator(gold)) {
+        const std::string name = e.path().filename();
+        const std::string ordner = name.ends_with(".MID") ? "mid/" : "tex/";
+        EXPECT_EQ(lies(ordner + name), datei(e.path())) << name;
+        ++anzahl;
+    }
+    EXPECT_EQ(anzahl, 31u);
 }
 
 }  // namespace

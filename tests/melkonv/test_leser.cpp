@@ -1,4 +1,6 @@
 // Tests of the EsAC collection reader: title scan, song load and the key line.
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -33,6 +35,22 @@ TEST_F(Leser, TitleListCutsLongTitlesAndKeepsShortOnesWithTheirBracket) {
     EXPECT_EQ(holetitel(dateiname), 3);
     EXPECT_EQ(maxmel, 3);
     EXPECT_EQ(std::string(titelliste()), t22 + "]\n" + t23 + "\nkurz]");
+    // The whole titles, for lists that find a song by its name.
+    EXPECT_EQ(titeltext(1), t22);
+    EXPECT_EQ(titeltext(2), t23);
+    EXPECT_EQ(titeltext(3), "kurz");
+}
+
+// A FIFO would block the reader and a device feed it for ever: only plain files are read.
+TEST_F(Leser, OnlyPlainFilesAreCollections) {
+    ASSERT_EQ(mkfifo("FIFO.QVL", 0600), 0);
+    for (const char* name : {"FIFO.QVL", "/dev/zero", "."}) {
+        EXPECT_EQ(holetitel(name), 0) << name;
+        std::strcpy(dateiname, name);
+        melo[0].hoehe = 1;
+        ladelied(1);
+        EXPECT_EQ(melo[0].hoehe, 1) << name << ": nothing loaded";
+    }
 }
 
 TEST_F(Leser, MissingFileOrNoTitlesGivesZero) {

@@ -1,0 +1,28 @@
+#!/bin/sh
+# Songs per second of `esacconv kern`, `esacconv xml` and `esacconv mid` on a generated
+# collection of 8,000 songs, each writing one file per song into an empty folder.
+#   bench/melody/notation.sh [BUILD]      (BUILD defaults to build)
+set -e
+ROOT=$(cd "$(dirname "$0")/../.." && pwd)
+BUILD=$(cd "${1:-$ROOT/build}" && pwd)
+cmake --build "$BUILD" --target esacconv melody_sammlung >/dev/null
+BIN=$BUILD/bin
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+N=8000
+"$BIN/melody_sammlung" $N "$WORK/SAMMLUNG.QVL"
+
+now() { date +%s.%N; }
+printf 'command        songs   seconds   songs/s\n'
+for art in mid kern xml; do
+  start=$(now)
+  "$BIN/esacconv" $art -o "$WORK/$art" "$WORK/SAMMLUNG.QVL" >/dev/null 2>&1 || [ $? -eq 1 ]
+  ende=$(now)
+  printf 'esacconv %-5s %5d  %8.3f  %8.0f\n' $art "$(ls "$WORK/$art" | wc -l)" \
+    "$(awk "BEGIN { print $ende - $start }")" "$(awk "BEGIN { print $N / ($ende - $start) }")"
+done
+start=$(now)
+"$BIN/esacconv" kern "$WORK/SAMMLUNG.QVL" - >/dev/null
+ende=$(now)
+printf 'esacconv kern - (one stream)  %8.3f  %8.0f\n' "$(awk "BEGIN { print $ende - $start }")" \
+  "$(awk "BEGIN { print $N / ($ende - $start) }")"

@@ -1,0 +1,27 @@
+#!/bin/sh
+# Times `esacconv mid -o` on 49 generated collections of 153 songs each (7,497 songs, the
+# size of a large public collection set): all files in one call against one call per file.
+#   bench/melody/sammlungen.sh [BUILD]      (BUILD defaults to build)
+set -e
+ROOT=$(cd "$(dirname "$0")/../.." && pwd)
+BUILD=$(cd "${1:-$ROOT/build}" && pwd)
+cmake --build "$BUILD" --target esacconv melody_sammlung >/dev/null
+BIN=$BUILD/bin
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+
+now() { date +%s.%N; }
+i=1
+while [ $i -le 49 ]; do
+  "$BIN/melody_sammlung" 153 "$WORK/S$i.QVL" $(( (i - 1) * 153 + 1 ))
+  i=$((i + 1))
+done
+cd "$WORK"
+start=$(now)
+"$BIN/esacconv" mid -o eins S*.QVL >/dev/null 2>&1 || [ $? -eq 1 ]
+mitte=$(now)
+for f in S*.QVL; do "$BIN/esacconv" mid -o einzeln "$f" >/dev/null 2>&1 || [ $? -eq 1 ]; done
+ende=$(now)
+printf 'files written: one call %s, one call per file %s\n' "$(ls eins | wc -l)" "$(ls einzeln | wc -l)"
+printf 'one call with -o:  %8.3f s\n' "$(awk "BEGIN { print $mitte - $start }")"
+printf 'one call per file: %8.3f s\n' "$(awk "BEGIN { print $ende - $mitte }")"

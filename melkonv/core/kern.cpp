@@ -1,0 +1,82 @@
+// The Humdrum **kern writer.
+//
+// Title and signature go into the reference records OTL and SCT; the meter into *M
+// (*MX for free meter), the key signature into *k[...], tonic and mode into *G: or *g:.
+// Bar lines are numbered from 1, an upbeat standing before the first; phrases are
+// marked { and }, ties [ _ ], beams L J.
+#include "melkonv/core/kern.h"
+
+#include <cstring>
+#include <string>
+
+#include "melkonv/core/anzeige.h"
+#include "melkonv/core/dateien.h"
+#include "melkonv/core/notenfolge.h"
+#include "melkonv/core/zustand.h"
+
+namespace {
+
+std::string recip(const Notenwert& w) { return w.kern + std::string(static_cast<size_t>(w.punkte), '.'); }
+
+// c is middle C, cc the octave above, C the octave below.
+std::string tonname(const Note& n) {
+    const char klein = static_cast<char>(n.stufe - 'A' + 'a');
+    std::string t = n.oktave >= 4 ? std::string(static_cast<size_t>(n.oktave - 3), klein)
+                                  : std::string(static_cast<size_t>(4 - n.oktave), n.stufe);
+    if (n.alter > 0) t += std::string(static_cast<size_t>(n.alter), '#');
+    if (n.alter < 0) t += std::string(static_cast<size_t>(-n.alter), '-');
+    return t;
+}
+
+std::string tonika(const Tonart& t) {
+    std::string s(1, t.moll ? static_cast<char>(t.tonika - 'A' + 'a') : t.tonika);
+    if (t.tonika_alter > 0) s += std::string(static_cast<size_t>(t.tonika_alter), '#');
+    if (t.tonika_alter < 0) s += std::string(static_cast<size_t>(-t.tonika_alter), '-');
+    return "*" + s + ":";
+}
+
+std::string vorzeichen(int quinten) {
+    static const char KREUZE[] = "fcgdaeb";
+    static const char BES[] = "beadgcf";
+    std::string k = "*k[";
+    for (int i = 0; i < quinten; ++i) k += std::string(1, KREUZE[i]) + "#";
+    for (int i = 0; i < -quinten; ++i) k += std::string(1, BES[i]) + "-";
+    return k + "]";
+}
+
+void wert(std::string& d, const Einheit& e) {
+    d += e.phrase_anfang ? "{" : "";
+    if (e.ein && !e.aus) d += '[';
+    d += recip(e.wert) + (e.note->pause ? "r" : tonname(*e.note));
+    if (e.ein && e.aus) d += '_';
+    if (e.aus && !e.ein) d += ']';
+    if (e.balken) d += std::strcmp(e.balken, "begin") == 0 ? "L" : std::strcmp(e.balken, "end") == 0 ? "J" : "";
+    d += e.phrase_ende ? "}\n" : "\n";
+}
+
+}  // namespace
+
+std::string kern_text() {
+    const Notensatz s = notensatz();
+    std::string d = "!!!OTL: " + s.titel + "\n!!!SCT: " + s.kennung + "\n**kern\n";
+    if (s.taktfrei) d += "*MX\n";
+    if (s.tonart.bekannt) d += vorzeichen(s.tonart.quinten) + "\n";
+    d += tonika(s.tonart) + "\n";
+    int nummer = s.auftakt ? 0 : 1;
+    for (size_t i = 0; i < s.takte.size(); ++i) {
+        const Takt& t = s.takte[i];
+        if (i > 0) d += "=" + std::to_string(nummer) + "\n";
+        else if (!s.auftakt) d += "=1-\n";
+        if (t.taktwechsel && t.nenner) d += "*M" + std::to_string(t.zaehler) + "/" + std::to_string(t.nenner) + "\n";
+        for (const Einheit& e : einheiten(t, i == 0 && s.auftakt)) wert(d, e);
+        ++nummer;
+    }
+    return d + "==\n*-\n";
+}
+
+int16_t kernconvert() {
+    const std::string d = kern_text();
+    ausgabename(signatur, sizeof signatur, ".krn");
+    anzeige_fortschritt(signatur);
+    return inhalt_ersetzen(signatur, d) ? KERN_GESCHRIEBEN : KERN_NICHT_ERSTELLT;
+}

@@ -1,0 +1,151 @@
+// The MusicXML writer (3.1, partwise), one part, one voice.
+//
+// The signature is the work number, the title the work and movement title. Durations are
+// in ticks (24 divisions to the quarter note). A phrase end is a breath mark on its last
+// note. Accidentals are printed where the key signature and the notes before in the bar
+// do not already give the pitch, as a reader of the score expects.
+#include "melkonv/core/musicxml.h"
+
+#include <map>
+#include <string>
+
+#include "melkonv/core/anzeige.h"
+#include "melkonv/core/dateien.h"
+#include "melkonv/core/notenfolge.h"
+#include "melkonv/core/zustand.h"
+
+namespace {
+
+std::string xml_text(const std::string& t) {
+    std::string d;
+    for (char c : t) {
+        switch (c) {
+            case '&': d += "&amp;"; break;
+            case '<': d += "&lt;"; break;
+            case '>': d += "&gt;"; break;
+            case '"': d += "&quot;"; break;
+            default:
+                // Control codes cannot stand in XML text.
+                if (static_cast<unsigned char>(c) < 0x20 && c != '\t') d += ' ';
+                else d += c;
+        }
+    }
+    return d;
+}
+
+// The alteration the key signature gives each step.
+std::map<char, int> vorzeichen_der_tonart(int quinten) {
+    std::map<char, int> v;
+    for (int i = 0; i < quinten && i < 7; ++i) v["FCGDAEB"[i]] = 1;
+    for (int i = 0; i < -quinten && i < 7; ++i) v["BEADGCF"[i]] = -1;
+    return v;
+}
+
+const char* vorzeichen_name(int alter) {
+    switch (alter) {
+        case 2: return "double-sharp";
+        case 1: return "sharp";
+        case 0: return "natural";
+        case -1: return "flat";
+        default: return "flat-flat";
+    }
+}
+
+struct Schreiber {
+    std::string d;
+    std::map<char, int> tonart;
+    std::map<std::string, int> im_takt;  // step and octave -> alteration shown in this bar
+    bool triole_offen = false;
+
+    void note(const Einheit& e, bool triole_weiter) {
+        const Note& n = *e.note;
+        const Notenwert& w = e.wert;
+        const bool aus = e.aus, ein = e.ein;
+        d += "      <note>\n";
+        if (n.pause) {
+            d += "        <rest/>\n";
+        } else {
+            d += "        <pitch><step>" + std::string(1, n.stufe) + "</step>";
+            if (n.alter) d += "<alter>" + std::to_string(n.alter) + "</alter>";
+            d += "<octave>" + std::to_string(n.oktave) + "</octave></pitch>\n";
+        }
+        d += "        <duration>" + std::to_string(w.dauer) + "</duration>\n";
+        if (aus) d += "        <tie type=\"stop\"/>\n";
+        if (ein) d += "        <tie type=\"start\"/>\n";
+        d += "        <voice>1</voice>\n        <type>" + std::string(w.typ) + "</type>\n";
+        for (int i = 0; i < w.punkte; ++i) d += "        <dot/>\n";
+        if (!n.pause) {
+            const std::string ort = std::string(1, n.stufe) + std::to_string(n.oktave);
+            const auto gezeigt = im_takt.find(ort);
+            const int gilt = gezeigt != im_takt.end() ? gezeigt->second : (tonart.count(n.stufe) ? tonart[n.stufe] : 0);
+            if (gilt != n.alter && !aus)
+                d += "        <accidental>" + std::string(vorzeichen_name(n.alter)) + "</accidental>\n";
+            im_takt[ort] = n.alter;
+        }
+        if (w.triole) d += "        <time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes></time-modification>\n";
+        if (e.balken) d += "        <beam number=\"1\">" + std::string(e.balken) + "</beam>\n";
+        std::string bezeichnungen;
+        if (aus) bezeichnungen += "          <tied type=\"stop\"/>\n";
+        if (ein) bezeichnungen += "          <tied type=\"start\"/>\n";
+        if (w.triole && !triole_offen) bezeichnungen += "          <tuplet type=\"start\" bracket=\"yes\"/>\n";
+        if (w.triole && !triole_weiter) bezeichnungen += "          <tuplet type=\"stop\"/>\n";
+        if (e.phrase_ende) bezeichnungen += "          <articulations><breath-mark/></articulations>\n";
+        triole_offen = w.triole && triole_weiter;
+        if (!bezeichnungen.empty()) d += "        <notations>\n" + bezeichnungen + "        </notations>\n";
+        d += "      </note>\n";
+    }
+};
+
+void attribute(Schreiber& s, const Notensatz& satz, const Takt& t, bool erster) {
+    std::string a;
+    if (erster) a += "        <divisions>24</divisions>\n";
+    if (erster && satz.tonart.bekannt)
+        a += "        <key><fifths>" + std::to_string(satz.tonart.quinten) + "</fifths><mode>" +
+             (satz.tonart.moll ? "minor" : "major") + "</mode></key>\n";
+    if (erster && satz.taktfrei) a += "        <time><senza-misura/></time>\n";
+    else if (t.taktwechsel && t.nenner)
+        a += "        <time><beats>" + std::to_string(t.zaehler) + "</beats><beat-type>" + std::to_string(t.nenner) +
+             "</beat-type></time>\n";
+    if (erster) a += "        <clef><sign>G</sign><line>2</line></clef>\n";
+    if (!a.empty()) s.d += "      <attributes>\n" + a + "      </attributes>\n";
+}
+
+}  // namespace
+
+std::string musicxml_text() {
+    const Notensatz satz = notensatz();
+    Schreiber s;
+    s.tonart = vorzeichen_der_tonart(satz.tonart.bekannt ? satz.tonart.quinten : 0);
+    s.d =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
+        "<!DOCTYPE score-partwise PUBLIC \"-//Recordare//DTD MusicXML 3.1 Partwise//EN\" "
+        "\"http://www.musicxml.org/dtds/partwise.dtd\">\n"
+        "<score-partwise version=\"3.1\">\n"
+        "  <work>\n    <work-number>" + xml_text(satz.kennung) + "</work-number>\n    <work-title>" +
+        xml_text(satz.titel) + "</work-title>\n  </work>\n"
+        "  <movement-title>" + xml_text(satz.titel) + "</movement-title>\n"
+        "  <part-list>\n    <score-part id=\"P1\"><part-name>Melodie</part-name></score-part>\n  </part-list>\n"
+        "  <part id=\"P1\">\n";
+    int nummer = satz.auftakt ? 0 : 1;
+    for (size_t i = 0; i < satz.takte.size(); ++i, ++nummer) {
+        const Takt& t = satz.takte[i];
+        s.d += "    <measure number=\"" + std::to_string(nummer) + "\"" +
+               (i == 0 && satz.auftakt ? " implicit=\"yes\"" : "") + ">\n";
+        attribute(s, satz, t, i == 0);
+        s.im_takt.clear();
+        const std::vector<Einheit> werte = einheiten(t, i == 0 && satz.auftakt);
+        for (size_t j = 0; j < werte.size(); ++j)
+            s.note(werte[j], j + 1 < werte.size() && werte[j + 1].wert.triole);
+        if (i + 1 == satz.takte.size())
+            s.d += "      <barline location=\"right\"><bar-style>light-heavy</bar-style></barline>\n";
+        s.d += "    </measure>\n";
+    }
+    return s.d + "  </part>\n</score-partwise>\n";
+}
+
+int16_t xmlconvert() {
+    const std::string d = musicxml_text();
+    ausgabename(signatur, sizeof signatur, ".musicxml");
+    anzeige_fortschritt(signatur);
+    return inhalt_ersetzen(signatur, d) ? XML_GESCHRIEBEN : XML_NICHT_ERSTELLT;
+}

@@ -1,0 +1,28 @@
+// The commands of esacconv, each on collections already checked to be plain files; each
+// returns the exit status.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+int liste(const std::string& datei, bool lang);
+// Song n by the converter's own rule of the next-song path (beyond the last: song 1).
+int dump(const std::string& datei, int32_t n);
+
+// A file writer of the converter core: it writes the current song and leaves the file's
+// name in signatur.
+struct Schreibart {
+    const char* befehl;
+    int16_t (*schreibe)();
+    int16_t geschrieben;   // its result for a written file
+    bool taktwarnungen;    // tells where the song's meters do not reach the file
+};
+const Schreibart* schreibart(const std::string& befehl);
+
+// Every song of the file onto standard output as one **kern stream of several pieces.
+int kern_strom(const std::string& datei);
+
+// Writes the songs `nummern` (all when empty) of each file, in turn; `pfade` are where the
+// files are (`dateien` are their names for the messages).
+int schreiben(const Schreibart& art, const std::vector<std::string>& dateien, const std::vector<std::string>& pfade,
+              const std::vector<long>& nummern);

@@ -1,0 +1,38 @@
+// Standard output and messages of esacconv.
+#include "melkonv/esacconv/text.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "melkonv/core/utf8.h"
+
+bool als_cp437 = false;
+bool mehrere_dateien = false;
+
+void roh_aus(const char* text, size_t n) {
+    if (std::fwrite(text, 1, n, stdout) != n) ausgabe_pruefen();
+}
+
+void roh_aus(const std::string& text) { roh_aus(text.data(), text.size()); }
+
+void text_aus(const char* text, size_t n) {
+    if (als_cp437) return roh_aus(text, n);
+    roh_aus(utf8_aus_cp437(text, n));
+}
+
+void text_aus(const std::string& text) { text_aus(text.data(), text.size()); }
+
+void ausgabe_pruefen() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return;
+    const int fehler = errno;
+    meldung(std::string("cannot write standard output: ") + std::strerror(fehler));
+    std::_Exit(NICHT_ALLE);
+}
+
+void meldung(const std::string& text) { std::fprintf(stderr, "esacconv: %s\n", text.c_str()); }
+
+std::string lied_text(const std::string& datei, int nummer) {
+    return (mehrere_dateien ? datei + " " : std::string()) + "song " + std::to_string(nummer);
+}

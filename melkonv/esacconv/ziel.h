@@ -1,0 +1,14 @@
+// Where esacconv's files go: the output folder (-o, else the current one), the names the
+// writers' files take there, and songs of one run that write the same file.
+#pragma once
+#include <string>
+
+// Makes the folder (with the folders above it) when it is missing, makes it the current
+// one and sends every output file there ("." for the current one); false with a message
+// when it is no folder or cannot be made. Called before any file is written and before
+// the collections are opened, which are then named by absolute paths.
+bool zielordner_setzen(const std::string& ordner);
+
+// Tells on standard error when the file just written by song `nummer` of `datei` (its
+// signature `kennung`, file name `name`) is one an earlier song of the run wrote too.
+void geschrieben(const std::string& datei, int nummer, const std::string& kennung, const char* name);
