@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "pc/host/audio.h"
+#include "pc/hw/blep.h"
 #include "pc/machine.h"
 #include "pc/host/midi.h"
 
@@ -29,6 +30,7 @@ void playback_devices_start() {
     started.store(true, std::memory_order_release);  // before attaching: they use ports too
     std::atexit(playback_devices_shutdown);
     attach_all();
+    blep_prepare();  // the speaker's step table, before a tick plays the first tone
 }
 
 // The timer thread first: no tick may start a sound while the outputs close. Then a

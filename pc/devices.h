@@ -9,8 +9,9 @@ namespace pc {
 // BIOS timer handler in vector 8, playback_devices_shutdown registered with atexit.
 void playback_devices_start();
 
-// Stops the timer thread and all sound; closes the audio stream and the MIDI sink (a WAV
-// file gets its final length; logs are written line by line and stay open). Safe to call
+// Stops the timer thread and all sound; closes the audio stream, faded out if it still
+// sounds, and the MIDI sink (a WAV file gets its final length; logs are written line by
+// line and stay open). Safe to call
 // twice; the devices stay down. Call it without holding the machine lock.
 void playback_devices_shutdown();
 

@@ -6,7 +6,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "pc/clock.h"
 #include "pc/devices.h"
 #include "pc/host/host.h"
+#include "pc/inheriting_mutex.h"
 #include "pc/machine_internal.h"
 #include "pc/host/screen.h"
 #include "pc/settings.h"
@@ -24,8 +24,9 @@ namespace pc {
 namespace {
 
 // Never destroyed: the timer thread may still take it while the program exits.
-std::recursive_mutex& machine_mutex() {
-    static auto* m = new std::recursive_mutex;
+// Inherits the timer thread's real-time priority while it waits for the lock.
+InheritingMutex& machine_mutex() {
+    static auto* m = new InheritingMutex(true);
     return *m;
 }
 

@@ -126,6 +126,11 @@ void load_settings() {
         else complain("PC_HEAP", v, "a number of bytes, 1..1073741824");
     }
 
+    if (const char* v = env("PC_TIMING")) {
+        if (has_prefix(v, "log:") && v[4] != '\0') s.timing = v;
+        else if (std::strcmp(v, "none") != 0) complain("PC_TIMING", v, "log:FILE or none");
+    }
+
     if (const char* v = env("PC_TIME")) {
         if (valid_time(v)) s.time = v;
         else complain("PC_TIME", v, "HH:MM:SS");

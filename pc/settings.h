@@ -14,6 +14,7 @@ struct Settings {
     std::string printer = "PRN.OUT";  // PC_PRINTER: FILE | |COMMAND | pdf:FILE | png:FOLDER
     unsigned long heap = 500000; // PC_HEAP: bytes of far heap
     std::string time = "12:00:00";    // PC_TIME: time of day at start under the virtual clock
+    std::string timing;          // PC_TIMING: log:FILE, each tick's lateness in real time; empty: none
     std::string mpu401 = "present";   // PC_MPU401: present | absent | silent | chatty | babbling
     std::string portlog;         // PC_PORTLOG: file logging every access to the MPU-401's ports; empty: none
 };

@@ -1,8 +1,8 @@
 #!/bin/sh
 # Installs the Debian packages the build and the tests need, only those missing.
 set -e
-PKGS="build-essential cmake pkg-config clang libsdl2-dev libfluidsynth-dev libasound2-dev
-      zlib1g-dev libcairo2-dev libpng-dev libsndfile1-dev python3-pil ghostscript libgtest-dev libgmock-dev
+PKGS="build-essential cmake pkg-config clang libsdl2-dev libfluidsynth-dev libasound2-dev libdbus-1-dev dbus-daemon
+      zlib1g-dev libfftw3-dev libcairo2-dev libpng-dev libsndfile1-dev python3-pil ghostscript libgtest-dev libgmock-dev
       libbenchmark-dev timgm6mb-soundfont xvfb xauth python3-venv nodejs librsvg2-bin"
 missing=""
 for p in $PKGS; do

@@ -1,7 +1,8 @@
 // Real-time playback: how exactly the notes start, how long a note takes to reach the
 // audio stream, and what playing costs in CPU time.
 //
-//   playback_bench [seconds]     (default 32)
+//   playback_bench [seconds]          (default 32)
+//   playback_bench --busy [seconds]   (default 60)
 //
 // Run 1 plays a melody of that length through the MPU-401 into the MIDI log and compares
 // every note-on with its ideal time, tick number x 1/Freq from the start. Run 2 plays it
@@ -11,7 +12,17 @@
 // tone on the speaker (as melkonv's demo melody plays one), and reports the longest time
 // one tick handler ran (holding the machine lock) and when the first note reached the
 // synthesizer.
+//
+// With --busy only run 1 is made, twice (the main loop idle, then working under the machine
+// lock as melkonv's does) while every core of the machine runs a
+// busy loop of a process of its own (as a build or a browser would keep them); the report
+// says which scheduling the timer thread was granted.
 #include "bench/cpu_time.h"
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -28,8 +39,10 @@
 #include "pc/host/audio.h"
 #include "pc/clock.h"
 #include "pc/devices.h"
+#include "pc/host/realtime.h"
 #include "pc/machine.h"
 #include "pc/host/midi.h"
+#include "pc/hw/vga.h"
 #include "pc/hw/pic.h"
 #include "pc/settings.h"
 #include "pc/hw/speaker.h"
@@ -85,7 +98,10 @@ void timed_tick() {
     longest_tick_ns = std::max(longest_tick_ns, pc::now_ns() - start);
 }
 
-Run play_through() {
+// With `drawing`, the main loop works as melkonv's does while it polls its controls: it
+// reads a row of the screen under the machine lock (some tens of microseconds, about one
+// drawing of a key) between polls. Otherwise it idles.
+Run play_through(bool drawing = false) {
     ZZZ = 0;
     ZZaehler = 1;
     Zaehler = 1;
@@ -96,10 +112,14 @@ Run play_through() {
     const auto wall0 = std::chrono::steady_clock::now();
     const uint64_t start = pc::now_ns();
     StelleTimerEin(timed_tick);
-    // The main loop of the player idles meanwhile, as melkonv's does between polls.
     while (pc::getvect(pc::TIMER_VECTOR) == timed_tick) {
         pc::poll_host(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!drawing) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue;
+        }
+        pc::Guard guard;
+        for (int x = 0; x < pc::SCREEN_W; ++x) pc::getpixel(x, 0);
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
     return {start, wall, cpu_seconds() - cpu0};
@@ -110,7 +130,7 @@ double percentile(std::vector<double> v, double p) {
     return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1))];
 }
 
-void timing_run(double seconds) {
+void timing_run(double seconds, bool drawing = false) {
     const std::string log = "/tmp/playback_bench_midi_" + std::to_string(getpid()) + ".log";
     setenv("PC_SOUND", "none", 1);
     setenv("PC_MIDI", ("log:" + log).c_str(), 1);
@@ -119,7 +139,7 @@ void timing_run(double seconds) {
     midid = 1;
     pcpieps = 0;
     std::vector<uint64_t> ticks = build_melody(seconds);
-    Run run = play_through();
+    Run run = play_through(drawing);
 
     std::ifstream in(log);
     std::string line;
@@ -159,14 +179,34 @@ void timing_run(double seconds) {
     for (size_t k = 0; k < tick_times.size(); ++k)
         late.push_back(static_cast<double>(tick_times[k] - run.start_ns) / 1e6 -
                        static_cast<double>(k + 1) * 1000.0 * divisor / 1193180.0);
-    std::printf("MIDI log, tempo %u (Freq %u Hz), %zu notes over %.1f s\n", FFreq, Freq, ticks.size(), run.wall_s);
-    std::printf("  onset error vs tick x 1/Freq:     median %.3f ms, worst %.3f ms, drift %+.3f ms\n",
-                percentile(err_ideal, 0.5), percentile(err_ideal, 1.0), drift(period_ideal));
-    std::printf("  onset error vs tick x timer period: median %.3f ms, worst %.3f ms, drift %+.3f ms\n",
-                percentile(err_pit, 0.5), percentile(err_pit, 1.0), drift(period_pit));
+    std::printf("MIDI log, tempo %u (Freq %u Hz), %zu notes over %.1f s, the main loop %s\n", FFreq, Freq, ticks.size(),
+                run.wall_s, drawing ? "reading the screen under the machine lock" : "idle");
+    std::printf("  onset error vs tick x 1/Freq:     median %.3f ms, 99th %.3f ms, worst %.3f ms, drift %+.3f ms\n",
+                percentile(err_ideal, 0.5), percentile(err_ideal, 0.99), percentile(err_ideal, 1.0), drift(period_ideal));
+    std::printf("  onset error vs tick x timer period: median %.3f ms, 99th %.3f ms, worst %.3f ms, drift %+.3f ms\n",
+                percentile(err_pit, 0.5), percentile(err_pit, 0.99), percentile(err_pit, 1.0), drift(period_pit));
     std::printf("  tick lateness (%zu ticks):         median %.3f ms, 99th %.3f ms, worst %.3f ms\n", late.size(),
                 percentile(late, 0.5), percentile(late, 0.99), percentile(late, 1.0));
     std::printf("  CPU time while playing: %.3f s (%.2f %% of one core)\n", run.cpu_s, 100.0 * run.cpu_s / run.wall_s);
+    const pc::Scheduling got = pc::realtime_granted();
+    std::printf("  timer thread: %s\n", got == pc::Scheduling::RealTime ? "real-time scheduling granted (SCHED_FIFO)"
+                                     : got == pc::Scheduling::Raised   ? "real-time refused, nice value lowered"
+                                                                        : "real-time refused, ordinary thread");
+}
+
+// One process per core that spins until it is killed.
+std::vector<pid_t> keep_every_core_busy() {
+    std::vector<pid_t> spinners;
+    for (long i = 0; i < sysconf(_SC_NPROCESSORS_ONLN); ++i) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the benchmark
+            volatile unsigned long n = 0;
+            for (;;) n = n + 1;
+        }
+        spinners.push_back(pid);
+    }
+    return spinners;
 }
 
 void latency_run(double seconds) {
@@ -228,12 +268,24 @@ void synthesizer_run(double seconds, bool tone_first) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const double seconds = argc > 1 ? std::atof(argv[1]) : 32.0;
+    const bool busy = argc > 1 && std::string(argv[1]) == "--busy";
+    const int number_at = busy ? 2 : 1;
+    const double seconds = argc > number_at ? std::atof(argv[number_at]) : busy ? 60.0 : 32.0;
     setenv("PC_VIDEO", "headless", 1);
     setenv("PC_CLOCK", "real", 1);
     pc::boot("playback_bench");
     FFreq = 100;
     Freq = 40;
+    if (busy) {
+        std::vector<pid_t> spinners = keep_every_core_busy();
+        std::printf("every core busy (%zu spinning processes)\n", spinners.size());
+        timing_run(seconds);
+        timing_run(seconds, true);
+        for (pid_t pid : spinners) kill(pid, SIGKILL);
+        for (pid_t pid : spinners) waitpid(pid, nullptr, 0);
+        pc::shutdown();
+        return 0;
+    }
     timing_run(seconds);
     latency_run(std::min(seconds, 10.0));
     synthesizer_run(std::min(seconds, 5.0), false);

@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <numbers>
+#include <thread>
 #include <vector>
 
 #include "pc/clock.h"
@@ -20,6 +23,12 @@ namespace {
 
 constexpr int CHANNELS = 2;
 constexpr int CHUNK = 1024;               // frames rendered at a time into a WAV file
+// However a program ends, the stream fades out over 10 ms before the device or the file
+// closes, so the last tone does not stop with a click.
+constexpr int CLOSING_FRAMES = AUDIO_RATE / 100;
+// A stream whose last 64 frames were silence has nothing left to fade.
+constexpr int QUIET_FRAMES = 64;
+constexpr auto LONGEST_CLOSING = std::chrono::milliseconds(200);
 
 uint64_t steady_ns() {
     return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -29,7 +38,7 @@ uint64_t steady_ns() {
 // The stream. `started`, `kind` and the WAV file are guarded by the machine lock as well
 // as by audio_mutex; the sources and the latency figures by audio_mutex.
 struct Stream {
-    std::mutex mutex;
+    InheritingMutex mutex;               // the timer thread may wait for the device's pull
     bool started = false;
     bool down = false;                   // shut down: never starts again
     SoundSetting::Kind kind = SoundSetting::Kind::None;
@@ -40,23 +49,46 @@ struct Stream {
     uint64_t wav_frames = 0;
     uint64_t change_pending_ns = 0;      // steady time of the oldest change not yet rendered
     AudioLatency latency;
+    int closing_left = -1;               // frames of the closing fade still to come; -1: not closing
+    int quiet_frames = QUIET_FRAMES;     // silent frames at the end of what was rendered, up to QUIET_FRAMES
+    uint64_t closed_frames = 0;          // rendered after the closing fade, all silence
 };
 Stream stream;
 std::atomic<bool> muted{false};
+
+// 1 until the stream closes; then a half cosine down to 0 over CLOSING_FRAMES.
+float closing_gain() {
+    if (stream.closing_left < 0) return 1.0f;
+    if (stream.closing_left == 0) {
+        ++stream.closed_frames;
+        return 0.0f;
+    }
+    const double left = static_cast<double>(stream.closing_left--) / CLOSING_FRAMES;
+    return static_cast<float>(0.5 - 0.5 * std::cos(std::numbers::pi * left));
+}
 
 void render(int16_t* out, int frames) {
     stream.mix.assign(static_cast<size_t>(frames) * CHANNELS, 0.0f);
     for (AudioSource* source : stream.sources) source->render(stream.mix.data(), frames);
     bool silent = muted.load(std::memory_order_relaxed);
-    for (size_t i = 0; i < stream.mix.size(); ++i) {
-        float v = silent ? 0.0f : std::clamp(stream.mix[i], -1.0f, 1.0f);
-        out[i] = static_cast<int16_t>(v * 32767.0f);
+    for (size_t f = 0; f < static_cast<size_t>(frames); ++f) {
+        const float gain = closing_gain();
+        bool quiet = true;
+        for (size_t c = 0; c < CHANNELS; ++c) {
+            const size_t i = f * CHANNELS + c;
+            float v = silent ? 0.0f : std::clamp(stream.mix[i] * gain, -1.0f, 1.0f);
+            out[i] = static_cast<int16_t>(v * 32767.0f);
+            quiet = quiet && out[i] == 0;
+        }
+        stream.quiet_frames = quiet ? std::min(stream.quiet_frames + 1, QUIET_FRAMES) : 0;
     }
 }
 
+bool sounding() { return stream.quiet_frames < QUIET_FRAMES; }
+
 // The device's pull, on its own thread.
 void pull(int16_t* out, int frames) {
-    std::lock_guard<std::mutex> hold(stream.mutex);
+    std::lock_guard<InheritingMutex> hold(stream.mutex);
     if (stream.change_pending_ns) {
         uint64_t waited = steady_ns() - stream.change_pending_ns;
         stream.latency.changes++;
@@ -80,14 +112,39 @@ SNDFILE* open_wav(const std::string& path) {
 }
 
 // With audio_mutex held.
-void wav_catch_up() {
-    uint64_t target = static_cast<uint64_t>(static_cast<unsigned __int128>(now_ns()) * AUDIO_RATE / 1000000000u);
+void wav_write(uint64_t frames_to_write) {
     int16_t out[CHUNK * CHANNELS];
-    while (stream.wav_frames < target) {
-        int frames = static_cast<int>(std::min<uint64_t>(CHUNK, target - stream.wav_frames));
+    while (frames_to_write) {
+        int frames = static_cast<int>(std::min<uint64_t>(CHUNK, frames_to_write));
         render(out, frames);
         sf_writef_short(stream.wav, out, frames);
         stream.wav_frames += static_cast<uint64_t>(frames);
+        frames_to_write -= static_cast<uint64_t>(frames);
+    }
+}
+
+// With audio_mutex held.
+void wav_catch_up() {
+    uint64_t target = static_cast<uint64_t>(static_cast<unsigned __int128>(now_ns()) * AUDIO_RATE / 1000000000u);
+    if (stream.wav_frames < target) wav_write(target - stream.wav_frames);
+}
+
+// The device plays the closing fade and a little silence after it (its own buffers
+// drain meanwhile), then may close. With the machine lock held.
+void fade_device_out() {
+    unsigned buffer;
+    {
+        std::lock_guard<InheritingMutex> hold(stream.mutex);
+        if (!sounding()) return;
+        stream.closing_left = CLOSING_FRAMES;
+        stream.closed_frames = 0;
+        buffer = stream.latency.device_frames;
+    }
+    const auto give_up = std::chrono::steady_clock::now() + LONGEST_CLOSING;
+    while (std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::lock_guard<InheritingMutex> hold(stream.mutex);
+        if (stream.closed_frames >= 2 * static_cast<uint64_t>(buffer)) return;
     }
 }
 
@@ -106,7 +163,10 @@ void start_stream() {
     } else if (setting.kind == SoundSetting::Kind::Device) {
         const AudioDriver* driver = find_driver(audio_drivers(), setting.path);
         if (driver) stream.device = driver->open(pull);
-        if (!stream.device) return;
+        if (!stream.device) {
+            std::fprintf(stderr, "no audio device: sound is off\n");
+            return;
+        }
         stream.latency.device_frames = stream.device->buffer_frames();
         stream.kind = setting.kind;
     }
@@ -140,13 +200,13 @@ bool audio_attach(AudioSource* source) {
     if (stream.down) return false;
     if (!stream.started) start_stream();
     if (stream.kind == SoundSetting::Kind::None) return false;
-    std::unique_lock<std::mutex> hold = audio_change();
+    std::unique_lock<InheritingMutex> hold = audio_change();
     stream.sources.push_back(source);
     return true;
 }
 
-std::unique_lock<std::mutex> audio_change() {
-    std::unique_lock<std::mutex> hold(stream.mutex);
+std::unique_lock<InheritingMutex> audio_change() {
+    std::unique_lock<InheritingMutex> hold(stream.mutex);
     if (stream.wav) wav_catch_up();
     else if (!stream.change_pending_ns) stream.change_pending_ns = steady_ns();
     return hold;
@@ -155,16 +215,23 @@ std::unique_lock<std::mutex> audio_change() {
 void audio_mute() { muted.store(true, std::memory_order_relaxed); }
 
 AudioLatency audio_latency() {
-    std::lock_guard<std::mutex> hold(stream.mutex);
+    std::lock_guard<InheritingMutex> hold(stream.mutex);
     return stream.latency;
 }
 
 void audio_shutdown() {
     Guard guard;
-    stream.device.reset();  // waits for a pull in progress
-    std::lock_guard<std::mutex> hold(stream.mutex);
+    if (stream.device) {
+        fade_device_out();
+        stream.device.reset();  // waits for a pull in progress
+    }
+    std::lock_guard<InheritingMutex> hold(stream.mutex);
     if (stream.wav) {
         wav_catch_up();
+        if (sounding()) {
+            stream.closing_left = CLOSING_FRAMES;
+            wav_write(CLOSING_FRAMES);
+        }
         sf_close(stream.wav);
         stream.wav = nullptr;
     }
@@ -176,11 +243,13 @@ void audio_shutdown() {
 void audio_reset() {
     audio_shutdown();
     Guard guard;
-    std::lock_guard<std::mutex> hold(stream.mutex);
+    std::lock_guard<InheritingMutex> hold(stream.mutex);
     stream.down = false;
     stream.started = false;
     stream.latency = AudioLatency{};
     stream.change_pending_ns = 0;
+    stream.closing_left = -1;
+    stream.quiet_frames = QUIET_FRAMES;
     muted.store(false);
 }
 

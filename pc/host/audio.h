@@ -1,11 +1,15 @@
 // The host's audio stream: 44100 stereo frames a second, 16-bit, into which the speaker
 // voice, the bell and the synthesizer are mixed. PC_SOUND chooses where it goes: an SDL
-// audio device (silent when there is none), a WAV file rendered in step with the clock
-// (real or virtual), or nowhere (log, none). The stream starts on first use.
+// audio device (without one: "no audio device: sound is off" once, then silence), a WAV
+// file rendered in step with the clock (real or virtual), or nowhere (log, none). The
+// stream starts on first use; when it closes while it still sounds, it fades out over
+// 10 ms first (in a WAV file those frames follow the clock's present).
 #pragma once
 #include <cstdint>
 #include <mutex>
 #include <string>
+
+#include "pc/inheriting_mutex.h"
 
 namespace pc {
 
@@ -34,7 +38,7 @@ bool audio_attach(AudioSource* source);
 
 // Held while a source changes what it plays. With a WAV stream the frames up to the
 // clock's present are rendered first, so that the change lands at its exact time.
-std::unique_lock<std::mutex> audio_change();
+std::unique_lock<InheritingMutex> audio_change();
 
 // Every frame from now on is silence (crash signals: no lock is taken).
 void audio_mute();

@@ -1,6 +1,7 @@
 // The SDL audio device: pulls the stream's frames in small buffers on SDL's audio thread.
 #include <SDL.h>
 
+#include "pc/host/alsa_quiet.h"
 #include "pc/host/audio.h"
 #include "pc/host/drivers.h"
 
@@ -19,7 +20,10 @@ public:
         SDL_CloseAudioDevice(device_);  // waits for a callback in progress
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
+    // Without a device the libraries below SDL would print their own complaints; the
+    // stream says in one line that sound is off.
     bool open() {
+        AlsaQuiet quiet;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
         SDL_AudioSpec want{}, have{};
         want.freq = AUDIO_RATE;

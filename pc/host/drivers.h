@@ -1,5 +1,6 @@
 // The host drivers a program is linked with: one table each for the window, the audio
-// device, the MIDI sinks and the virtual printers. Which tables exist is decided by the link: a program linked
+// device, the MIDI sinks, the services that grant real-time scheduling and the virtual
+// printers. Which tables exist is decided by the link: a program linked
 // with pc_host gets the SDL window, the SDL audio device, the synthesizer and ALSA; one
 // linked with pc_headless gets only what needs no host library. The order of the rows is
 // the order in which a default is looked for.
@@ -41,6 +42,13 @@ struct MidiDriver {
     bool by_default;  // tried, in table order, when PC_MIDI is not set
 };
 
+// A service that grants a thread real-time scheduling (SCHED_FIFO at `priority`) on the
+// kernel's behalf when the thread's own limits do not allow it.
+struct RealtimeDriver {
+    const char* name;
+    bool (*make_realtime)(long thread_id, int priority);
+};
+
 struct PrinterDriver {
     const char* name;                    // PC_PRINTER, before its first ':'
     std::unique_ptr<Printer> (*open)(const std::string& arg);  // `arg`: what follows the ':'
@@ -49,6 +57,7 @@ struct PrinterDriver {
 std::span<const VideoDriver> video_drivers();
 std::span<const AudioDriver> audio_drivers();
 std::span<const MidiDriver> midi_drivers();
+std::span<const RealtimeDriver> realtime_drivers();
 std::span<const PrinterDriver> printer_drivers();
 
 // The row of that name, null when the program has none.
@@ -68,6 +77,8 @@ std::unique_ptr<AudioDevice> open_sdl_audio(AudioPull pull);
 std::unique_ptr<MidiSink> open_fluidsynth_sink(const std::string& soundfont, bool asked);
 // `address` CLIENT:PORT to connect to, empty for none.
 std::unique_ptr<MidiSink> open_alsa_sink(const std::string& address, bool asked);
+// RealtimeKit on the system bus.
+bool rtkit_make_thread_realtime(long thread_id, int priority);
 // The virtual printer with its pages as one PDF file, or as PNG files in a folder.
 std::unique_ptr<Printer> open_pdf_printer(const std::string& file);
 std::unique_ptr<Printer> open_png_printer(const std::string& folder);

@@ -20,6 +20,7 @@ constexpr PrinterDriver PRINTERS[] = {
 std::span<const VideoDriver> video_drivers() { return VIDEO; }
 std::span<const AudioDriver> audio_drivers() { return SOUND_AUDIO; }
 std::span<const MidiDriver> midi_drivers() { return SOUND_MIDI; }
+std::span<const RealtimeDriver> realtime_drivers() { return SOUND_REALTIME; }
 std::span<const PrinterDriver> printer_drivers() { return PRINTERS; }
 
 }  // namespace pc

@@ -1,4 +1,4 @@
-// The audio device and MIDI sink rows of every program linked with the host's sound
+// The audio device, MIDI sink and real-time service rows of every program linked with the host's sound
 // libraries, with a window (drivers_host.cpp) or without one (drivers_sound.cpp).
 #pragma once
 #include "pc/host/drivers.h"
@@ -12,5 +12,6 @@ inline constexpr MidiDriver SOUND_MIDI[] = {
     {"alsa", open_alsa_sink, false, true},
     {"log", open_log_sink, false, false},
 };
+inline constexpr RealtimeDriver SOUND_REALTIME[] = {{"rtkit", rtkit_make_thread_realtime}};
 
 }  // namespace pc

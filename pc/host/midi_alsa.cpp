@@ -5,14 +5,11 @@
 #include <cstdio>
 
 #include "pc/machine.h"
+#include "pc/host/alsa_quiet.h"
 #include "pc/host/drivers.h"
 
 namespace pc {
 namespace {
-
-// The library would print its own complaint about a missing sequencer device; the sink
-// says in one line what it could not do instead.
-void quiet(const char*, int, const char*, int, const char*, ...) {}
 
 struct AlsaSink final : MidiSink {
     snd_seq_t* seq = nullptr;
@@ -25,11 +22,14 @@ struct AlsaSink final : MidiSink {
     }
 
     bool open(const std::string& address, bool say_why) {
-        snd_lib_error_set_handler(quiet);
         // Not blocking: the tick handler sends from under the machine lock, and a full
-        // queue to a slow subscriber must cost a message, not the tick.
-        int opened = snd_seq_open(&seq, "default", SND_SEQ_OPEN_OUTPUT, SND_SEQ_NONBLOCK);
-        snd_lib_error_set_handler(nullptr);
+        // queue to a slow subscriber must cost a message, not the tick. The library's own
+        // complaint about a missing device is kept back; the line below says it.
+        int opened;
+        {
+            AlsaQuiet quiet;
+            opened = snd_seq_open(&seq, "default", SND_SEQ_OPEN_OUTPUT, SND_SEQ_NONBLOCK);
+        }
         if (opened < 0) {
             seq = nullptr;
             if (say_why)

@@ -2,9 +2,12 @@
 //
 // Under the virtual clock the counter is the clock's tick source and its ticks fall due at
 // their exact times. In real time a thread waits for each tick's absolute deadline, so late
-// wake-ups never add up to drift, and runs the interrupt under the machine lock.
+// wake-ups never add up to drift, and runs the interrupt under the machine lock. While the
+// timer runs at another rate than the PC's standard 18.2 Hz (a melody plays) the thread asks
+// for real-time scheduling, and gives it back when the standard rate is loaded again.
 #include "pc/hw/pit.h"
 
+#include <sys/mman.h>
 #include <sys/prctl.h>
 
 #include <chrono>
@@ -14,12 +17,17 @@
 
 #include "pc/clock.h"
 #include "pc/devices.h"
+#include "pc/host/realtime.h"
+#include "pc/host/timing_log.h"
 #include "pc/machine.h"
 #include "pc/hw/pic.h"
 #include "pc/hw/ports.h"
 
 namespace pc {
 namespace {
+
+constexpr uint32_t STANDARD_COUNT = 0x10000;   // 18.2 Hz, the rate of an idle PC
+constexpr size_t STACK_TOUCHED = 64 * 1024;    // what the tick handler may use, faulted in at start
 
 uint64_t steady_ns() {
     return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -102,7 +110,10 @@ struct Pit final : PortDevice, TickSource {
             if (stopping) return;
         }
         wake.notify_one();
-        if (!thread.joinable()) thread = std::thread([this] { run(); });
+        if (!thread.joinable()) {
+            timing_log_open();
+            thread = std::thread([this] { run(); });
+        }
     }
 
     uint64_t next_due_ns() override {
@@ -121,8 +132,18 @@ struct Pit final : PortDevice, TickSource {
         geninterrupt(TIMER_VECTOR);
     }
 
+    // The stack the tick handler runs on is faulted in (and locked where RLIMIT_MEMLOCK
+    // allows) before the first tick, so no tick waits for the kernel to supply a page.
+    static void touch_stack() {
+        volatile char stack[STACK_TOUCHED];
+        for (size_t i = 0; i < STACK_TOUCHED; i += 256) stack[i] = 0;
+        mlock(const_cast<char*>(stack), STACK_TOUCHED);
+    }
+
     void run() {
         prctl(PR_SET_TIMERSLACK, 1UL);  // wake at the deadline, not up to 50 us after it
+        touch_stack();
+        bool realtime = false;
         for (;;) {
             uint64_t seen;
             {
@@ -131,10 +152,17 @@ struct Pit final : PortDevice, TickSource {
                 seen = loads_seen;
             }
             uint64_t deadline, load_generation;
+            bool fast;
             {
                 Guard guard;
                 load_generation = generation;
                 deadline = divisor && !virtual_time ? due(ticks + 1) : UINT64_MAX;
+                fast = deadline != UINT64_MAX && divisor != STANDARD_COUNT;
+            }
+            if (fast != realtime) {
+                if (fast) realtime_enter();
+                else realtime_leave();
+                realtime = fast;
             }
             {
                 std::unique_lock<std::mutex> hold(wait_mutex);
@@ -149,8 +177,10 @@ struct Pit final : PortDevice, TickSource {
                 if (loads_seen != seen) continue;
             }
             Guard guard;
-            if (generation == load_generation && steady_ns() >= deadline) {
+            const uint64_t started = steady_ns();
+            if (generation == load_generation && started >= deadline) {
                 ++ticks;
+                timing_log_tick(now_ns(), ticks, started - deadline);
                 raise_irq0();
             }
         }
@@ -163,6 +193,7 @@ struct Pit final : PortDevice, TickSource {
         }
         wake.notify_one();
         if (thread.joinable()) thread.join();
+        timing_log_close();
     }
 };
 Pit pit;

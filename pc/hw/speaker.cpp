@@ -1,14 +1,17 @@
 // The PC speaker: one square-wave tone at a time, and the console bell.
 //
 // Tones change without clicks: a new pitch keeps the wave's phase, and the voice fades in
-// and out over a few samples at the start and end of a tone.
+// and out over a few samples at the start and end of a tone. The wave's edges are
+// band-limited, so high notes carry no tones folded back from above the audio band.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
 #include "pc/host/audio.h"
 #include "pc/devices.h"
 #include "pc/eventlog.h"
+#include "pc/hw/blep.h"
 #include "pc/hw/keyboard.h"
 #include "pc/machine.h"
 #include "pc/host/midi.h"
@@ -28,11 +31,15 @@ struct SquareVoice {
     unsigned hz = 0;          // what sounds (during a fade-out the last pitch)
     double phase = 0.0;       // 0..1, first half high
     float gain = 0.0f;
+    StepCorrection edges;     // makes the wave's edges band-limited
 
     void render(float* mix, int frames) {
         for (int i = 0; i < frames; ++i) {
             if (target_hz && target_hz != hz) {
-                if (!hz) phase = 0.0;
+                if (!hz) {
+                    phase = 0.0;
+                    edges.clear();
+                }
                 hz = target_hz;
             }
             float want = target_hz ? 1.0f : 0.0f;
@@ -43,12 +50,25 @@ struct SquareVoice {
                 hz = 0;
                 continue;
             }
-            float v = (phase < 0.5 ? LOUDNESS : -LOUDNESS) * gain;
+            float level = (phase < 0.5 ? 1.0f : -1.0f) + edges.take();
+            float v = LOUDNESS * gain * level;
             mix[2 * i] += v;
             mix[2 * i + 1] += v;
-            phase += static_cast<double>(hz) / AUDIO_RATE;
-            if (phase >= 1.0) phase -= 1.0;
+            advance();
         }
+    }
+
+    // One sample on. Each edge passed on the way (at phase 0.5 down, at 1.0 up; a tone above
+    // half the sampling rate passes several) is told how long before the next sample it was.
+    void advance() {
+        const double step = static_cast<double>(hz) / AUDIO_RATE;
+        const double from = phase;
+        phase += step;
+        for (double edge = std::floor(from * 2.0) / 2.0 + 0.5; edge <= phase; edge += 0.5) {
+            const bool down = std::fmod(edge, 1.0) != 0.0;
+            edges.step((phase - edge) / step, down ? -2.0f : 2.0f);
+        }
+        phase -= std::floor(phase);
     }
 };
 

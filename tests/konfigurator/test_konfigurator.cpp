@@ -283,6 +283,19 @@ TEST(Konfigurator, TheChosenDescriptionBecomesStandardPrt) {
     EXPECT_EQ(wert(cfg, 6), "2") << "the resolution keeps its default";
 }
 
+// "3. anderen" lists the descriptions too; the file names it 3 although its line names only
+// 1 and 2, and the resolution that was not asked keeps its default.
+TEST(Konfigurator, AnotherPrinterChoosesADescriptionAndIsWrittenAsThree) {
+    Lauf l = Lauf::neu("konfig-anderer-drucker");
+    const std::string skript = "wait 300\n" + antwort(1) + antwort(3) + "shot liste.png\n" + zeile(0) + kNachDerListe;
+    ASSERT_EQ(l.starte(KONFIGURATOR_BIN, skript, kUmgebung), 0) << l.fehler;
+    EXPECT_EQ(unterschiede(l.bild("liste.png"), Lauf::golden("liste_drei.png")), 0);
+    EXPECT_EQ(l.lies("STANDARD.PRT"), datei(fs::path(RUNTIME_DIR) / "data" / "NADEL24.PRT"));
+    const std::string cfg = l.lies("QVL.CFG");
+    EXPECT_EQ(wert(cfg, 5), "3");
+    EXPECT_EQ(wert(cfg, 6), "2");
+}
+
 TEST(Konfigurator, AnExistingStandardPrtIsNotListedAndAnEmptyEntryCopiesNothing) {
     Lauf l = Lauf::neu("konfig-nur-standard");
     ohne_beispiele(l);

@@ -8,8 +8,13 @@
 // threads, whose uninstrumented library the sanitizer cannot follow.)
 #include "melkonv/play/klaviatur.h"
 #include "playback_env.h"
+#include "tests/support/echtzeit.h"
+
+#include <sched.h>
 
 #include <chrono>
+#include <filesystem>
+#include <string>
 #include <thread>
 
 namespace playback_test {
@@ -45,6 +50,34 @@ TEST_F(PlaybackTest, RealTimePlaybackBesideTheMainLoop) {
     for (const Event& e : speaker) started += e.text.rfind("sound ", 0) == 0;
     for (const Event& e : midi) started += e.text.size() == 8 && e.text.substr(0, 2) == "90" && e.text.substr(6) == "7f";
     EXPECT_EQ(started, 8);
+    pc::playback_devices_shutdown();
+}
+
+// Threads of this process that run under SCHED_FIFO now.
+int fifo_threads() {
+    int n = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        n += (sched_getscheduler(static_cast<pid_t>(std::stol(task.path().filename().string()))) &
+              ~SCHED_RESET_ON_FORK) == SCHED_FIFO;
+    return n;
+}
+
+// Waits up to a second for `want` threads under SCHED_FIFO.
+bool fifo_threads_become(int want) {
+    for (int i = 0; i < 100 && fifo_threads() != want; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return fifo_threads() == want;
+}
+
+TEST_F(PlaybackTest, TimerThreadIsRealTimeWhilePlayingOnly) {
+    if (!test_support::realtime_allowed()) GTEST_SKIP() << "this machine grants no real-time scheduling";
+    configure("log", "log", "real");
+    Klaviatura = 0;
+    set_melody({{1, 400, 261}});
+    pc::clock_reset();
+    StelleTimerEin(NeuerTimer);
+    EXPECT_TRUE(fifo_threads_become(1)) << "the timer thread while the melody plays";
+    KorrigiereTimer();
+    EXPECT_TRUE(fifo_threads_become(0)) << "at the standard rate again";
     pc::playback_devices_shutdown();
 }
 

@@ -9,6 +9,8 @@
 #include "pc/host/midi.h"
 #include "pc/hw/speaker.h"
 #include "playback_env.h"
+#include "tests/support/ausklang.h"
+#include "tests/support/wav.h"
 
 namespace playback_test {
 namespace {
@@ -17,19 +19,9 @@ constexpr uint64_t MS = 1000000;
 
 // Left channel of a stereo 16-bit WAV written by the stream.
 std::vector<int16_t> wav_left(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<int16_t> left;
-    if (bytes.size() < 44) return left;
-    uint32_t data = 0;
-    std::memcpy(&data, bytes.data() + 40, 4);
-    EXPECT_EQ(data, bytes.size() - 44) << "header length";
-    for (size_t i = 44; i + 4 <= bytes.size(); i += 4) {
-        int16_t v;
-        std::memcpy(&v, bytes.data() + i, 2);
-        left.push_back(v);
-    }
-    return left;
+    test_support::Wav wav = test_support::read_wav(path.string());
+    EXPECT_EQ(wav.declared_bytes, wav.data_bytes) << "header length";
+    return wav.left;
 }
 
 size_t frame_at(uint64_t ns) { return static_cast<size_t>(ns * pc::AUDIO_RATE / 1000000000u); }
@@ -140,6 +132,27 @@ TEST_F(PlaybackTest, EmergencyStopSilencesTheStream) {
     std::vector<int16_t> s = wav_left(dir / "out.wav");
     EXPECT_GT(peak(s, 0, frame_at(100 * MS)), 0);
     EXPECT_EQ(peak(s, frame_at(100 * MS) + 1, s.size()), 0);
+}
+
+// A real audio device (SDL's driver that writes what it plays to a file) plays the stream's
+// closing fade before it closes.
+TEST_F(PlaybackTest, DeviceFadesOutBeforeItCloses) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", (dir / "device.raw").c_str(), 1);
+    configure("sdl", "none", "real");
+    pc::sound(523);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    pc::playback_devices_shutdown();
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+    std::ifstream in(dir / "device.raw", std::ios::binary);
+    std::vector<int16_t> left;
+    for (int16_t frame[2]; in.read(reinterpret_cast<char*>(frame), sizeof frame);) left.push_back(frame[0]);
+    size_t end = left.size();
+    while (end > 0 && left[end - 1] == 0) --end;
+    ASSERT_GT(end, frame_at(100 * MS)) << "the tone was played";
+    EXPECT_EQ(test_support::fade_fault(left, std::min(end + 1, left.size())), "");
+    EXPECT_GT(test_support::peak(left, end - frame_at(12 * MS), end - frame_at(10 * MS)), 3000) << "at full level until the end";
 }
 
 TEST_F(PlaybackTest, BellRingsInTheStreamOrInTheLog) {

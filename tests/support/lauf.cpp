@@ -3,10 +3,13 @@
 
 #include "tests/support/dateien.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -39,6 +42,32 @@ int Lauf::starte(const std::string& programm, const std::string& skript,
     for (auto& u : umgebung) cmd += " '" + u + "'";
     cmd += " '" + programm + "' 2> stderr.txt";
     int rc = std::system(cmd.c_str());
+    status = WIFEXITED(rc) ? WEXITSTATUS(rc) : 128 + WTERMSIG(rc);
+    fehler = inhalt(dir / "stderr.txt");
+    return status;
+}
+
+int Lauf::starte_echtzeit(const std::string& programm, const std::string& skript,
+                          const std::vector<std::string>& umgebung, void (*im_kind)(),
+                          const std::function<void(pid_t)>& waehrenddessen) {
+    fs::path dir(ordner);
+    std::ofstream(dir / "skript.txt") << skript;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(ordner.c_str()) != 0) _exit(126);
+        for (const char* u : {"PC_SCRIPT=skript.txt", "PC_VIDEO=headless", "PC_CLOCK=real", "PC_SOUND=log:sound.log",
+                              "PC_MIDI=log:midi.log"})
+            putenv(const_cast<char*>(u));
+        for (const std::string& u : umgebung) putenv(strdup(u.c_str()));
+        const int fehler_datei = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        dup2(fehler_datei, 2);
+        if (im_kind) im_kind();
+        execl(programm.c_str(), programm.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    if (waehrenddessen) waehrenddessen(pid);
+    int rc = 0;
+    waitpid(pid, &rc, 0);
     status = WIFEXITED(rc) ? WEXITSTATUS(rc) : 128 + WTERMSIG(rc);
     fehler = inhalt(dir / "stderr.txt");
     return status;
