@@ -43,17 +43,18 @@ void machepcxdatei(const char* dn, int x1, int y1, int x2, int y2) {
     kopf[65] = 1;
     Wort(kopf + 66, d);
 
-    // The rows are read before the file is made; the progress marks, on rows already read,
-    // are drawn as the rows go into it.
+    // The rows are read before the file is made. The progress marks, each on a row already
+    // read, follow once the file is there: a file that cannot be made leaves the screen as
+    // it was, as when creating it fails at once.
     std::vector<std::vector<uint8_t>> daten(static_cast<size_t>(zeilen));
     for (int i = 0; i < zeilen; ++i) Zeile(x1, y1 + i, d, daten[i]);
-    pc::ganz_schreiben(pc::host_path(dn), [&](FILE* f) {
+    const bool geschrieben = pc::ganz_schreiben(pc::host_path(dn), [&](FILE* f) {
         if (std::fwrite(kopf, 1, sizeof kopf, f) != sizeof kopf) return false;
-        for (int i = 0; i < zeilen; ++i) {
-            const int y = y1 + i;
-            if (y > 0) GrLine(x1, y - 1, x1 + 5, y - 1, y % 16);
-            if (std::fwrite(daten[i].data(), 1, daten[i].size(), f) != daten[i].size()) return false;
-        }
+        for (const std::vector<uint8_t>& zeile : daten)
+            if (std::fwrite(zeile.data(), 1, zeile.size(), f) != zeile.size()) return false;
         return true;
     });
+    if (!geschrieben) return;
+    for (int y = y1; y < y1 + zeilen; ++y)
+        if (y > 0) GrLine(x1, y - 1, x1 + 5, y - 1, y % 16);
 }

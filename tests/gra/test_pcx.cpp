@@ -102,17 +102,20 @@ TEST_F(Pcx, ASmallerRectangleHasTheWindowItHolds) {
 
 TEST_F(Pcx, AFileThatCannotBeWrittenIsSilentlySkippedAndKeepsTheOldOne) {
     leer();
-    // A folder where the file would go: no file can be made of that name.
+    // A folder where the file would go: no file can be made of that name, and not even
+    // the progress marks show.
     ASSERT_EQ(mkdir((folder + "/ORDNER.PCX").c_str(), 0755), 0);
     machepcxdatei("ORDNER.PCX", 0, 0, 64, 8);
     struct stat st;
     ASSERT_EQ(stat((folder + "/ORDNER.PCX").c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
-    // An existing file is replaced only by a complete new one.
+    EXPECT_EQ(gratest::screen_copy(), vorher);
+    // An existing file is replaced only by a complete new one, and then the marks show.
     gratest::write_file("ALT.PCX", "old");
     leer();
     machepcxdatei("ALT.PCX", 0, 0, 64, 8);
     EXPECT_EQ(lies(folder + "/ALT.PCX").size(), 128u + 8 * 2);
+    for (int y = 1; y < 8; ++y) EXPECT_EQ(gratest::at(5, y - 1), y % 16) << y - 1;
 }
 
 }  // namespace
