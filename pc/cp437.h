@@ -2,6 +2,8 @@
 // symbols the PC shows for the control codes 0x01..0x1F and 0x7F.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace pc {
 
@@ -39,5 +41,27 @@ inline constexpr uint16_t CP437_UNICODE[256] = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
+
+// Code page 437 text as UTF-8. Bytes below 80h stay what they are (tab, line ends), not the
+// symbols the PC shows for the control codes.
+inline std::string utf8_from_cp437(std::string_view cp437) {
+    std::string out;
+    out.reserve(cp437.size() + cp437.size() / 8);
+    for (char c : cp437) {
+        const unsigned char b = static_cast<unsigned char>(c);
+        const uint32_t cp = b < 0x80 ? b : CP437_UNICODE[b];
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    return out;
+}
 
 }  // namespace pc

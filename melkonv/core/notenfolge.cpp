@@ -11,7 +11,7 @@
 #include <iterator>
 
 #include "melkonv/core/compiler.h"
-#include "melkonv/core/utf8.h"
+#include "pc/cp437.h"
 #include "melkonv/core/zustand.h"
 
 namespace {
@@ -177,8 +177,8 @@ std::vector<Notenwert> notenwerte(int dauer) {
 
 Notensatz notensatz() {
     Notensatz s;
-    s.titel = utf8_aus_cp437(titel_aus_cut());
-    s.kennung = utf8_aus_cp437(signatur);
+    s.titel = pc::utf8_from_cp437(titel_aus_cut());
+    s.kennung = pc::utf8_from_cp437(signatur);
     s.tonart = tonart();
     s.taktfrei = taktfrei != 0;
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "melkonv/core/utf8.h"
+#include "pc/cp437.h"
 
 bool als_cp437 = false;
 bool mehrere_dateien = false;
@@ -19,7 +19,7 @@ void roh_aus(const std::string& text) { roh_aus(text.data(), text.size()); }
 
 void text_aus(const char* text, size_t n) {
     if (als_cp437) return roh_aus(text, n);
-    roh_aus(utf8_aus_cp437(text, n));
+    roh_aus(pc::utf8_from_cp437(std::string_view(text, n)));
 }
 
 void text_aus(const std::string& text) { text_aus(text.data(), text.size()); }

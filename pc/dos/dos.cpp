@@ -122,7 +122,7 @@ std::optional<DosPath> resolve(Dos& d, const char* dos_path) {
         std::optional<std::string> host;
         if (out.exists) host = find_entry(join(root, out.parts), part);
         out.exists = host.has_value();
-        out.parts.push_back(host ? *host : host_from_cp437(part));
+        out.parts.push_back(host ? *host : utf8_from_cp437(part));
     }
     return out;
 }

@@ -161,7 +161,7 @@ void folder_gained(const std::string& folder, const std::string& host_name) {
         // A name that stands as it is and takes no other entry's DOS name goes in by
         // itself; any other may change the aliases of the folder, which is then read again.
         Name n{host_name, cp437_from_host(host_name), {}};
-        const bool stands = is_short_name(n.cp437) && host_from_cp437(n.cp437) == host_name;
+        const bool stands = is_short_name(n.cp437) && utf8_from_cp437(n.cp437) == host_name;
         if (!stands || index.by_dos.count(upper_string(n.cp437))) {
             build(index, folder, stamp);
             return;

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/cp437.h"
+
 namespace pc::dos_detail {
 
 // Letters without regard to case: ASCII and the code page 437 letters that have both
@@ -14,8 +16,7 @@ bool same_name(std::string_view a, std::string_view b);
 
 // Host names are UTF-8, DOS names code page 437. A character that code page 437 lacks,
 // or a byte that is no UTF-8, becomes '_'.
-std::string cp437_from_host(std::string_view host);
-std::string host_from_cp437(std::string_view cp437);
+std::string cp437_from_host(std::string_view host);  // the way back: utf8_from_cp437 (pc/cp437.h)
 
 // Whether a name in code page 437 can stand as it is in 8.3 form (lowercase letters and
 // the bytes above 127 are fine).

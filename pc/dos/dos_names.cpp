@@ -31,19 +31,6 @@ bool usable(char c) {
     return c != '\0' && std::strchr("!#$%&'()-@^_`{}~", c) != nullptr;
 }
 
-void append_utf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 bool all_usable(std::string_view s) {
     for (char c : s)
         if (!usable(c)) return false;
@@ -84,15 +71,6 @@ std::string cp437_from_host(std::string_view host) {
     return out;
 }
 
-std::string host_from_cp437(std::string_view cp437) {
-    std::string out;
-    for (char c : cp437) {
-        const unsigned char b = static_cast<unsigned char>(c);
-        append_utf8(out, b < 0x80 ? b : CP437_UNICODE[b]);
-    }
-    return out;
-}
-
 std::string upper_string(std::string_view s) {
     std::string out(s);
     for (char& c : out) c = upper(c);
@@ -126,7 +104,7 @@ std::vector<Name> dos_names(const std::vector<std::string>& sorted_host_names) {
     std::set<std::string> taken;
     for (const std::string& host : sorted_host_names) {
         shown.push_back(cp437_from_host(host));
-        stands.push_back(is_short_name(shown.back()) && host_from_cp437(shown.back()) == host);
+        stands.push_back(is_short_name(shown.back()) && utf8_from_cp437(shown.back()) == host);
         if (stands.back()) taken.insert(upper_string(shown.back()));
     }
 

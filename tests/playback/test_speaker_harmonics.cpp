@@ -57,7 +57,7 @@ TEST_F(PlaybackTest, DemonstrationMelodyLiesOnItsHarmonics) {
     pc::playback_devices_shutdown();
     test_support::Wav wav = test_support::read_wav((dir / "out.wav").string());
     for (const Played& note : notes) {
-        // The steady part: after the fade-in, before the next note's fade.
+        // The steady stretch: after the fade-in, before the next note's fade.
         const size_t from = frame_at(tick_ns(note.from_tick, divisor) + 5 * MS);
         const size_t to = frame_at(tick_ns(note.to_tick, divisor) - 2 * MS);
         ASSERT_LE(to, wav.left.size());
