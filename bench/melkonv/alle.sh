@@ -4,14 +4,9 @@
 # 8,000-song run should stay within 10 times the 1,000-song run and within 3 times
 # esacconv. Usage: bench/melkonv/alle.sh [BUILD]
 set -e
-ROOT=$(cd "$(dirname "$0")/../.." && pwd)
-BUILD=$(cd "${1:-$ROOT/build}" && pwd)
-cmake --build "$BUILD" --target melkonv esacconv melody_sammlung >/dev/null
-BIN=$BUILD/bin
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
+. "$(dirname "$0")/../anfang.sh"
+bench_start "$1" melkonv esacconv melody_sammlung
 
-now() { date +%s.%N; }
 # Laden: the collection typed into the name prompt, its first title, then "Alle" and "Ende".
 cat > "$WORK/skript.txt" <<'SKRIPT'
 wait 200

@@ -3,16 +3,11 @@
 # collection of 8,000 songs, each writing one file per song into an empty folder.
 #   bench/melody/notation.sh [BUILD]      (BUILD defaults to build)
 set -e
-ROOT=$(cd "$(dirname "$0")/../.." && pwd)
-BUILD=$(cd "${1:-$ROOT/build}" && pwd)
-cmake --build "$BUILD" --target esacconv melody_sammlung >/dev/null
-BIN=$BUILD/bin
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
+. "$(dirname "$0")/../anfang.sh"
+bench_start "$1" esacconv melody_sammlung
 N=8000
 "$BIN/melody_sammlung" $N "$WORK/SAMMLUNG.QVL"
 
-now() { date +%s.%N; }
 printf 'command        songs   seconds   songs/s\n'
 for art in mid kern xml; do
   start=$(now)

@@ -3,14 +3,9 @@
 # (writing the same number of files with the same sizes) and prints the ratios.
 #   bench/melody/run.sh [BUILD]      (BUILD defaults to build; Release builds measure best)
 set -e
-ROOT=$(cd "$(dirname "$0")/../.." && pwd)
-BUILD=$(cd "${1:-$ROOT/build}" && pwd)
-cmake --build "$BUILD" --target esacconv melody_sammlung melody_boden >/dev/null
-BIN=$BUILD/bin
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
+. "$(dirname "$0")/../anfang.sh"
+bench_start "$1" esacconv melody_sammlung melody_boden
 
-now() { date +%s.%N; }
 for n in 1000 8000; do
   mkdir -p "$WORK/$n/mid" "$WORK/$n/boden"
   "$BIN/melody_sammlung" $n "$WORK/$n/SAMMLUNG.QVL"

@@ -3,14 +3,9 @@
 # size of a large public collection set): all files in one call against one call per file.
 #   bench/melody/sammlungen.sh [BUILD]      (BUILD defaults to build)
 set -e
-ROOT=$(cd "$(dirname "$0")/../.." && pwd)
-BUILD=$(cd "${1:-$ROOT/build}" && pwd)
-cmake --build "$BUILD" --target esacconv melody_sammlung >/dev/null
-BIN=$BUILD/bin
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
+. "$(dirname "$0")/../anfang.sh"
+bench_start "$1" esacconv melody_sammlung
 
-now() { date +%s.%N; }
 i=1
 while [ $i -le 49 ]; do
   "$BIN/melody_sammlung" 153 "$WORK/S$i.QVL" $(( (i - 1) * 153 + 1 ))
