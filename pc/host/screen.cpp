@@ -1,51 +1,16 @@
 // The picture the user sees and PNG files of it.
 #include "pc/host/screen.h"
 
-#include <png.h>
-
-#include <csetjmp>
 #include <cstdio>
 
 #include "pc/dos/ganz_schreiben.h"
+#include "pc/host/png_datei.h"
 #include "pc/machine.h"
 #include "pc/machine_internal.h"
 #include "pc/hw/mouse.h"
 #include "pc/hw/vga.h"
 
 namespace pc {
-
-namespace {
-
-// libpng reports an error by a long jump back to the setjmp of the caller.
-bool png_into(FILE* f, const uint32_t* rgb, int width, int height) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png) return false;
-    png_infop info = png_create_info_struct(png);
-    std::vector<png_byte> row(3 * static_cast<size_t>(width));
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_compression_level(png, 9);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const uint32_t p = rgb[static_cast<size_t>(y) * width + x];
-            row[3 * x] = static_cast<png_byte>(p >> 16);
-            row[3 * x + 1] = static_cast<png_byte>(p >> 8);
-            row[3 * x + 2] = static_cast<png_byte>(p);
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return true;
-}
-
-}  // namespace
 
 uint32_t index_rgb(int index) {
     uint8_t c[3];
@@ -65,7 +30,17 @@ std::vector<uint32_t> screen_rgb() {
 
 bool write_png(const char* path, const uint32_t* rgb, int width, int height) {
     if (width <= 0 || height <= 0) return false;
-    return ganz_schreiben(path, [&](FILE* f) { return png_into(f, rgb, width, height); });
+    std::vector<uint8_t> zeile(3 * static_cast<size_t>(width));
+    const PngBild bild{width, height, false, 0, [&](int y) {
+        for (int x = 0; x < width; ++x) {
+            const uint32_t p = rgb[static_cast<size_t>(y) * width + x];
+            zeile[3 * x] = static_cast<uint8_t>(p >> 16);
+            zeile[3 * x + 1] = static_cast<uint8_t>(p >> 8);
+            zeile[3 * x + 2] = static_cast<uint8_t>(p);
+        }
+        return zeile.data();
+    }};
+    return ganz_schreiben(path, [&](FILE* f) { return png_schreiben(f, bild); });
 }
 
 bool screenshot(const char* path) {
