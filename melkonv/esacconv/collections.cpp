@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "melkonv/esacconv/befehle.h"
+#include "melkonv/esacconv/commands.h"
 #include "melkonv/esacconv/text.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "melkonv/core/melcore.h"
-#include "melkonv/esacconv/befehle.h"
+#include "melkonv/esacconv/commands.h"
 #include "melkonv/esacconv/find.h"
 #include "melkonv/esacconv/text.h"
-#include "melkonv/esacconv/ziel.h"
+#include "melkonv/esacconv/target.h"
 
 namespace {
 

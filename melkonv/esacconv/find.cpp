@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "melkonv/core/melcore.h"
-#include "melkonv/esacconv/befehle.h"
+#include "melkonv/esacconv/commands.h"
 #include "melkonv/esacconv/collections.h"
 #include "melkonv/esacconv/table.h"
 #include "melkonv/esacconv/text.h"
-#include "melkonv/esacconv/ziel.h"
+#include "melkonv/esacconv/target.h"
 #include "pc/cp437.h"
 
 namespace {
