@@ -1,7 +1,8 @@
-// The converter core: melody state, EsAC reader and compiler, MIDI, MTeX, **kern and MusicXML writers, search.
+// The converter core: melody state, EsAC reader and compiler, MIDI, MTeX, **kern and MusicXML writers, search and catalogue facts.
 #pragma once
 #include "melkonv/core/display.h"
 #include "melkonv/core/compiler.h"
+#include "melkonv/core/facts.h"
 #include "melkonv/core/files.h"
 #include "melkonv/core/kern.h"
 #include "melkonv/core/leser.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "melkonv/core/melcore.h"
+#include "melkonv/esacconv/catalog.h"
 #include "melkonv/esacconv/commands.h"
 #include "melkonv/esacconv/find.h"
 #include "melkonv/esacconv/text.h"
@@ -184,6 +185,7 @@ int main(int argc, char** argv) {
     }
     if (args.empty()) return falsch("no command given");
     if (std::strcmp(args[0], "find") == 0) return find_command(args);
+    if (std::strcmp(args[0], "catalog") == 0) return catalog_command(args);
     Aufruf a;
     a.befehl = args[0];
     const Schreibart* art = schreibart(a.befehl);
