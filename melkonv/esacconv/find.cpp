@@ -86,12 +86,15 @@ void print_matches(const FindCall& f, const std::vector<LoadedCollection>& cs, c
     bool first = true;
     if (f.json) roh_aus("[");
     for (const Match& m : matches) {
+        if (f.count) {
+            lines += f.all ? m.places.size() : 1;
+            continue;
+        }
         const LoadedCollection& c = cs[m.collection];
         const std::string& signature = m.signature;
         const std::string title = pc::utf8_from_cp437(song_title(c, m.song));
-        for (size_t k = 0; k < (f.all ? m.places.size() : 1); ++k, ++lines) {
+        for (size_t k = 0; k < (f.all ? m.places.size() : 1); ++k) {
             const std::string place = std::to_string(m.places[k]);
-            if (f.count) continue;
             if (f.json) {
                 roh_aus(std::string(first ? "\n" : ",\n") + "{\"file\": " + json_string(c.name) +
                         ", \"number\": " + std::to_string(m.song) + ", \"signature\": " + json_string(signature) +
