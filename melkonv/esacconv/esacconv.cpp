@@ -157,7 +157,8 @@ std::string lesen(const std::vector<const char*>& args, Aufruf& a) {
             if (a.befehl != "list" && a.befehl != "dump") return "--cp437 belongs to list and dump";
             als_cp437 = true;
         } else if (arg == "-" && !a.dateien.empty()) {
-            if (a.befehl != "kern") return "- (standard output) belongs to the kern command";
+            if (!schreibt || !schreibart(a.befehl)->stream)
+                return "- (standard output) belongs to the " + stream_commands() + " commands";
             a.strom = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
             return "unknown option '" + arg + "'";
@@ -219,7 +220,7 @@ int main(int argc, char** argv) {
     } else if (a.befehl == "dump") {
         ergebnis = dump(a.dateien[0], static_cast<int32_t>(a.nummern[0]));
     } else if (a.strom) {
-        ergebnis = kern_strom(a.dateien[0]);
+        ergebnis = strom(*art, a.dateien[0]);
     } else {
         FFreq = static_cast<uint16_t>(a.tempo);
         Freq = static_cast<uint16_t>(FFreq * 24 / 60);
