@@ -4,7 +4,8 @@
 // their written accidental (@accid) where MusicXML prints one, and else the sounding one
 // (@accid.ges) wherever the note is altered, since readers do not apply the key signature
 // to the sound themselves. Ties are @tie, phrases <phrase> from their first note to their
-// last, placed in the bar where they begin. A triplet run is a <tuplet>, beams are
+// last, placed in the bar where they begin; a phrase of one note has none, as a phrase
+// cannot begin and end on the same note. A triplet run is a <tuplet>, beams are
 // <beam>; where a beam and a tuplet cross, the beam is left out, as the two must nest. A
 // meter change is a <scoreDef> before its bar, free meter no meter at all; a bar that does
 // not fill its meter (an upbeat) is marked metcon="false".
@@ -120,7 +121,7 @@ struct Writer {
             phrase_start = i;
             phrase_bar = bar;
         }
-        if (e.phrase_ende && !phrase_start.empty()) {
+        if (e.phrase_ende && !phrase_start.empty() && phrase_start != i) {
             controls[phrase_bar] += "              <phrase startid=\"#" + phrase_start + "\" endid=\"#" + i + "\"/>\n";
             phrase_start.clear();
         }

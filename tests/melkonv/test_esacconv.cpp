@@ -180,7 +180,8 @@ TEST_F(Esacconv, HelpExplainsTheCommands) {
     EXPECT_EQ(l.status, 0);
     for (const char* wort : {"list FILE", "dump FILE N", "mid FILE [N ...] [--tempo T]", "tex FILE N", "Exit status",
                              "-o DIR", "--output", "--cp437", "-l", "mid FILE...", "Example: esacconv mid -o",
-                             "beyond the last song loads song 1", "--version"})
+                             "beyond the last song loads song 1", "--version", "abc FILE [N ...]",
+                             "mei FILE [N ...]", "esacconv abc LIEDER1.QVL -"})
         EXPECT_NE(l.aus.find(wort), std::string::npos) << wort;
 }
 
@@ -371,6 +372,35 @@ TEST_F(EsacconvTabelle, KernStreamHoldsEveryPieceOfTheFile) {
     EXPECT_EQ(l.aus, "!!!!SEGMENT: Q0041b.krn\n" + lies("einzeln/Q0041b.krn") + "!!!!SEGMENT: Q0041c.krn\n" +
                          lies("einzeln/Q0041c.krn") + "!!!!SEGMENT: Q0041B.krn\n" + lies("drittes/Q0041B.krn"));
     EXPECT_EQ(starte("kern DOPPELT.QVL - >/dev/full").status, 1);
+}
+
+// ABC and MEI are written as kern is: a file per song, and with - a tune book of every
+// song (each tune as in its own file) or an MEI corpus of them, titled by the file name.
+TEST_F(EsacconvTabelle, AbcAndMeiWriteAsKernDoes) {
+    pruefe({"abc DOPPELT.QVL 2 -o a", 0, "Q0041c.abc\n", "", {"a/Q0041c.abc"}});
+    pruefe({"mei MINI.QVL 1", 0, "M0001.mei\n", "", {"M0001.mei", "a/Q0041c.abc"}});
+    const Lauf buch = starte("abc DOPPELT.QVL -");
+    EXPECT_EQ(buch.status, 0);
+    EXPECT_EQ(buch.fehler, "");
+    starte("abc -o einzeln DOPPELT.QVL 1 2");
+    starte("abc -o drittes DOPPELT.QVL 3");
+    const std::string version = "%abc-2.1\n";
+    const auto stueck = [&](const std::string& pfad) { return lies(pfad).substr(version.size()); };
+    EXPECT_EQ(buch.aus, version + stueck("einzeln/Q0041b.abc") + stueck("einzeln/Q0041c.abc") + stueck("drittes/Q0041B.abc"));
+    EXPECT_EQ(lies("einzeln/Q0041b.abc").substr(0, 16), "%abc-2.1\n\nX:1\nT:");
+
+    const Lauf korpus = starte("mei DOPPELT.QVL -");
+    EXPECT_EQ(korpus.status, 0);
+    EXPECT_EQ(korpus.aus.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", 0), 0u);
+    for (const char* teil : {"<meiCorpus xmlns=\"http://www.music-encoding.org/ns/mei\" meiversion=\"5.0\">",
+                             "<title>DOPPELT.QVL</title>", "<identifier>Q0041B</identifier>", "xml:id=\"s3n1\""})
+        EXPECT_NE(korpus.aus.find(teil), std::string::npos) << teil;
+    size_t lieder = 0;
+    for (size_t i = korpus.aus.find("<mei meiversion"); i != std::string::npos; i = korpus.aus.find("<mei meiversion", i + 1))
+        ++lieder;
+    EXPECT_EQ(lieder, 3u);
+    EXPECT_TRUE(korpus.aus.ends_with("</mei>\n</meiCorpus>\n"));
+    EXPECT_EQ(starte("mei DOPPELT.QVL - >/dev/full").status, 1);
 }
 
 // Every song of the sample collection still gives the files it gave before the batch tool
