@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "dienst_env.h"
+#include "service_env.h"
 
 namespace mpu60_test {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "dienst_env.h"
+#include "service_env.h"
 
 namespace fs = std::filesystem;
 

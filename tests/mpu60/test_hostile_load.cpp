@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "dienst_env.h"
-#include "mpu60/int60.h"
+#include "service_env.h"
+#include "int60/int60.h"
 
 namespace mpu60_test {
 namespace {
