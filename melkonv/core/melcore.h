@@ -1,9 +1,9 @@
-// The converter core: melody state, EsAC reader and compiler, MIDI, MTeX, **kern, MusicXML, ABC and MEI writers.
+// The converter core: melody state, EsAC reader and compiler, MIDI, MTeX, **kern, MusicXML, ABC and MEI writers, search.
 #pragma once
 #include "melkonv/core/abc.h"
-#include "melkonv/core/anzeige.h"
+#include "melkonv/core/display.h"
 #include "melkonv/core/compiler.h"
-#include "melkonv/core/dateien.h"
+#include "melkonv/core/files.h"
 #include "melkonv/core/kern.h"
 #include "melkonv/core/leser.h"
 #include "melkonv/core/mei.h"
@@ -11,3 +11,5 @@
 #include "melkonv/core/musicxml.h"
 #include "melkonv/core/smf.h"
 #include "melkonv/core/zustand.h"
+#include "melkonv/core/records.h"
+#include "melkonv/core/search.h"

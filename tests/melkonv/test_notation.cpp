@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "hilfen.h"
+#include "helpers.h"
 #include "melkonv/core/melcore.h"
-#include "melkonv/core/notenfolge.h"
-#include "notation_lesen.h"
+#include "melkonv/core/notation.h"
+#include "notation_reader.h"
 
 namespace {
 
