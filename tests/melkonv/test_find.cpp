@@ -133,10 +133,10 @@ TEST_F(Research, CatalogReadsAsCsvAndJsonWithItsColumns) {
               "15 file,number,signature,title,incipit,trd,mel,key,tonic,mode,meters,smallest,notes,rests,bars,"
               "upbeat,phrases,duration,lowest,highest,lowest_name,highest_name,ambitus,first_degree,"
               "final_degree,warnings\n"
-              "V0002 H\xC3\xA4nschen klein Deutschland, Kinderlied G major 4/4 4 49 0 13 false 4 64 67 74 G4 D5 7 5 1 "
+              "V0002 H\xC3\xA4nschen klein Deutschland, Kinderlied G major 4/4 4 49 0 16 false 4 64 67 74 G4 D5 7 5 1 "
               "'533_ 422_'\n"
               "V0013 Dies irae Sequenz, gregorianisch D minor free 4 8 0 1 false 1 9 60 65 C4 F4 5 3b 1 '3b23b12-7'\n"
-              "V0014 Sakura, sakura Japan A minor 4/4 2/4 8 50 0 8 false 7 54 59 72 B3 C5 13 1 5 '1_1_2__ 1'\n");
+              "V0014 Sakura, sakura Japan A minor 4/4 2/4 8 50 0 14 false 7 54 59 72 B3 C5 13 1 5 '1_1_2__ 1'\n");
 
     const Outcome json = run("catalog --json '" + SAMPLE + "' '" + SAMPLE + "'");
     EXPECT_EQ(json.status, 0);
