@@ -5,10 +5,11 @@
 #include <string.h>
 
 #include "int60/int60.h"
+#include "melodiar_version.h"
 
 static const char USAGE[] =
     "usage: int60 CHANNEL NOTE VELOCITY [BEND]\n"
-    "       int60 --id\n"
+    "       int60 --id | --help | --version\n"
     "\n"
     "Calls INT 60h of the resident mpu60: a note-on message on MIDI channel CHANNEL\n"
     "(0..15, sent as 90h + CHANNEL), NOTE and VELOCITY (0 stops the note), each a byte;\n"
@@ -63,9 +64,17 @@ int main(int argc, char** argv) {
         fputs(USAGE, stdout);
         return 0;
     }
+    if (argc == 2 && !strcmp(argv[1], "--version")) {
+        printf("int60 %s (Melodiar %s)\n", MELODIAR_VERSION, MELODIAR_YEAR);
+        return 0;
+    }
+    if (argc > 1 && argv[1][0] == '-' && argv[1][1] && !(argv[1][1] >= '0' && argv[1][1] <= '9')) {
+        fprintf(stderr, "int60: unknown argument '%s' (see int60 --help)\n", argv[1]);
+        return 2;
+    }
     if ((argc != 4 && argc != 5) || !number(argv[1], 255, &channel) || !number(argv[2], 255, &note) ||
         !number(argv[3], 255, &velocity) || (argc == 5 && !number(argv[4], 65535, &bend))) {
-        fputs(USAGE, stderr);
+        fputs("int60: CHANNEL NOTE VELOCITY [BEND] expected, as numbers (see int60 --help)\n", stderr);
         return 2;
     }
     connection = connect_or_say();
