@@ -1,4 +1,4 @@
-// The converter core: melody state, EsAC reader and compiler, MIDI, MTeX, **kern and MusicXML writers.
+// The converter core: melody state, EsAC reader and compiler, MIDI, MTeX, **kern and MusicXML writers, search.
 #pragma once
 #include "melkonv/core/display.h"
 #include "melkonv/core/compiler.h"
@@ -9,3 +9,5 @@
 #include "melkonv/core/musicxml.h"
 #include "melkonv/core/smf.h"
 #include "melkonv/core/zustand.h"
+#include "melkonv/core/records.h"
+#include "melkonv/core/search.h"
