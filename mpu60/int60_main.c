@@ -9,10 +9,8 @@
 
 static const char USAGE[] =
     "usage: int60 CHANNEL NOTE VELOCITY [BEND]\n"
-    "       int60 --raw AX BX [CX]
-"
-    "       int60 --id | --help | --version
-"
+    "       int60 --raw AX BX [CX]\n"
+    "       int60 --id | --help | --version\n"
     "\n"
     "Calls INT 60h of the resident mpu60: a note-on message on MIDI channel CHANNEL\n"
     "(0..15) with NOTE (0..127) and VELOCITY (0..127, 0 stops the note). With BEND\n"
