@@ -348,8 +348,7 @@ TEST_F(EsacconvTable, KernAndXmlWriteAsMidDoes) {
         {"xml MINI.QVL 7", 2, "", "esacconv: no song 7: MINI.QVL has 4 songs\n",
          {"M0002.krn", "M0004.krn", "x/Q0041B.musicxml", "x/Q0041b.musicxml", "x/Q0041c.musicxml"}},
         {"xml MINI.QVL -", 2, "",
-         "esacconv: - (standard output) belongs to the kern, abc and mei commands (see esacconv --help)
-",
+         "esacconv: - (standard output) belongs to the kern, abc and mei commands (see esacconv --help)\n",
          {"M0002.krn", "M0004.krn", "x/Q0041B.musicxml", "x/Q0041b.musicxml", "x/Q0041c.musicxml"}},
         {"kern MINI.QVL - 1", 2, "",
          "esacconv: - stands alone: all songs of the file onto standard output (see esacconv --help)\n",
