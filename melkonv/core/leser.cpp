@@ -175,6 +175,8 @@ const char* titelliste() { return titel.c_str(); }
 
 const std::string& titeltext(int n) { return titeltexte.at(static_cast<size_t>(n - 1)); }
 
+long titelstelle(int n) { return titelanfang.at(static_cast<size_t>(n - 1)); }
+
 void ladelied(int32_t n) {
     FILE* f = oeffne(dateiname);
     if (!f) return;

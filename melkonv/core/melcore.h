@@ -1,6 +1,7 @@
 // The converter core: melody state, EsAC reader and compiler, MIDI, MTeX, **kern and MusicXML writers.
 #pragma once
 #include "melkonv/core/anzeige.h"
+#include "melkonv/core/collection.h"
 #include "melkonv/core/compiler.h"
 #include "melkonv/core/dateien.h"
 #include "melkonv/core/kern.h"
@@ -8,4 +9,5 @@
 #include "melkonv/core/mtex.h"
 #include "melkonv/core/musicxml.h"
 #include "melkonv/core/smf.h"
+#include "melkonv/core/variants.h"
 #include "melkonv/core/zustand.h"

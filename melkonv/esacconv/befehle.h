@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "melkonv/core/variants.h"
+
 int liste(const std::string& datei, bool lang);
 // Song n by the converter's own rule of the next-song path (beyond the last: song 1).
 int dump(const std::string& datei, int32_t n);
@@ -16,6 +18,8 @@ struct Schreibart {
     int16_t (*schreibe)();
     int16_t geschrieben;   // its result for a written file
     bool taktwarnungen;    // tells where the song's meters do not reach the file
+    Reading lesart;        // melkonv's reading (its files stay melkonv's) or the plain one
+    bool gedruckt;         // prints notes: staff places and accidentals count
 };
 const Schreibart* schreibart(const std::string& befehl);
 
