@@ -10,7 +10,7 @@
 #include "gra/gra.h"
 #include "pc/dos/dos.h"
 #include "pc/dos/dos_text.h"
-#include "pc/dos/ganz_schreiben.h"
+#include "pc/dos/whole_file.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ void sammeln(Beschreibungen& b) {
 bool kopieren(const char* name) {
     FILE* quelle = pc::dos_fopen(name, "rb");
     if (!quelle) return false;
-    const bool gut = pc::ganz_schreiben(pc::host_path(ZIEL), [quelle](FILE* ziel) {
+    const bool gut = pc::write_whole_file(pc::host_path(ZIEL), [quelle](FILE* ziel) {
         char zeile[STUECK];
         while (pc::dos_fgets(zeile, STUECK, quelle))
             if (!pc::dos_fputs(zeile, ziel)) return false;

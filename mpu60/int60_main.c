@@ -4,7 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "mpu60/int60.h"
+#include "int60/int60.h"
 
 static const char USAGE[] =
     "usage: int60 CHANNEL NOTE VELOCITY [BEND]\n"

@@ -12,10 +12,10 @@
 #include <initializer_list>
 #include <string>
 
-#include "mpu60/dienst.h"
-#include "mpu60/int60.h"
+#include "mpu60/service.h"
+#include "int60/int60.h"
 #include "pc/machine.h"
-#include "pc/host/midi.h"
+#include "pc/io/midi.h"
 
 namespace {
 

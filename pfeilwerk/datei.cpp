@@ -5,7 +5,7 @@
 
 #include "gra/gra.h"
 #include "pc/dos/dos.h"
-#include "pc/dos/ganz_schreiben.h"
+#include "pc/dos/whole_file.h"
 #include "pfeilwerk/pfeilwerk.h"
 
 namespace {
@@ -34,7 +34,7 @@ bool schreiben(FILE* f) {
 void speichere() {
     char name[80] = ".CUR";
     if (!GrInputText(10, 10, name, "Dateiname: ")) return;
-    if (!schreibbar(name) || !pc::ganz_schreiben(pc::host_path(name), schreiben))
+    if (!schreibbar(name) || !pc::write_whole_file(pc::host_path(name), schreiben))
         meldung("Die Datei %s\nkonnte nicht geschrieben werden!", name);
 }
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "melkonv/core/dateien.h"
+#include "melkonv/core/files.h"
 #include "melkonv/core/leser.h"
 #include "melkonv/core/zustand.h"
 #include "pc/dos/dos.h"

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "melkonv/core/compiler.h"
-#include "melkonv/core/dateien.h"
+#include "melkonv/core/files.h"
 #include "melkonv/core/zustand.h"
 #include "pc/dos/dos.h"
-#include "pc/dos/ganz_schreiben.h"
+#include "pc/dos/whole_file.h"
 
 namespace {
 
@@ -107,7 +107,7 @@ Dateikennung kennung(FILE* f) {
 FILE* oeffne(const char* name) {
     const std::string pfad = wirtspfad(name);
     FILE* f = pc::host_fopen(pfad, "rb");
-    if (f) pc::eingabe_schuetzen(pfad);  // no output may take the collection's place
+    if (f) pc::protect_input(pfad);  // no output may take the collection's place
     if (f) std::setvbuf(f, nullptr, _IONBF, 0);  // the reader buffers for itself
     return f;
 }

@@ -11,9 +11,9 @@
 #include <map>
 #include <string>
 
-#include "melkonv/core/anzeige.h"
-#include "melkonv/core/dateien.h"
-#include "melkonv/core/notenfolge.h"
+#include "melkonv/core/display.h"
+#include "melkonv/core/files.h"
+#include "melkonv/core/notation.h"
 #include "melkonv/core/zustand.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "melkonv/core/melcore.h"
-#include "melkonv/esacconv/befehle.h"
+#include "melkonv/esacconv/commands.h"
 #include "melkonv/esacconv/text.h"
-#include "melkonv/esacconv/ziel.h"
+#include "melkonv/esacconv/target.h"
 
 namespace {
 

@@ -11,31 +11,31 @@
 
 #include <gtest/gtest.h>
 
-#include "hilfen.h"
+#include "helpers.h"
 
 namespace {
 
 const std::string DATEN = MELODIE_TESTDATEN;
 const std::string MINI = DATEN + "/MINI.QVL";
 
-struct Lauf {
+struct Result {
     int status;
-    std::string aus, fehler;
+    std::string out, errors;
 };
 
 class Esacconv : public Arbeitsordner {
 protected:
-    Lauf starte(const std::string& argumente) {
+    Result starte(const std::string& argumente) {
         const std::string befehl =
             std::string("'") + ESACCONV_PROGRAMM + "' " + argumente + " 2>STDERR.TXT";
         FILE* p = popen(befehl.c_str(), "r");
-        Lauf l{};
+        Result l{};
         char puffer[4096];
         size_t n;
-        while ((n = fread(puffer, 1, sizeof puffer, p)) > 0) l.aus.append(puffer, n);
+        while ((n = fread(puffer, 1, sizeof puffer, p)) > 0) l.out.append(puffer, n);
         const int s = pclose(p);
         l.status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
-        l.fehler = lies("STDERR.TXT");
+        l.errors = lies("STDERR.TXT");
         std::remove("STDERR.TXT");
         return l;
     }
@@ -49,9 +49,9 @@ protected:
 
 TEST_F(Esacconv, DumpMatchesTheGoldenOutput) {
     for (const char* n : {"1", "2"}) {
-        const Lauf l = starte("dump '" + MINI + "' " + n);
+        const Result l = starte("dump '" + MINI + "' " + n);
         EXPECT_EQ(l.status, 0);
-        EXPECT_EQ(l.aus, datei(DATEN + "/DUMP" + n + ".TXT")) << "song " << n;
+        EXPECT_EQ(l.out, datei(DATEN + "/DUMP" + n + ".TXT")) << "song " << n;
     }
 }
 
@@ -59,13 +59,13 @@ TEST_F(Esacconv, ALongSongIsDumpedAndConvertedWhole) {
     std::string melodie;
     for (int i = 0; i < 2000; ++i) melodie += i % 20 == 19 ? "5\r\n    " : "5";
     schreibe("LANG.QVL", "CUT[Lang]\r\nKEY[L0001   4  C 4/4]\r\nMEL[" + melodie + " //]\r\n");
-    const Lauf l = starte("dump LANG.QVL 1");
+    const Result l = starte("dump LANG.QVL 1");
     EXPECT_EQ(l.status, 0);
     int noten = 0;
-    std::istringstream zeilen(l.aus);
+    std::istringstream zeilen(l.out);
     for (std::string z; std::getline(zeilen, z);) noten += z.find("\t5\t8\t24\t") != std::string::npos;
     EXPECT_EQ(noten, 2000);
-    EXPECT_NE(l.aus.find("\t222\t"), std::string::npos) << "the end marker closes the dump";
+    EXPECT_NE(l.out.find("\t222\t"), std::string::npos) << "the end marker closes the dump";
     EXPECT_EQ(starte("mid LANG.QVL 1").status, 0);
     const std::string mid = lies("L0001.MID");
     size_t an = 0;
@@ -82,24 +82,24 @@ TEST_F(Esacconv, SongNumbersBeyondSixteenBitsAreTaken) {
         d += std::string("CUT[Lied]\r\n") + key + "\r\nMEL[1 //]\r\n";
     }
     schreibe("GROSS.QVL", d);
-    const Lauf l = starte("dump GROSS.QVL 32768");
-    EXPECT_EQ(l.status, 0) << l.fehler;
-    EXPECT_NE(l.aus.find("melno\t32768\n"), std::string::npos);
+    const Result l = starte("dump GROSS.QVL 32768");
+    EXPECT_EQ(l.status, 0) << l.errors;
+    EXPECT_NE(l.out.find("melno\t32768\n"), std::string::npos);
     EXPECT_EQ(starte("mid GROSS.QVL 33000").status, 0);
     EXPECT_EQ(lies("G33000.MID").substr(0, 4), "MThd");
 }
 
 TEST_F(Esacconv, ListPrintsTheTitleList) {
-    const Lauf l = starte("list '" + MINI + "'");
+    const Result l = starte("list '" + MINI + "'");
     EXPECT_EQ(l.status, 0);
-    EXPECT_EQ(l.aus, "Kuckuck im Walde, ein l\nMolltanz]\nZwoelfachtel]\nFrei]\n");
+    EXPECT_EQ(l.out, "Kuckuck im Walde, ein l\nMolltanz]\nZwoelfachtel]\nFrei]\n");
 }
 
 TEST_F(Esacconv, WholeCollectionWritesEveryWritableSong) {
-    const Lauf l = starte("mid '" + MINI + "'");
+    const Result l = starte("mid '" + MINI + "'");
     EXPECT_EQ(l.status, 1);
-    EXPECT_EQ(l.aus, "M0001.MID\nM0002.MID\nM0004.MID\n");
-    EXPECT_EQ(l.fehler,
+    EXPECT_EQ(l.out, "M0001.MID\nM0002.MID\nM0004.MID\n");
+    EXPECT_EQ(l.errors,
               "esacconv: song 2 (M0002): meters 6/8 and 2/4 given, only 6/8 written\n"
               "esacconv: " + MINI + " song 3 (M0003): KEY[M0003   8  G 12/8]: melkonv's fixed columns read "
               "meter 1/-1 where it says 12/8\n"
@@ -111,10 +111,10 @@ TEST_F(Esacconv, WholeCollectionWritesEveryWritableSong) {
 }
 
 TEST_F(Esacconv, NumberedSongsWarnOneLineEach) {
-    const Lauf l = starte("mid '" + MINI + "' 2 4 --tempo 120");
+    const Result l = starte("mid '" + MINI + "' 2 4 --tempo 120");
     EXPECT_EQ(l.status, 0);
-    EXPECT_EQ(l.aus, "M0002.MID\nM0004.MID\n");
-    EXPECT_EQ(l.fehler,
+    EXPECT_EQ(l.out, "M0002.MID\nM0004.MID\n");
+    EXPECT_EQ(l.errors,
               "esacconv: song 2 (M0002): meters 6/8 and 2/4 given, only 6/8 written\n"
               "esacconv: song 4 (M0004): free meter, written as 4/4\n");
     EXPECT_EQ(lies("M0002.MID").substr(14 + 8 + 34 + 17 + 8, 7), std::string("\0\xFF\x51\x03\x07\xA1\x20", 7));
@@ -125,10 +125,10 @@ TEST_F(Esacconv, NumberedSongsWarnOneLineEach) {
 }
 
 TEST_F(Esacconv, NumberedSongWithAnUnwritableMeterFails) {
-    const Lauf l = starte("mid '" + MINI + "' 3");
+    const Result l = starte("mid '" + MINI + "' 3");
     EXPECT_EQ(l.status, 1);
-    EXPECT_EQ(l.aus, "");
-    EXPECT_EQ(l.fehler, "esacconv: " + MINI + " song 3 (M0003): KEY[M0003   8  G 12/8]: melkonv's fixed columns read "
+    EXPECT_EQ(l.out, "");
+    EXPECT_EQ(l.errors, "esacconv: " + MINI + " song 3 (M0003): KEY[M0003   8  G 12/8]: melkonv's fixed columns read "
                         "meter 1/-1 where it says 12/8\n"
                         "esacconv: song 3: meter 1/-1 cannot be written as MIDI, M0003.MID not written\n");
     EXPECT_TRUE(dateien().empty());
@@ -137,20 +137,20 @@ TEST_F(Esacconv, NumberedSongWithAnUnwritableMeterFails) {
 // A collection named like the file of one of its songs stays; that song is not written.
 TEST_F(Esacconv, OutputThatWouldReplaceTheCollectionIsRefused) {
     schreibe("M0002.MID", datei(MINI));
-    const Lauf l = starte("mid M0002.MID");
+    const Result l = starte("mid M0002.MID");
     EXPECT_EQ(l.status, 1);
-    EXPECT_EQ(l.aus, "M0001.MID\nM0004.MID\n");
-    EXPECT_NE(l.fehler.find("esacconv: song 2 (M0002): cannot write M0002.MID: Permission denied\n"),
+    EXPECT_EQ(l.out, "M0001.MID\nM0004.MID\n");
+    EXPECT_NE(l.errors.find("esacconv: song 2 (M0002): cannot write M0002.MID: Permission denied\n"),
               std::string::npos)
-        << l.fehler;
+        << l.errors;
     EXPECT_EQ(lies("M0002.MID"), datei(MINI));
     EXPECT_EQ(lies("M0001.MID"), datei(DATEN + "/M0001.MID"));
 }
 
 TEST_F(Esacconv, TexWritesMacroAndSongFile) {
-    const Lauf l = starte("tex '" + MINI + "' 1");
+    const Result l = starte("tex '" + MINI + "' 1");
     EXPECT_EQ(l.status, 0);
-    EXPECT_EQ(l.aus, "M0001.TEX\n");
+    EXPECT_EQ(l.out, "M0001.TEX\n");
     EXPECT_EQ(dateien(), (std::vector<std::string>{"M0001.TEX", "MELMACRO.TEX"}));
 }
 
@@ -172,20 +172,20 @@ TEST_F(Esacconv, WrongUsageAndUnreadableFilesExitWithTwo) {
         {"dump OHNE.QVL 1", "no titles"},
     };
     for (const Fall& f : faelle) {
-        const Lauf l = starte(f.argumente);
+        const Result l = starte(f.argumente);
         EXPECT_EQ(l.status, 2) << f.argumente;
-        EXPECT_NE(l.fehler.find(f.meldung), std::string::npos) << f.argumente << ": " << l.fehler;
-        EXPECT_EQ(l.aus, "") << f.argumente;
+        EXPECT_NE(l.errors.find(f.meldung), std::string::npos) << f.argumente << ": " << l.errors;
+        EXPECT_EQ(l.out, "") << f.argumente;
     }
 }
 
 TEST_F(Esacconv, HelpExplainsTheCommands) {
-    const Lauf l = starte("--help");
+    const Result l = starte("--help");
     EXPECT_EQ(l.status, 0);
     for (const char* wort : {"list FILE", "dump FILE N", "mid FILE [N ...] [--tempo T]", "tex FILE N", "Exit status",
                              "-o DIR", "--output", "--cp437", "-l", "mid FILE...", "Example: esacconv mid -o",
                              "beyond the last song loads song 1", "--version"})
-        EXPECT_NE(l.aus.find(wort), std::string::npos) << wort;
+        EXPECT_NE(l.out.find(wort), std::string::npos) << wort;
 }
 
 // Three songs, the first and the last with signatures that differ only in letter case, and
@@ -198,11 +198,11 @@ const char DOPPELT[] =
 struct Aufruf {
     std::string argumente;
     int status;
-    std::string aus, fehler;
+    std::string out, errors;
     std::vector<std::string> dateien;  // what the run leaves in the folder, subfolders as "DIR/NAME"
 };
 
-class EsacconvTabelle : public Esacconv {
+class EsacconvTable : public Esacconv {
 protected:
     void SetUp() override {
         Esacconv::SetUp();
@@ -225,15 +225,15 @@ protected:
         return namen;
     }
     void pruefe(const Aufruf& a) {
-        const Lauf l = starte(a.argumente);
+        const Result l = starte(a.argumente);
         EXPECT_EQ(l.status, a.status) << a.argumente;
-        EXPECT_EQ(l.aus, a.aus) << a.argumente;
-        EXPECT_EQ(l.fehler, a.fehler) << a.argumente;
+        EXPECT_EQ(l.out, a.out) << a.argumente;
+        EXPECT_EQ(l.errors, a.errors) << a.argumente;
         EXPECT_EQ(neue_dateien(), a.dateien) << a.argumente;
     }
 };
 
-TEST_F(EsacconvTabelle, SongNumbersOutsideTheCollectionWriteNothing) {
+TEST_F(EsacconvTable, SongNumbersOutsideTheCollectionWriteNothing) {
     const Aufruf faelle[] = {
         {"mid MINI.QVL 999", 2, "", "esacconv: no song 999: MINI.QVL has 4 songs\n", {}},
         {"mid MINI.QVL 1 0", 2, "", "esacconv: no song 0: MINI.QVL has 4 songs\n", {}},
@@ -245,15 +245,15 @@ TEST_F(EsacconvTabelle, SongNumbersOutsideTheCollectionWriteNothing) {
     for (const Aufruf& a : faelle) pruefe(a);
 }
 
-TEST_F(EsacconvTabelle, DumpKeepsTheConvertersRuleForNumbers) {
+TEST_F(EsacconvTable, DumpKeepsTheConvertersRuleForNumbers) {
     for (const char* n : {"5", "999"}) {
-        const Lauf l = starte(std::string("dump MINI.QVL ") + n);
+        const Result l = starte(std::string("dump MINI.QVL ") + n);
         EXPECT_EQ(l.status, 0);
-        EXPECT_EQ(l.aus, datei(DATEN + "/DUMP1.TXT")) << "song " << n << " loads song 1";
+        EXPECT_EQ(l.out, datei(DATEN + "/DUMP1.TXT")) << "song " << n << " loads song 1";
     }
 }
 
-TEST_F(EsacconvTabelle, SongsWritingOneFileAreToldAndTheLaterIsKept) {
+TEST_F(EsacconvTable, SongsWritingOneFileAreToldAndTheLaterIsKept) {
     pruefe({"kern DOPPELT.QVL 1 3", 0, "Q0041b.krn\nQ0041B.krn\n",
             "esacconv: song 1 (Q0041b) and song 3 (Q0041B) both write Q0041b.krn: song 3 is kept\n", {"Q0041b.krn"}});
     std::filesystem::remove("Q0041b.krn");
@@ -274,14 +274,14 @@ TEST_F(EsacconvTabelle, SongsWritingOneFileAreToldAndTheLaterIsKept) {
 
 // A signature with code page 437 letters names its file as "Alle" does: in UTF-8 on the
 // host, and one file with the same name in other letters.
-TEST_F(EsacconvTabelle, SignaturesWithUmlautsNameTheFilesAsAlleDoes) {
+TEST_F(EsacconvTable, SignaturesWithUmlautsNameTheFilesAsAlleDoes) {
     schreibe("UMLAUT.QVL", crlf("CUT[Eins]\nKEY[S\x84tze   4  C 4/4]\nMEL[1 //]\n\nCUT[Zwei]\nKEY[S\x8Etze   4  C 4/4]\nMEL[2 //]\n"));
     pruefe({"mid -o u UMLAUT.QVL", 0, "S\x84tze.MID\nS\x8Etze.MID\n",
             "esacconv: song 1 (S\x84tze) and song 2 (S\x8Etze) both write S\u00e4tze.MID: song 2 is kept\n",
             {"UMLAUT.QVL", "u/S\u00e4tze.MID"}});
 }
 
-TEST_F(EsacconvTabelle, OutputFolderAndSeveralCollections) {
+TEST_F(EsacconvTable, OutputFolderAndSeveralCollections) {
     const Aufruf faelle[] = {
         {"mid -o out/neu MINI.QVL 1", 0, "M0001.MID\n", "", {"out/neu/M0001.MID"}},
         {"tex --output=tex MINI.QVL 1 2", 0, "M0001.TEX\nM0002.TEX\n", "",
@@ -302,7 +302,7 @@ TEST_F(EsacconvTabelle, OutputFolderAndSeveralCollections) {
     EXPECT_EQ(lies("alle/M0001.MID"), datei(DATEN + "/M0001.MID"));
 }
 
-TEST_F(EsacconvTabelle, InputsAndOutputsThatAreNotWhatTheySeem) {
+TEST_F(EsacconvTable, InputsAndOutputsThatAreNotWhatTheySeem) {
     const Aufruf faelle[] = {
         {"list FIFO", 2, "", "esacconv: FIFO: is a FIFO (named pipe), not a collection file\n", {}},
         {"mid FIFO", 2, "", "esacconv: FIFO: is a FIFO (named pipe), not a collection file\n", {}},
@@ -324,7 +324,7 @@ TEST_F(EsacconvTabelle, InputsAndOutputsThatAreNotWhatTheySeem) {
     for (const Aufruf& a : faelle) pruefe(a);
 }
 
-TEST_F(EsacconvTabelle, TextForPeople) {
+TEST_F(EsacconvTable, TextForPeople) {
     const Aufruf faelle[] = {
         {"list DOPPELT.QVL", 0, "H\u00e4nschen klein]\nZweites]\nDrittes]\n", "", {}},
         {"list --cp437 DOPPELT.QVL", 0, "H\x84nschen klein]\nZweites]\nDrittes]\n", "", {}},
@@ -341,11 +341,11 @@ TEST_F(EsacconvTabelle, TextForPeople) {
          "esacconv: -o belongs to the commands that write files\nTry 'esacconv --help'.\n", {}},
     };
     for (const Aufruf& a : faelle) pruefe(a);
-    const Lauf l = starte("dump DOPPELT.QVL 1");
-    EXPECT_EQ(l.aus.substr(0, 33), "melno\t1\ncut\tCUT[H\u00e4nschen klein]\n");
+    const Result l = starte("dump DOPPELT.QVL 1");
+    EXPECT_EQ(l.out.substr(0, 33), "melno\t1\ncut\tCUT[H\u00e4nschen klein]\n");
 }
 
-TEST_F(EsacconvTabelle, KernAndXmlWriteAsMidDoes) {
+TEST_F(EsacconvTable, KernAndXmlWriteAsMidDoes) {
     const Aufruf faelle[] = {
         {"kern MINI.QVL 2 4", 0, "M0002.krn\nM0004.krn\n", "", {"M0002.krn", "M0004.krn"}},
         // No DOS name: names in other letters are two files.
@@ -364,22 +364,22 @@ TEST_F(EsacconvTabelle, KernAndXmlWriteAsMidDoes) {
     for (const Aufruf& a : faelle) pruefe(a);
     // The song whose meter melkonv's columns cannot read (12/8 as 1/-1) has its meter in
     // the notation files, and no word is said about it there.
-    const Lauf k = starte("kern MINI.QVL 3");
+    const Result k = starte("kern MINI.QVL 3");
     EXPECT_EQ(k.status, 0);
-    EXPECT_EQ(k.fehler, "");
+    EXPECT_EQ(k.errors, "");
     EXPECT_NE(lies("M0003.krn").find("*M12/8\n"), std::string::npos) << lies("M0003.krn");
     EXPECT_EQ(starte("xml MINI.QVL 3").status, 0);
     EXPECT_NE(lies("M0003.musicxml").find("<time><beats>12</beats><beat-type>8</beat-type></time>"), std::string::npos)
         << lies("M0003.musicxml");
 }
 
-TEST_F(EsacconvTabelle, KernStreamHoldsEveryPieceOfTheFile) {
-    const Lauf l = starte("kern DOPPELT.QVL -");
+TEST_F(EsacconvTable, KernStreamHoldsEveryPieceOfTheFile) {
+    const Result l = starte("kern DOPPELT.QVL -");
     EXPECT_EQ(l.status, 0);
-    EXPECT_EQ(l.fehler, "");
+    EXPECT_EQ(l.errors, "");
     starte("kern -o einzeln DOPPELT.QVL 1 2");
     starte("kern -o drittes DOPPELT.QVL 3");
-    EXPECT_EQ(l.aus, "!!!!SEGMENT: Q0041b.krn\n" + lies("einzeln/Q0041b.krn") + "!!!!SEGMENT: Q0041c.krn\n" +
+    EXPECT_EQ(l.out, "!!!!SEGMENT: Q0041b.krn\n" + lies("einzeln/Q0041b.krn") + "!!!!SEGMENT: Q0041c.krn\n" +
                          lies("einzeln/Q0041c.krn") + "!!!!SEGMENT: Q0041B.krn\n" + lies("drittes/Q0041B.krn"));
     EXPECT_EQ(starte("kern DOPPELT.QVL - >/dev/full").status, 1);
 }

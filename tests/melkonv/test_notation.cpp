@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "hilfen.h"
+#include "helpers.h"
 #include "melkonv/core/melcore.h"
-#include "notation_lesen.h"
+#include "notation_reader.h"
 
 namespace {
 
