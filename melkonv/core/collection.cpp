@@ -134,6 +134,10 @@ bool read_collection(const std::string& path, Collection& c) {
 
     Record* open = nullptr;  // the record whose ']' is still to come
     int title = 1;           // melkonv's next title number
+    // Records behind a song's melody and a line between records (a blank, ">>", a label)
+    // open the next song before its title record: they wait here for it.
+    std::vector<Record> waiting;
+    bool apart = false;
     for (size_t n = 0; n < lines.size(); ++n) {
         const std::string& t = lines[n].text;
         const int number = static_cast<int>(n + 1);
@@ -149,12 +153,17 @@ bool read_collection(const std::string& path, Collection& c) {
                 while (title <= c.melkonv_songs && titelstelle(title) < static_cast<long>(lines[n].offset)) ++title;
                 if (title <= c.melkonv_songs && titelstelle(title) == static_cast<long>(lines[n].offset))
                     s.melkonv_number = title++;
+                s.records = std::move(waiting);
+                waiting.clear();
                 c.songs.push_back(std::move(s));
+                apart = false;
             }
             open = nullptr;
-            if (c.songs.empty()) continue;  // records before the first title belong to no song
-            c.songs.back().records.push_back(std::move(r));
-            open = &c.songs.back().records.back();
+            std::vector<Record>& into = apart || c.songs.empty() ? waiting : c.songs.back().records;
+            into.push_back(std::move(r));
+            open = &into.back();
+        } else if (!open && !c.songs.empty() && c.songs.back().record("MEL")) {
+            apart = true;
         }
         if (!open) continue;
         open->lines.push_back(t);
@@ -165,5 +174,7 @@ bool read_collection(const std::string& path, Collection& c) {
             open = nullptr;
         }
     }
+    if (!c.songs.empty())  // nothing followed: they were the last song's
+        for (Record& r : waiting) c.songs.back().records.push_back(std::move(r));
     return true;
 }

@@ -100,7 +100,7 @@ struct KeyFields {
 std::string field_differences(const KeyFields& m, const KeyFields& p) {
     std::string said;
     const auto add = [&](const std::string& what, const std::string& a, const std::string& b) {
-        if (a != b) said += (said.empty() ? "" : ", ") + what + " " + a + " where it says " + b;
+        if (a != b) said += (said.empty() ? "" : ", ") + what + " " + a + " where the file says " + b;
     };
     add("signature", quoted(m.signature), quoted(p.signature));
     add("smallest value", number(m.smallest), number(p.smallest));
@@ -253,8 +253,10 @@ void check_tokens(PlainSong& p) {
             const unsigned char c = static_cast<unsigned char>(*t);
             char shown[8];
             std::snprintf(shown, sizeof shown, c >= 0x20 && c < 0x7F ? "'%c'" : "byte %02X", c);
-            const std::string lost = "the melody ends there, " + number(static_cast<long>(std::strlen(t))) +
-                                     " characters behind it are not read";
+            long notes = 0;  // each note or rest has one digit
+            for (const char* r = t; *r; ++r) notes += *r >= '0' && *r <= '8';
+            const std::string lost = "the melody ends there, " + number(notes) +
+                                     (notes == 1 ? " note or rest" : " notes and rests") + " behind it not read";
             add(p.variants, std::string("the character ") + shown + " in the melody" + at_line(ln), lost, lost);
             break;
         }
@@ -306,7 +308,7 @@ void record_variants(const Song& s, std::vector<Variant>& v) {
                 "melkonv passes it over and keeps the key of the song before", "");
         if (r.name != r.tag && (r.name == "KEY" || r.name == "CUT" || r.name == "MEL"))
             add(v, "the record name '" + r.tag + "['" + at_line(r.line_numbers[0]),
-                r.name == "KEY"   ? "melkonv passes it over and keeps the key of the song before"
+                r.name == "KEY"   ? "melkonv passes it over"
                 : r.name == "MEL" ? "melkonv passes it over and reads on to the next 'MEL['"
                                   : "melkonv does not count this song",
                 "");
@@ -318,7 +320,9 @@ void record_variants(const Song& s, std::vector<Variant>& v) {
 }
 
 // Loads the song with its plain meaning; the variants named on the way.
-std::vector<Variant> load_plain(const Collection& c, const Song& s) {
+// `r`: melkonv's key fields are those its reader cut (load_song compares them itself) or,
+// for the plain reading, those its fixed columns would cut from the song's own KEY record.
+std::vector<Variant> load_plain(const Collection& c, const Song& s, Reading r, KeyFields& fields) {
     PlainSong p;
     record_variants(s, p.variants);
 
@@ -381,8 +385,8 @@ std::vector<Variant> load_plain(const Collection& c, const Song& s) {
                 add(p.variants, "a signature of " + number(static_cast<long>(k.signature.size())) + " characters",
                     "", "cut to " + number(sizeof signatur - 1));
             const std::string said = field_differences(melkonv_fields, KeyFields::now());
-            if (!said.empty())
-                add(p.variants, keyr->lines[0], "melkonv's fixed columns read " + said, "");
+            if (!said.empty() && r == Reading::plain && from_song == s.number)
+                add(p.variants, keyr->lines[0], "melkonv reads " + said, "");
         }
         if (k.tonic == " B" || (!k.ok && std::strchr(EsACTonArt, 'B') && !std::strchr(EsACTonArt, 'b'))) {
             const std::string natural = "read as B natural (H), as melkonv reads it; a B-flat key is written Bb";
@@ -398,6 +402,7 @@ std::vector<Variant> load_plain(const Collection& c, const Song& s) {
     EsACIstTriole = 0;
     bauearray(p.melody.c_str());
     neudat = 1;
+    fields = KeyFields::now();
     return p.variants;
 }
 
@@ -474,19 +479,35 @@ std::vector<std::string> file_warnings(const Collection& c, Reading r) {
 }
 
 std::vector<Variant> load_song(const Collection& c, const Song& s, Reading r) {
+    KeyFields plain_fields;
     if (r == Reading::plain) {
         melno = s.number;
-        return load_plain(c, s);
+        return load_plain(c, s, r, plain_fields);
     }
     melkonv_reads(c);
-    std::vector<Variant> v = load_plain(c, s);
+    // What melkonv's reader carries from one song to the next (the key line of a song
+    // without one, a tonic field without a letter, an open triplet) stays melkonv's.
+    char kept_key[sizeof key], kept_cut[sizeof cut];
+    std::memcpy(kept_key, key, sizeof key);
+    std::memcpy(kept_cut, cut, sizeof cut);
+    const int16_t kept_grundton = EsACGrundTon, kept_triole = EsACIstTriole;
+    std::vector<Variant> v = load_plain(c, s, r, plain_fields);
     const std::vector<Sounding> plain = sounding();
     if (s.melkonv_number == 0) {
         add(v, "a song melkonv does not count", "no notes", "");
         melo[0].hoehe = HOEHE_ENDE;
         return v;
     }
+    std::memcpy(key, kept_key, sizeof key);
+    std::memcpy(cut, kept_cut, sizeof cut);
+    EsACGrundTon = kept_grundton;
+    EsACIstTriole = kept_triole;
     holenaechste(s.melkonv_number);
+    const std::string said = field_differences(KeyFields::now(), plain_fields);
+    if (!said.empty()) {
+        std::string line(key, std::strcspn(key, "\n"));
+        add(v, line.empty() ? "an empty key line" : line, "melkonv reads " + said, "");
+    }
     compare(sounding(), plain, v);
     return v;
 }
