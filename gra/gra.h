@@ -121,6 +121,11 @@ int GrIstImBereich(int x1, int y1, int x2, int y2);
 void GrRahmen(int x1, int y1, int x2, int y2);                  // bevelled frame
 void GrSchalter(int x1, int y1, int x2, int y2, const char* label, int flag);  // 1: draw, 0: press
 int GrSchalt(int x1, int y1, int x2, int y2, const char* label);  // 1 when used by key or click
+// After GrSchalt answered in a pass over several buttons: 1 when the key it answered to was
+// not in TastaturZeichen when the pass began (`vorher`). Every button reads the keyboard, so
+// such a key came in while a later button was polled, after the earlier ones had been; the
+// caller lets it pass and offers it to the buttons again from the first. 0 for a click.
+int GrNeueTaste(int vorher);
 int GrPoti(int x1, int y1, int maxval, int val, const char* label, int flag);  // slider: the value
 int GrRegler(int x1, int y1, const char* label, int flag);      // up/down: +1, -1 or 0
 void GrMarke(int x, int y, int flag);                           // arrow mark: 1 draw, 0 erase

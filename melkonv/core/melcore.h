@@ -1,4 +1,4 @@
-// The converter core: melody state, EsAC reader and compiler, MIDI, MTeX, **kern and MusicXML writers.
+// The converter core: melody state, EsAC reader and compiler, MIDI, MTeX, **kern and MusicXML writers, search.
 #pragma once
 #include "melkonv/core/collection.h"
 #include "melkonv/core/display.h"
@@ -11,3 +11,5 @@
 #include "melkonv/core/smf.h"
 #include "melkonv/core/variants.h"
 #include "melkonv/core/zustand.h"
+#include "melkonv/core/records.h"
+#include "melkonv/core/search.h"

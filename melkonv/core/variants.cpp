@@ -320,7 +320,7 @@ void record_variants(const Song& s, std::vector<Variant>& v) {
 }
 
 // Loads the song with its plain meaning; the variants named on the way.
-// `r`: melkonv's key fields are those its reader cut (load_song compares them itself) or,
+// `r`: melkonv's key fields are those its reader cut (load_as compares them itself) or,
 // for the plain reading, those its fixed columns would cut from the song's own KEY record.
 std::vector<Variant> load_plain(const Collection& c, const Song& s, Reading r, KeyFields& fields) {
     PlainSong p;
@@ -478,7 +478,7 @@ std::vector<std::string> file_warnings(const Collection& c, Reading r) {
     return w;
 }
 
-std::vector<Variant> load_song(const Collection& c, const Song& s, Reading r) {
+std::vector<Variant> load_as(const Collection& c, const Song& s, Reading r) {
     KeyFields plain_fields;
     if (r == Reading::plain) {
         melno = s.number;
@@ -513,7 +513,7 @@ std::vector<Variant> load_song(const Collection& c, const Song& s, Reading r) {
 }
 
 std::vector<Variant> load_melkonv_song(const Collection& c, int n) {
-    if (const Song* s = c.by_melkonv_number(n)) return load_song(c, *s, Reading::melkonv);
+    if (const Song* s = c.by_melkonv_number(n)) return load_as(c, *s, Reading::melkonv);
     std::vector<Variant> v;
     melkonv_reads(c);
     holenaechste(n);

@@ -7,7 +7,7 @@
 //   if (!read_collection(path, c)) ...                 // collection.h: both readings' songs
 //   for (const std::string& m : file_warnings(c)) meldung(path + ": " + m);
 //   for (const Song& s : c.songs) {                    // plain numbering (find, catalog, kern...)
-//       const std::vector<Variant> v = load_song(c, s, Reading::plain);
+//       const std::vector<Variant> v = load_as(c, s, Reading::plain);
 //       // melo and the converter state now hold the song as the file means it
 //       for (const std::string& m : warnings(v, Reading::plain)) meldung(song_label(...) + m);
 //   }
@@ -44,7 +44,7 @@ std::vector<std::string> file_warnings(const Collection& c, Reading r);
 // Loads the song into melo and the converter state as `r` says and returns its variants.
 // Reading::melkonv needs the song to have a melkonv number (Song::melkonv_number > 0);
 // a song without one loads as an empty melody and says so.
-std::vector<Variant> load_song(const Collection& c, const Song& s, Reading r);
+std::vector<Variant> load_as(const Collection& c, const Song& s, Reading r);
 // melkonv's song n (1 to c.melkonv_songs) as melkonv reads it, with what that loses; for
 // the commands that go by melkonv's numbers.
 std::vector<Variant> load_melkonv_song(const Collection& c, int n);

@@ -2,6 +2,8 @@
 // convert songs into files.
 #include "melkonv/esacconv/commands.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -27,7 +29,7 @@ int lieder(Reading r) { return r == Reading::melkonv ? maxmel : static_cast<int>
 // Loads song n by the reading and tells on standard error what that reading loses or changes.
 void lade(const std::string& datei, int n, Reading r, bool gedruckt) {
     const std::vector<Variant> v = r == Reading::melkonv ? load_melkonv_song(offen, n)
-                                                         : load_song(offen, offen.songs[static_cast<size_t>(n - 1)], r);
+                                                         : load_as(offen, offen.songs[static_cast<size_t>(n - 1)], r);
     for (const std::string& w : warnings(v, r, gedruckt)) meldung(song_label(datei, melno, signatur) + ": " + w);
 }
 
@@ -79,17 +81,19 @@ bool nummern_pruefen(const std::string& datei, const std::vector<long>& nummern,
     return true;
 }
 
-// One song into its file; false when it could not be written.
-bool ein_lied(const Schreibart& art, const std::string& datei, int32_t nummer) {
-    lade(datei, nummer, art.lesart, art.gedruckt);
+}  // namespace
+
+bool write_loaded_song(const Schreibart& art, const std::string& datei, bool name_ausgeben) {
     const std::string kennung = signatur;
     const std::string bezeichnung = lied_text(datei, melno) + " (" + kennung + ")";
     if (art.taktwarnungen) taktwarnung(bezeichnung);
     errno = 0;
     const int16_t r = art.schreibe();
     if (r == art.geschrieben) {
-        roh_aus(signatur);
-        roh_aus("\n", 1);
+        if (name_ausgeben) {
+            roh_aus(signatur);
+            roh_aus("\n", 1);
+        }
         geschrieben(datei, melno, kennung, signatur);
         return true;
     }
@@ -101,7 +105,34 @@ bool ein_lied(const Schreibart& art, const std::string& datei, int32_t nummer) {
     return false;
 }
 
+namespace {
+
+// One song into its file; false when it could not be written.
+bool ein_lied(const Schreibart& art, const std::string& datei, int32_t nummer) {
+    lade(datei, nummer, art.lesart, art.gedruckt);
+    return write_loaded_song(art, datei, true);
+}
+
 }  // namespace
+
+// A collection must be a plain file: a FIFO would block the reader, a device such as
+// /dev/zero would feed it for ever, a folder holds no songs.
+bool eingabe_pruefen(const std::string& datei) {
+    struct stat st;
+    if (stat(datei.c_str(), &st) != 0) {
+        meldung(datei + ": cannot be read: " + std::strerror(errno));
+        return false;
+    }
+    const char* art = S_ISREG(st.st_mode)    ? nullptr
+                      : S_ISDIR(st.st_mode)  ? "a folder"
+                      : S_ISFIFO(st.st_mode) ? "a FIFO (named pipe)"
+                      : S_ISCHR(st.st_mode)  ? "a character device"
+                      : S_ISBLK(st.st_mode)  ? "a block device"
+                      : S_ISSOCK(st.st_mode) ? "a socket"
+                                             : "no plain file";
+    if (art) meldung(datei + ": is " + art + ", not a collection file");
+    return art == nullptr;
+}
 
 const Schreibart* schreibart(const std::string& befehl) {
     for (const Schreibart& a : SCHREIBARTEN)

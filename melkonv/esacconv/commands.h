@@ -7,6 +7,9 @@
 
 #include "melkonv/core/variants.h"
 
+// A collection must be a plain file; false with a message when it is not.
+bool eingabe_pruefen(const std::string& datei);
+
 int liste(const std::string& datei, bool lang);
 // Song n by the converter's own rule of the next-song path (beyond the last: song 1).
 int dump(const std::string& datei, int32_t n);
@@ -22,6 +25,9 @@ struct Schreibart {
     bool gedruckt;         // prints notes: staff places and accidentals count
 };
 const Schreibart* schreibart(const std::string& befehl);
+// Writes the song loaded as song melno of `datei` (messages name it so); prints the file's
+// name when name_ausgeben. false when it could not be written.
+bool write_loaded_song(const Schreibart& art, const std::string& datei, bool name_ausgeben);
 
 // Every song of the file onto standard output as one **kern stream of several pieces.
 int kern_strom(const std::string& datei);

@@ -1,6 +1,4 @@
 // esacconv: the converter core as a batch tool, for whole collections without a screen.
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -12,6 +10,7 @@
 
 #include "melkonv/core/melcore.h"
 #include "melkonv/esacconv/commands.h"
+#include "melkonv/esacconv/find.h"
 #include "melkonv/esacconv/text.h"
 #include "melkonv/esacconv/target.h"
 
@@ -104,25 +103,6 @@ bool zahl(const char* text, long min, long max, long& wert) {
     return errno == 0 && wert >= min && wert <= max;
 }
 
-// A collection must be a plain file: a FIFO would block the reader, a device such as
-// /dev/zero would feed it for ever, a folder holds no songs.
-bool eingabe_pruefen(const std::string& datei) {
-    struct stat st;
-    if (stat(datei.c_str(), &st) != 0) {
-        meldung(datei + ": cannot be read: " + std::strerror(errno));
-        return false;
-    }
-    const char* art = S_ISREG(st.st_mode)    ? nullptr
-                      : S_ISDIR(st.st_mode)  ? "a folder"
-                      : S_ISFIFO(st.st_mode) ? "a FIFO (named pipe)"
-                      : S_ISCHR(st.st_mode)  ? "a character device"
-                      : S_ISBLK(st.st_mode)  ? "a block device"
-                      : S_ISSOCK(st.st_mode) ? "a socket"
-                                             : "no plain file";
-    if (art) meldung(datei + ": is " + art + ", not a collection file");
-    return art == nullptr;
-}
-
 struct Aufruf {
     std::string befehl;
     std::vector<std::string> dateien;
@@ -209,6 +189,7 @@ int main(int argc, char** argv) {
         }
     }
     if (args.empty()) return falsch("no command given");
+    if (std::strcmp(args[0], "find") == 0) return find_command(args);
     Aufruf a;
     a.befehl = args[0];
     const Schreibart* art = schreibart(a.befehl);

@@ -172,11 +172,11 @@ TEST_P(Variants, ReadRightOrNamed) {
 
     // melkonv's reading: its notes, and what it says about them.
     for (int n = 1; n < song.number; ++n)  // what melkonv carries from song to song, as in a run
-        if (c.songs[static_cast<size_t>(n - 1)].melkonv_number) load_song(c, c.songs[static_cast<size_t>(n - 1)], Reading::melkonv);
-    expect_warning(warnings(load_song(c, song, Reading::melkonv), Reading::melkonv, true), k.melkonv, "melkonv");
+        if (c.songs[static_cast<size_t>(n - 1)].melkonv_number) load_as(c, c.songs[static_cast<size_t>(n - 1)], Reading::melkonv);
+    expect_warning(warnings(load_as(c, song, Reading::melkonv), Reading::melkonv, true), k.melkonv, "melkonv");
     const std::string by_melkonv = reading();
 
-    const std::vector<std::string> plain = warnings(load_song(c, song, Reading::plain), Reading::plain);
+    const std::vector<std::string> plain = warnings(load_as(c, song, Reading::plain), Reading::plain);
     expect_warning(plain, k.plain, "the plain reading");
     const std::string by_plain = reading();
     if (k.notes >= 0) {
