@@ -163,9 +163,11 @@ int GrReLoadFont();
 // ---- printing: printer descriptions and screen hardcopy ----
 
 // Reads a printer description (*.PRT) into the needle printer settings: 0 when it was read,
-// 1 when it cannot be opened (nothing changed), 2 when it is not a complete description (no
-// marker line, a value line without a colon, fewer than nine value lines, a byte list of
-// more than nine bytes): the settings read up to that point stay, the others keep theirs.
+// 1 when it cannot be opened, 2 when it is not a complete description (no marker line, a
+// value line without a colon, fewer than nine value lines, a byte list of more than nine
+// bytes) or its values cannot print (needles not 8, 16 or 24, needles a pixel not 1 to 4, a
+// negative value, a band of the screen's width past 65,535 columns). Only a 0 changes
+// settings, and then all of them.
 int ladedrucker(const char* dn);
 
 // Hardcopy of the rows y1 .. y2 - 1 of the rectangle, colour 0 white and every other black,
