@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "melkonv/core/melcore.h"
 #include "melkonv/esacconv/text.h"
@@ -14,11 +15,34 @@
 
 namespace {
 
+// The file name the current song's file would have.
+std::string file_name(const char* endung) {
+    char name[sizeof signatur];
+    std::memcpy(name, signatur, sizeof name);
+    ausgabename(name, sizeof name, endung);
+    return name;
+}
+
+std::string no_head(const std::string&) { return ""; }
+std::string abc_head(const std::string&) { return ABC_VERSION_LINE; }
+// Each piece is named as its file would be, so the stream splits back into them.
+std::string kern_piece() {
+    const std::string stueck = kern_text();
+    return "!!!!SEGMENT: " + file_name(".krn") + "\n" + stueck;
+}
+std::string abc_piece() { return "\n" + abc_tune(); }
+
+const Stream KERN_STREAM{no_head, kern_piece, ""};
+const Stream ABC_STREAM{abc_head, abc_piece, ""};  // a tune book
+const Stream MEI_STREAM{mei_corpus_head, mei_element, MEI_CORPUS_END};  // titled by the file name
+
 const Schreibart SCHREIBARTEN[] = {
-    {"mid", midiconv, MIDI_GESCHRIEBEN, true, Reading::melkonv, false},
-    {"tex", mtexconvert, TEX_GESCHRIEBEN, false, Reading::melkonv, true},
-    {"kern", kernconvert, KERN_GESCHRIEBEN, false, Reading::plain, false},
-    {"xml", xmlconvert, XML_GESCHRIEBEN, false, Reading::plain, false},
+    {"mid", midiconv, MIDI_GESCHRIEBEN, true, Reading::melkonv, false, nullptr},
+    {"tex", mtexconvert, TEX_GESCHRIEBEN, false, Reading::melkonv, true, nullptr},
+    {"kern", kernconvert, KERN_GESCHRIEBEN, false, Reading::plain, false, &KERN_STREAM},
+    {"xml", xmlconvert, XML_GESCHRIEBEN, false, Reading::plain, false, nullptr},
+    {"abc", abcconvert, ABC_WRITTEN, false, Reading::plain, false, &ABC_STREAM},
+    {"mei", meiconvert, MEI_WRITTEN, false, Reading::plain, false, &MEI_STREAM},
 };
 
 Collection offen;  // the collection of the command
@@ -183,15 +207,23 @@ int dump(const std::string& datei, int32_t n) {
     return OK;
 }
 
-int kern_strom(const std::string& datei) {
+std::string stream_commands() {
+    std::vector<std::string> namen;
+    for (const Schreibart& a : SCHREIBARTEN)
+        if (a.stream) namen.push_back(a.befehl);
+    std::string d;
+    for (size_t i = 0; i < namen.size(); ++i) d += (i == 0 ? "" : i + 1 == namen.size() ? " and " : ", ") + namen[i];
+    return d;
+}
+
+int strom(const Schreibart& art, const std::string& datei) {
     if (!sammlung(datei, datei, Reading::plain)) return FEHLER;
+    roh_aus(art.stream->head(datei));
     for (int i = 1; i <= lieder(Reading::plain); ++i) {
         lade(datei, i, Reading::plain, false);
-        const std::string stueck = kern_text();
-        // Each piece is named as its file would be, so the stream splits back into them.
-        ausgabename(signatur, sizeof signatur, ".krn");
-        roh_aus(std::string("!!!!SEGMENT: ") + signatur + "\n" + stueck);
+        roh_aus(art.stream->piece());
     }
+    roh_aus(art.stream->end);
     return OK;
 }
 
