@@ -14,5 +14,4 @@
 #include "melkonv/core/smf.h"
 #include "melkonv/core/variants.h"
 #include "melkonv/core/zustand.h"
-#include "melkonv/core/records.h"
 #include "melkonv/core/search.h"

@@ -276,15 +276,12 @@ bool glob(const char* p, const char* s) {
     return !*s;
 }
 
-bool records_pass(const SearchQuery& q, const std::vector<SongRecord>& records) {
-    if (!q.title.empty()) {
-        const std::string* cut = record_value(records, "CUT");
-        if (!cut || !contains(lower(pc::utf8_from_cp437(*cut)), q.title)) return false;
-    }
+bool records_pass(const SearchQuery& q, const Song& song) {
+    if (!q.title.empty() && !contains(lower(record_utf8(song.title())), q.title)) return false;
     for (const auto& [tag, text] : q.fields) {
         bool found = false;
-        for (const SongRecord& r : records)
-            if (r.tag == tag && contains(lower(pc::utf8_from_cp437(r.value)), text)) found = true;
+        for (const Record& r : song.records)
+            if (r.name == tag && contains(lower(record_utf8(r.text())), text)) found = true;
         if (!found) return false;
     }
     return true;
@@ -457,9 +454,8 @@ bool parse_query(const std::vector<std::pair<std::string, std::string>>& words, 
     return true;
 }
 
-std::vector<size_t> match_song(const SearchQuery& q, const std::vector<SearchNote>& notes,
-                               const std::vector<SongRecord>& records) {
-    if (!records_pass(q, records) || !song_passes(q)) return {};
+std::vector<size_t> match_song(const SearchQuery& q, const std::vector<SearchNote>& notes, const Song& song) {
+    if (!records_pass(q, song) || !song_passes(q)) return {};
     std::vector<const SearchNote*> seq;
     std::vector<size_t> number;  // the note's place among the notes (a rest: the next note's)
     size_t count = 0;
@@ -492,12 +488,23 @@ std::vector<size_t> match_song(const SearchQuery& q, const std::vector<SearchNot
     return places;
 }
 
-std::vector<size_t> search_song(const SearchQuery& q, const CollectionText& c, size_t n) {
-    std::vector<SongRecord> records;
-    if (!q.title.empty() || !q.fields.empty()) {
-        records = song_records(c, n);
-        if (!records_pass(q, records)) return {};
+std::vector<size_t> search_song(const SearchQuery& q, const Collection& c, const Song& s, std::vector<Variant>* said) {
+    if (!records_pass(q, s)) return {};
+    std::vector<Variant> v = load_as(c, s, Reading::plain);
+    if (said) *said = std::move(v);
+    return match_song(q, search_notes(), s);
+}
+
+std::string record_utf8(const std::string& bytes) {
+    bool beyond_ascii = false;
+    for (size_t i = 0; i < bytes.size();) {
+        const unsigned char b = static_cast<unsigned char>(bytes[i]);
+        const size_t n = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+        if (n == 0 || i + n > bytes.size() || (n == 2 && b < 0xC2)) return pc::utf8_from_cp437(bytes);
+        for (size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return pc::utf8_from_cp437(bytes);
+        beyond_ascii = beyond_ascii || n > 1;
+        i += n;
     }
-    load_song(c, n);
-    return match_song(q, search_notes(), records);
+    return beyond_ascii ? bytes : pc::utf8_from_cp437(bytes);
 }

@@ -9,15 +9,14 @@
 #include "melkonv/esacconv/collections.h"
 #include "melkonv/esacconv/table.h"
 #include "melkonv/esacconv/text.h"
-#include "pc/cp437.h"
 
 namespace {
 
-std::vector<CatalogField> row_of(const LoadedCollection& c, size_t n) {
+std::vector<CatalogField> row_of(const LoadedCollection& c, const Song& s) {
     std::vector<std::pair<std::string, std::string>> records;
-    for (const SongRecord& r : song_records(c.text, n)) records.emplace_back(r.tag, pc::utf8_from_cp437(r.value));
-    load_song(c.text, n);
-    return catalog_row(c.name, static_cast<int>(n), records, song_facts(), {});
+    for (const Record& r : s.records) records.emplace_back(r.name, record_utf8(r.text()));
+    const std::vector<std::string> said = tell_variants(c, s, load_as(c.collection, s, Reading::plain));
+    return catalog_row(c.name, s.number, records, song_facts(), said);
 }
 
 // The columns of all rows: the fixed ones in their place, the records' in the order they
@@ -73,7 +72,7 @@ int catalog_command(const std::vector<const char*>& args) {
     if (!load_collections(files, cs)) return FEHLER;
     std::vector<std::vector<CatalogField>> rows;
     for (const LoadedCollection& c : cs)
-        for (size_t n = 1; n <= c.text.songs.size(); ++n) rows.push_back(row_of(c, n));
+        for (const Song& s : c.collection.songs) rows.push_back(row_of(c, s));
     const std::vector<CatalogField> columns = header(rows);
     std::string out;
     if (json) {
