@@ -26,6 +26,7 @@ struct Schreiber {
 };
 
 std::map<std::string, Schreiber> geschrieben_von;  // host path -> the run's last song that wrote it
+std::string letzter_name, letzter_pfad;             // the name the last file was written under, and its path
 
 std::string bezeichnung(const Schreiber& s) { return lied_text(s.datei, s.nummer) + " (" + s.kennung + ")"; }
 
@@ -33,8 +34,11 @@ std::string bezeichnung(const Schreiber& s) { return lied_text(s.datei, s.nummer
 // written as it is, so names that differ in letter case stay two files. (The DOS layer
 // would also give every such name of the folder an alias, anew for each file written.)
 std::string pfad_im_ordner(const char* name) {
+    if (letzter_name == name) return letzter_pfad;
     const char* punkt = std::strrchr(name, '.');
-    return punkt && std::strlen(punkt + 1) > 3 ? std::string(name) : pc::host_path(name);
+    letzter_name = name;
+    letzter_pfad = punkt && std::strlen(punkt + 1) > 3 ? std::string(name) : pc::host_path(name);
+    return letzter_pfad;
 }
 
 }  // namespace
