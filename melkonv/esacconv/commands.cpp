@@ -72,17 +72,22 @@ bool ein_lied(const Schreibart& art, const std::string& datei, int32_t nummer) {
     if (art.taktwarnungen) taktwarnung(bezeichnung);
     errno = 0;
     const int16_t r = art.schreibe();
-    if (r == art.geschrieben) {
-        roh_aus(signatur);
-        roh_aus("\n", 1);
+    const std::string name = wie_geschrieben(signatur);
+    if (r == art.geschrieben || (art.schreibe == mtexconvert && r == TEX_MAKRO_NICHT_ERSTELLT)) {
+        roh_aus(name + "\n");
         geschrieben(datei, melno, kennung, signatur);
-        return true;
+        if (r == art.geschrieben) return true;
+        const std::string grund = warum_nicht("MELMACRO.TEX");
+        meldung(bezeichnung + ": cannot write MELMACRO.TEX" + (grund.empty() ? "" : ": " + grund));
+        return false;
     }
-    if (art.schreibe == midiconv && r == MIDI_TAKTART)
+    if (art.schreibe == midiconv && r == MIDI_TAKTART) {
         meldung(lied_text(datei, melno) + ": meter " + zahl(taktzae) + "/" + zahl(taktnen) +
-                " cannot be written as MIDI, " + signatur + " not written");
-    else
-        meldung(bezeichnung + ": cannot write " + signatur + (errno ? std::string(": ") + std::strerror(errno) : ""));
+                " cannot be written as MIDI, " + name + " not written");
+    } else {
+        const std::string grund = warum_nicht(signatur);
+        meldung(bezeichnung + ": cannot write " + name + (grund.empty() ? "" : ": " + grund));
+    }
     return false;
 }
 
@@ -143,7 +148,7 @@ int kern_strom(const std::string& datei) {
         const std::string stueck = kern_text();
         // Each piece is named as its file would be, so the stream splits back into them.
         ausgabename(signatur, sizeof signatur, ".krn");
-        roh_aus(std::string("!!!!SEGMENT: ") + signatur + "\n" + stueck);
+        roh_aus("!!!!SEGMENT: " + wie_geschrieben(signatur) + "\n" + stueck);
     }
     return OK;
 }

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -106,13 +105,7 @@ bool eingabe_pruefen(const std::string& datei) {
         meldung(datei + ": cannot be read: " + std::strerror(errno));
         return false;
     }
-    const char* art = S_ISREG(st.st_mode)    ? nullptr
-                      : S_ISDIR(st.st_mode)  ? "a folder"
-                      : S_ISFIFO(st.st_mode) ? "a FIFO (named pipe)"
-                      : S_ISCHR(st.st_mode)  ? "a character device"
-                      : S_ISBLK(st.st_mode)  ? "a block device"
-                      : S_ISSOCK(st.st_mode) ? "a socket"
-                                             : "no plain file";
+    const char* art = keine_datei(datei);
     if (art) meldung(datei + ": is " + art + ", not a collection file");
     return art == nullptr;
 }
@@ -223,8 +216,13 @@ int main(int argc, char** argv) {
     } else {
         FFreq = static_cast<uint16_t>(a.tempo);
         Freq = static_cast<uint16_t>(FFreq * 24 / 60);
+        // Relative names need the current folder, which the host may be unable to name.
+        bool relativ = a.ordner.empty() || a.ordner[0] != '/';
+        for (const std::string& d : a.dateien) relativ = relativ || d[0] != '/';
+        const std::string hier = relativ ? aktueller_ordner() : "/";
+        if (hier.empty()) return NICHT_ALLE;
         std::vector<std::string> pfade;
-        for (const std::string& d : a.dateien) pfade.push_back(std::filesystem::absolute(d));
+        for (const std::string& d : a.dateien) pfade.push_back(d[0] == '/' ? d : hier + "/" + d);
         ergebnis = zielordner_setzen(a.ordner.empty() ? "." : a.ordner) ? schreiben(*art, a.dateien, pfade, a.nummern)
                                                                         : FEHLER;
     }

@@ -57,26 +57,38 @@ std::string name_of(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The pid inside a temporary name, 0 when the name is none of ours.
-long temp_pid(const std::string& name) {
-    if (name.rfind(TEMP_PREFIX, 0) != 0) return 0;
+// What a temporary name tells: ".~NAME~PID~N" for a file made under that name and locked
+// just after, ".~NAME~PID~LN" for one locked before it had a name.
+struct TempName {
+    long pid = 0;  // 0: the name is none of ours
+    bool locked_from_birth = false;
+};
+
+TempName temp_name(const std::string& name) {
+    TempName t;
+    if (name.rfind(TEMP_PREFIX, 0) != 0) return t;
     const size_t ende = name.rfind('~');
-    if (ende == std::string::npos || ende < 3) return 0;
+    if (ende == std::string::npos || ende < 3) return t;
     const size_t anfang = name.rfind('~', ende - 1);
-    if (anfang == std::string::npos || anfang < 2 || anfang + 1 >= ende) return 0;
+    if (anfang == std::string::npos || anfang < 2 || anfang + 1 >= ende) return t;
     char* rest = nullptr;
     const long pid = std::strtol(name.c_str() + anfang + 1, &rest, 10);
-    if (rest != name.c_str() + ende || pid <= 0) return 0;
-    for (size_t i = ende + 1; i < name.size(); ++i)
-        if (name[i] < '0' || name[i] > '9') return 0;
-    return ende + 1 < name.size() ? pid : 0;
+    if (rest != name.c_str() + ende || pid <= 0) return t;
+    size_t i = ende + 1;
+    t.locked_from_birth = i < name.size() && name[i] == 'L';
+    if (t.locked_from_birth) ++i;
+    if (i == name.size()) return TempName{};
+    for (; i < name.size(); ++i)
+        if (name[i] < '0' || name[i] > '9') return TempName{};
+    t.pid = pid;
+    return t;
 }
 
 // A killed run leaves its temporary files behind. A writer holds its temporary file
-// under a lock from the moment it has made it, so a file is dead when its lock can be
-// taken and it is older than a writer needs from making it to locking it. Pids say
-// nothing here: a writer of another pid namespace (another machine on a network folder,
-// a container) may carry any of them.
+// under a lock while it lives, so a file whose lock can be taken is dead if it was locked
+// before it had a name; one made under its name and locked just after must also be older
+// than a writer needs from making it to locking it. Pids say nothing here: a writer of
+// another pid namespace (another machine on a network folder, a container) may carry any.
 void sweep(int folder) {
     const int listing = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listing < 0) return;
@@ -87,11 +99,12 @@ void sweep(int folder) {
     }
     const time_t now = std::time(nullptr);
     while (dirent* e = readdir(d)) {
-        if (temp_pid(e->d_name) == 0) continue;
+        const TempName t = temp_name(e->d_name);
+        if (t.pid == 0) continue;
         const int fd = openat(folder, e->d_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0) continue;
         struct stat st;
-        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime > STALE_SECONDS &&
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (t.locked_from_birth || now - st.st_mtime > STALE_SECONDS) &&
             flock(fd, LOCK_EX | LOCK_NB) == 0) {
             // Still the same file under that name: the lock is on what is removed.
             struct stat named;
@@ -216,7 +229,7 @@ struct Temporary {
     }
     // Gives the file a temporary name: a new one (fd -1), or the unnamed file's.
     bool name_it(int unnamed) {
-        const std::string base = TEMP_PREFIX + name + "~" + std::to_string(state.pid) + "~";
+        const std::string base = TEMP_PREFIX + name + "~" + std::to_string(state.pid) + (unnamed >= 0 ? "~L" : "~");
         const std::string link = "/proc/self/fd/" + std::to_string(unnamed);
         if (unnamed >= 0) flock(unnamed, LOCK_EX);  // locked before the name appears
         for (int attempt = 0; attempt < 100; ++attempt) {
@@ -259,7 +272,11 @@ struct Temporary {
                 if (errno != EEXIST) return false;
             }
             if (!name_it(fd)) return false;
+            // Under the lock to the end: a sweep can tell this name is alive.
+            const bool renamed = renameat(folder->fd, temp.c_str(), folder->fd, name.c_str()) == 0;
+            return close_fd() && renamed;
         }
+        // Closed first, so that what close reports (a network folder's write) fails the file.
         return close_fd() && renameat(folder->fd, temp.c_str(), folder->fd, name.c_str()) == 0;
     }
     bool close_fd() {
@@ -351,7 +368,6 @@ bool write_whole_file(const std::string& target, const std::function<bool(FILE*)
     if (std::fclose(stream) != 0 || t.failed) good = false;
     if (good) good = t.spill();
     if (good && exists) good = fchmod(t.fd, old.st_mode & 07777) == 0;
-    // The lock ends before the rename; the file is young enough that no sweep takes it.
     if (good) good = t.put_in_place(exists);
     const int error = t.failed ? t.error : errno;
     if (good) {
@@ -365,6 +381,6 @@ bool write_whole_file(const std::string& target, const std::function<bool(FILE*)
 
 void protect_input(const std::string& path) { state.protected_path = path; }
 
-bool is_temporary(const std::string& name) { return temp_pid(name) != 0; }
+bool is_temporary(const std::string& name) { return temp_name(name).pid != 0; }
 
 }  // namespace pc

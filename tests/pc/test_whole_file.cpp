@@ -116,23 +116,28 @@ TEST_F(WholeFile, LeftoversOfDeadRunsGoThoseOfLiveOnesStay) {
 
 // A writer of another pid namespace (another machine on a network folder, a container)
 // may carry any pid, a dead one here too: only a temporary file nobody holds locked, and
-// old enough that its writer cannot be about to lock it, is dead.
+// either locked from its birth or old enough that its writer cannot be about to lock it,
+// is dead.
 TEST_F(WholeFile, TemporaryFilesOfOtherNamespacesStayWhileTheirWriterHoldsThem) {
     const pid_t tot = fork();
     if (tot == 0) _exit(0);
     waitpid(tot, nullptr, 0);
-    const auto name = [&](int n) { return ".~S" + std::to_string(n) + ".MID~" + std::to_string(tot) + "~1"; };
+    const auto name = [&](int n) {
+        return ".~S" + std::to_string(n) + ".MID~" + std::to_string(tot) + (n >= 4 ? "~L1" : "~1");
+    };
     lege_an(name(1), "wird geschrieben");  // old, but its writer holds it
     altern(name(1));
     lege_an(name(2), "eben gemacht");      // young: its writer may not have locked it yet
     lege_an(name(3), "liegen gelassen");   // old and free: dead
     altern(name(3));
+    lege_an(name(4), "gesperrt geboren");  // locked before it had a name, and free now: dead
+    lege_an(name(5), "gesperrt geboren");  // locked before it had a name, and held
+    EXPECT_TRUE(pc::is_temporary(name(4)));
     int gehalten[2];
     ASSERT_EQ(pipe(gehalten), 0);
     const pid_t schreiber = fork();
     if (schreiber == 0) {
-        const int fd = open(pfad(name(1)).c_str(), O_WRONLY);
-        flock(fd, LOCK_EX);
+        for (int n : {1, 5}) flock(open(pfad(name(n)).c_str(), O_WRONLY), LOCK_EX);
         (void)!write(gehalten[1], "x", 1);
         for (;;) pause();  // until the parent ends it
     }
@@ -143,7 +148,7 @@ TEST_F(WholeFile, TemporaryFilesOfOtherNamespacesStayWhileTheirWriterHoldsThem) 
     kill(schreiber, SIGKILL);
     waitpid(schreiber, nullptr, 0);
     close(gehalten[0]);
-    EXPECT_EQ(namen(), (std::vector<std::string>{name(1), name(2), "A.MID"}));
+    EXPECT_EQ(namen(), (std::vector<std::string>{name(1), name(2), name(5), "A.MID"}));
 }
 
 // A symbolic link stays a link: the file it points to is replaced, in its own folder,
