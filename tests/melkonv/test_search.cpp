@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,6 +58,14 @@ struct Case {
     const char* places;
 };
 
+// How a case reads in test names and failures: its words.
+std::string described(const Words& words) {
+    std::string d;
+    for (const auto& [option, value] : words) d += (d.empty() ? "" : " ") + option + (value.empty() ? "" : " '" + value + "'");
+    return d.empty() ? "(none)" : d;
+}
+void PrintTo(const Case& c, std::ostream* os) { *os << described(c.words); }
+
 class SearchWords : public ::testing::TestWithParam<Case> {};
 
 TEST_P(SearchWords, FindTheirPlaces) { EXPECT_EQ(found(GetParam().words), GetParam().places); }
@@ -98,6 +107,8 @@ struct WrongWord {
     Words words;
     const char* quoted;  // what the one line of the error must quote
 };
+
+void PrintTo(const WrongWord& w, std::ostream* os) { *os << described(w.words); }
 
 class SearchErrors : public ::testing::TestWithParam<WrongWord> {};
 
