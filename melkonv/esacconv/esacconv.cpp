@@ -27,6 +27,8 @@ const char HILFE[] =
     "       esacconv tex FILE... [-o DIR]\n"
     "       esacconv kern FILE [N ...] [-o DIR] | FILE... [-o DIR] | FILE -\n"
     "       esacconv xml FILE [N ...] [-o DIR] | FILE... [-o DIR]\n"
+    "       esacconv abc FILE [N ...] [-o DIR] | FILE... [-o DIR] | FILE -\n"
+    "       esacconv mei FILE [N ...] [-o DIR] | FILE... [-o DIR] | FILE -\n"
     "       esacconv --help | --version\n"
     "Options may stand anywhere behind the command.\n"
     "\n"
@@ -58,6 +60,15 @@ const char HILFE[] =
     "        \"!!!!SEGMENT: SIGNATURE.krn\".\n"
     "  xml   writes the MusicXML 3.1 file SIGNATURE.musicxml of each song, with what kern\n"
     "        carries (a phrase end as a breath mark), for music21, MuseScore or Verovio.\n"
+    "  abc   writes the ABC 2.1 tune SIGNATURE.abc of each song, with what kern carries:\n"
+    "        X: the song's number, T: the title, N: the signature, M: (none in free meter),\n"
+    "        L:1/8, Q: 100 quarters a minute, K: key and mode, triplets as (3, a phrase\n"
+    "        on a line of its own; a bar of another length than its meter stands in a\n"
+    "        meter of its own ([M:5/8]), so that abcMIDI reads it without a warning. With\n"
+    "        - all songs of FILE go to standard output as one tune book.\n"
+    "  mei   writes the MEI 5.0 file SIGNATURE.mei of each song, with what kern carries\n"
+    "        (phrases as <phrase>), for Verovio. With - all songs of FILE go to standard\n"
+    "        output as one MEI corpus (<meiCorpus>).\n"
     "\n"
     "  -o DIR, --output DIR  write the files into DIR (made when missing) instead of the\n"
     "        current folder. Names that differ only in letter case are one file, as for\n"
@@ -67,6 +78,12 @@ const char HILFE[] =
     "  --cp437  list and dump print the collection's code page 437 bytes as they are;\n"
     "        without it they print UTF-8.\n"
     "\n"
+    "Files that depart from the layout melkonv reads: kern and xml read the songs with\n"
+    "their plain meaning (any line end, record names in any case, the KEY record by its\n"
+    "words, tabs, O for the rest 0, long lines); mid, tex, list -l and dump read them as\n"
+    "melkonv does and tell on standard error what that loses or changes, as\n"
+    "\"FILE song N (SIGNATURE): what the file has: what was done\".\n"
+    "\n"
     "Every song number must name a song of the file (1 to the number of songs), or\n"
     "nothing is written. Input must be a plain file. Messages go to standard error.\n"
     "Exit status: 0 success; 1 some song, or standard output, could not be written;\n"
@@ -75,6 +92,8 @@ const char HILFE[] =
     "Example: esacconv mid -o midi LIEDER1.QVL LIEDER2.QVL\n"
     "         esacconv xml -o scores LIEDER1.QVL 12\n"
     "         esacconv kern LIEDER1.QVL - | grep -c '^!!!!SEGMENT'\n"
+    "         esacconv abc LIEDER1.QVL - > lieder1.abc && abc2midi lieder1.abc\n"
+    "         esacconv mei -o mei LIEDER1.QVL 3 5\n"
     "         esacconv list -l LIEDER1.QVL | grep -i linde\n";
 
 int falsch(const std::string& was) {
@@ -137,7 +156,8 @@ std::string lesen(const std::vector<const char*>& args, Aufruf& a) {
             if (a.befehl != "list" && a.befehl != "dump") return "--cp437 belongs to list and dump";
             als_cp437 = true;
         } else if (arg == "-" && !a.dateien.empty()) {
-            if (a.befehl != "kern") return "- (standard output) belongs to the kern command";
+            if (!schreibt || !schreibart(a.befehl)->stream)
+                return "- (standard output) belongs to the " + stream_commands() + " commands";
             a.strom = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
             return "unknown option '" + arg + "'";
@@ -200,7 +220,7 @@ int main(int argc, char** argv) {
     } else if (a.befehl == "dump") {
         ergebnis = dump(a.dateien[0], static_cast<int32_t>(a.nummern[0]));
     } else if (a.strom) {
-        ergebnis = kern_strom(a.dateien[0]);
+        ergebnis = strom(*art, a.dateien[0]);
     } else {
         FFreq = static_cast<uint16_t>(a.tempo);
         Freq = static_cast<uint16_t>(FFreq * 24 / 60);

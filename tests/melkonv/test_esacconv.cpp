@@ -101,6 +101,8 @@ TEST_F(Esacconv, WholeCollectionWritesEveryWritableSong) {
     EXPECT_EQ(l.out, "M0001.MID\nM0002.MID\nM0004.MID\n");
     EXPECT_EQ(l.errors,
               "esacconv: song 2 (M0002): meters 6/8 and 2/4 given, only 6/8 written\n"
+              "esacconv: " + MINI + " song 3 (M0003): KEY[M0003   8  G 12/8]: melkonv reads "
+              "meter 1/-1 where the file says 12/8\n"
               "esacconv: song 3: meter 1/-1 cannot be written as MIDI, M0003.MID not written\n"
               "esacconv: song 4 (M0004): free meter, written as 4/4\n");
     for (const char* name : {"M0001.MID", "M0002.MID", "M0004.MID"})
@@ -126,7 +128,9 @@ TEST_F(Esacconv, NumberedSongWithAnUnwritableMeterFails) {
     const Result l = starte("mid '" + MINI + "' 3");
     EXPECT_EQ(l.status, 1);
     EXPECT_EQ(l.out, "");
-    EXPECT_EQ(l.errors, "esacconv: song 3: meter 1/-1 cannot be written as MIDI, M0003.MID not written\n");
+    EXPECT_EQ(l.errors, "esacconv: " + MINI + " song 3 (M0003): KEY[M0003   8  G 12/8]: melkonv reads "
+                        "meter 1/-1 where the file says 12/8\n"
+                        "esacconv: song 3: meter 1/-1 cannot be written as MIDI, M0003.MID not written\n");
     EXPECT_TRUE(dateien().empty());
 }
 
@@ -180,7 +184,8 @@ TEST_F(Esacconv, HelpExplainsTheCommands) {
     EXPECT_EQ(l.status, 0);
     for (const char* wort : {"list FILE", "dump FILE N", "mid FILE [N ...] [--tempo T]", "tex FILE N", "Exit status",
                              "-o DIR", "--output", "--cp437", "-l", "mid FILE...", "Example: esacconv mid -o",
-                             "beyond the last song loads song 1", "--version"})
+                             "beyond the last song loads song 1", "--version", "abc FILE [N ...]",
+                             "mei FILE [N ...]", "esacconv abc LIEDER1.QVL -"})
         EXPECT_NE(l.out.find(wort), std::string::npos) << wort;
 }
 
@@ -285,6 +290,8 @@ TEST_F(EsacconvTable, OutputFolderAndSeveralCollections) {
         {"mid --output alle MINI.QVL DOPPELT.QVL", 1,
          "M0001.MID\nM0002.MID\nM0004.MID\nQ0041b.MID\nQ0041c.MID\nQ0041B.MID\n",
          "esacconv: MINI.QVL song 2 (M0002): meters 6/8 and 2/4 given, only 6/8 written\n"
+         "esacconv: MINI.QVL song 3 (M0003): KEY[M0003   8  G 12/8]: melkonv reads meter 1/-1 "
+         "where the file says 12/8\n"
          "esacconv: MINI.QVL song 3: meter 1/-1 cannot be written as MIDI, M0003.MID not written\n"
          "esacconv: MINI.QVL song 4 (M0004): free meter, written as 4/4\n"
          "esacconv: DOPPELT.QVL song 1 (Q0041b) and DOPPELT.QVL song 3 (Q0041B) both write Q0041b.MID: "
@@ -324,7 +331,9 @@ TEST_F(EsacconvTable, TextForPeople) {
         {"list --cp437 DOPPELT.QVL", 0, "H\x84nschen klein]\nZweites]\nDrittes]\n", "", {}},
         {"list -l MINI.QVL", 0,
          "1\tM0001\tKuckuck im Walde, ein langer Titel\n2\tM0002\tMolltanz\n3\tM0003\tZwoelfachtel\n4\tM0004\tFrei\n",
-         "", {}},
+         "esacconv: MINI.QVL song 3 (M0003): KEY[M0003   8  G 12/8]: melkonv reads meter 1/-1 "
+         "where the file says 12/8\n",
+         {}},
         {"list --long DOPPELT.QVL", 0, "1\tQ0041b\tH\u00e4nschen klein\n2\tQ0041c\tZweites\n3\tQ0041B\tDrittes\n", "", {}},
         {"--version", 0, "esacconv 1.1\n", "", {}},
         {"list -l MINI.QVL 1", 2, "", "esacconv: list takes one file\nTry 'esacconv --help'.\n", {}},
@@ -345,7 +354,8 @@ TEST_F(EsacconvTable, KernAndXmlWriteAsMidDoes) {
          {"M0002.krn", "M0004.krn", "x/Q0041B.musicxml", "x/Q0041b.musicxml", "x/Q0041c.musicxml"}},
         {"xml MINI.QVL 7", 2, "", "esacconv: no song 7: MINI.QVL has 4 songs\n",
          {"M0002.krn", "M0004.krn", "x/Q0041B.musicxml", "x/Q0041b.musicxml", "x/Q0041c.musicxml"}},
-        {"xml MINI.QVL -", 2, "", "esacconv: - (standard output) belongs to the kern command\nTry 'esacconv --help'.\n",
+        {"xml MINI.QVL -", 2, "",
+         "esacconv: - (standard output) belongs to the kern, abc and mei commands\nTry 'esacconv --help'.\n",
          {"M0002.krn", "M0004.krn", "x/Q0041B.musicxml", "x/Q0041b.musicxml", "x/Q0041c.musicxml"}},
         {"kern MINI.QVL - 1", 2, "",
          "esacconv: - stands alone: all songs of the file onto standard output\nTry 'esacconv --help'.\n",
@@ -354,11 +364,15 @@ TEST_F(EsacconvTable, KernAndXmlWriteAsMidDoes) {
          {"M0002.krn", "M0004.krn", "x/Q0041B.musicxml", "x/Q0041b.musicxml", "x/Q0041c.musicxml"}},
     };
     for (const Aufruf& a : faelle) pruefe(a);
-    // The song whose meter MIDI cannot carry (12/8 read as 1/-1) is written without a meter.
-    EXPECT_EQ(starte("kern MINI.QVL 3").status, 0);
-    EXPECT_EQ(lies("M0003.krn").find("*M"), std::string::npos) << lies("M0003.krn");
+    // The song whose meter melkonv's columns cannot read (12/8 as 1/-1) has its meter in
+    // the notation files, and no word is said about it there.
+    const Result k = starte("kern MINI.QVL 3");
+    EXPECT_EQ(k.status, 0);
+    EXPECT_EQ(k.errors, "");
+    EXPECT_NE(lies("M0003.krn").find("*M12/8\n"), std::string::npos) << lies("M0003.krn");
     EXPECT_EQ(starte("xml MINI.QVL 3").status, 0);
-    EXPECT_EQ(lies("M0003.musicxml").find("<time"), std::string::npos);
+    EXPECT_NE(lies("M0003.musicxml").find("<time><beats>12</beats><beat-type>8</beat-type></time>"), std::string::npos)
+        << lies("M0003.musicxml");
 }
 
 TEST_F(EsacconvTable, KernStreamHoldsEveryPieceOfTheFile) {
@@ -370,6 +384,35 @@ TEST_F(EsacconvTable, KernStreamHoldsEveryPieceOfTheFile) {
     EXPECT_EQ(l.out, "!!!!SEGMENT: Q0041b.krn\n" + lies("einzeln/Q0041b.krn") + "!!!!SEGMENT: Q0041c.krn\n" +
                          lies("einzeln/Q0041c.krn") + "!!!!SEGMENT: Q0041B.krn\n" + lies("drittes/Q0041B.krn"));
     EXPECT_EQ(starte("kern DOPPELT.QVL - >/dev/full").status, 1);
+}
+
+// ABC and MEI are written as kern is: a file per song, and with - a tune book of every
+// song (each tune as in its own file) or an MEI corpus of them, titled by the file name.
+TEST_F(EsacconvTable, AbcAndMeiWriteAsKernDoes) {
+    pruefe({"abc DOPPELT.QVL 2 -o a", 0, "Q0041c.abc\n", "", {"a/Q0041c.abc"}});
+    pruefe({"mei MINI.QVL 1", 0, "M0001.mei\n", "", {"M0001.mei", "a/Q0041c.abc"}});
+    const Result book = starte("abc DOPPELT.QVL -");
+    EXPECT_EQ(book.status, 0);
+    EXPECT_EQ(book.errors, "");
+    starte("abc -o einzeln DOPPELT.QVL 1 2");
+    starte("abc -o drittes DOPPELT.QVL 3");
+    const std::string version = "%abc-2.1\n";
+    const auto tune = [&](const std::string& path) { return lies(path).substr(version.size()); };
+    EXPECT_EQ(book.out, version + tune("einzeln/Q0041b.abc") + tune("einzeln/Q0041c.abc") + tune("drittes/Q0041B.abc"));
+    EXPECT_EQ(lies("einzeln/Q0041b.abc").substr(0, 16), "%abc-2.1\n\nX:1\nT:");
+
+    const Result corpus = starte("mei DOPPELT.QVL -");
+    EXPECT_EQ(corpus.status, 0);
+    EXPECT_EQ(corpus.out.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", 0), 0u);
+    for (const char* part : {"<meiCorpus xmlns=\"http://www.music-encoding.org/ns/mei\" meiversion=\"5.0\">",
+                             "<title>DOPPELT.QVL</title>", "<identifier>Q0041B</identifier>", "xml:id=\"s3n1\""})
+        EXPECT_NE(corpus.out.find(part), std::string::npos) << part;
+    size_t songs = 0;
+    for (size_t i = corpus.out.find("<mei meiversion"); i != std::string::npos; i = corpus.out.find("<mei meiversion", i + 1))
+        ++songs;
+    EXPECT_EQ(songs, 3u);
+    EXPECT_TRUE(corpus.out.ends_with("</mei>\n</meiCorpus>\n"));
+    EXPECT_EQ(starte("mei DOPPELT.QVL - >/dev/full").status, 1);
 }
 
 // Every song of the sample collection still gives the files it gave before the batch tool
