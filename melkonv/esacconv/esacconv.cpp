@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "melkonv/core/melcore.h"
+#include "melodiar_version.h"
 #include "melkonv/esacconv/commands.h"
 #include "melkonv/esacconv/find.h"
 #include "melkonv/esacconv/text.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-const char VERSION[] = "esacconv 1.1\n";
+const char VERSION[] = "esacconv " MELODIAR_VERSION " (Melodiar " MELODIAR_YEAR ")\n";
 
 const char HILFE[] =
     "usage: esacconv list FILE [-l] [--cp437]\n"
@@ -97,7 +98,7 @@ const char HILFE[] =
     "         esacconv list -l LIEDER1.QVL | grep -i linde\n";
 
 int falsch(const std::string& was) {
-    meldung(was + "\nTry 'esacconv --help'.");
+    meldung(was + " (see esacconv --help)");
     return FEHLER;
 }
 

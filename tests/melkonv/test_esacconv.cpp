@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "helpers.h"
+#include "melodiar_version.h"
 
 namespace {
 
@@ -241,7 +242,7 @@ TEST_F(EsacconvTable, SongNumbersOutsideTheCollectionWriteNothing) {
         {"mid MINI.QVL 99999999999", 2, "", "esacconv: no song 99999999999: MINI.QVL has 4 songs\n", {}},
         {"tex MINI.QVL 5", 2, "", "esacconv: no song 5: MINI.QVL has 4 songs\n", {}},
         {"mid -o out MINI.QVL DOPPELT.QVL 1", 2, "",
-         "esacconv: song numbers go with a single collection file\nTry 'esacconv --help'.\n", {}},
+         "esacconv: song numbers go with a single collection file (see esacconv --help)\n", {}},
     };
     for (const Aufruf& a : faelle) pruefe(a);
 }
@@ -335,11 +336,11 @@ TEST_F(EsacconvTable, TextForPeople) {
          "where the file says 12/8\n",
          {}},
         {"list --long DOPPELT.QVL", 0, "1\tQ0041b\tH\u00e4nschen klein\n2\tQ0041c\tZweites\n3\tQ0041B\tDrittes\n", "", {}},
-        {"--version", 0, "esacconv 1.1\n", "", {}},
-        {"list -l MINI.QVL 1", 2, "", "esacconv: list takes one file\nTry 'esacconv --help'.\n", {}},
-        {"mid -l MINI.QVL", 2, "", "esacconv: -l belongs to the list command\nTry 'esacconv --help'.\n", {}},
+        {"--version", 0, "esacconv " MELODIAR_VERSION " (Melodiar " MELODIAR_YEAR ")\n", "", {}},
+        {"list -l MINI.QVL 1", 2, "", "esacconv: list takes one file (see esacconv --help)\n", {}},
+        {"mid -l MINI.QVL", 2, "", "esacconv: -l belongs to the list command (see esacconv --help)\n", {}},
         {"list -o x MINI.QVL", 2, "",
-         "esacconv: -o belongs to the commands that write files\nTry 'esacconv --help'.\n", {}},
+         "esacconv: -o belongs to the commands that write files (see esacconv --help)\n", {}},
     };
     for (const Aufruf& a : faelle) pruefe(a);
     const Result l = starte("dump DOPPELT.QVL 1");
@@ -355,12 +356,12 @@ TEST_F(EsacconvTable, KernAndXmlWriteAsMidDoes) {
         {"xml MINI.QVL 7", 2, "", "esacconv: no song 7: MINI.QVL has 4 songs\n",
          {"M0002.krn", "M0004.krn", "x/Q0041B.musicxml", "x/Q0041b.musicxml", "x/Q0041c.musicxml"}},
         {"xml MINI.QVL -", 2, "",
-         "esacconv: - (standard output) belongs to the kern, abc and mei commands\nTry 'esacconv --help'.\n",
+         "esacconv: - (standard output) belongs to the kern, abc and mei commands (see esacconv --help)\n",
          {"M0002.krn", "M0004.krn", "x/Q0041B.musicxml", "x/Q0041b.musicxml", "x/Q0041c.musicxml"}},
         {"kern MINI.QVL - 1", 2, "",
-         "esacconv: - stands alone: all songs of the file onto standard output\nTry 'esacconv --help'.\n",
+         "esacconv: - stands alone: all songs of the file onto standard output (see esacconv --help)\n",
          {"M0002.krn", "M0004.krn", "x/Q0041B.musicxml", "x/Q0041b.musicxml", "x/Q0041c.musicxml"}},
-        {"kern --tempo 90 MINI.QVL", 2, "", "esacconv: --tempo belongs to the mid command\nTry 'esacconv --help'.\n",
+        {"kern --tempo 90 MINI.QVL", 2, "", "esacconv: --tempo belongs to the mid command (see esacconv --help)\n",
          {"M0002.krn", "M0004.krn", "x/Q0041B.musicxml", "x/Q0041b.musicxml", "x/Q0041c.musicxml"}},
     };
     for (const Aufruf& a : faelle) pruefe(a);
