@@ -8,8 +8,6 @@
 #include <cstring>
 
 #include "melkonv/core/files.h"
-#include "melkonv/core/leser.h"
-#include "melkonv/core/zustand.h"
 #include "pc/dos/dos.h"
 
 namespace {
@@ -124,13 +122,20 @@ const Song* Collection::by_melkonv_number(int n) const {
 }
 
 bool read_collection(const std::string& path, Collection& c) {
-    c = Collection{};
-    c.path = path;
-    std::snprintf(dateiname, sizeof dateiname, "%s", path.c_str());
-    c.melkonv_songs = holetitel(dateiname);
     std::string bytes;
     if (!whole_file(path, bytes)) return false;
-    const std::vector<Line> lines = split_lines(bytes, c.form);
+    collection_from_bytes(path, std::move(bytes), c);
+    return true;
+}
+
+void collection_from_bytes(const std::string& path, std::string bytes, Collection& c) {
+    c = Collection{};
+    c.path = path;
+    c.text = scan_collection(std::move(bytes));
+    c.melkonv_songs = static_cast<int>(c.text.songs.size());
+    const std::vector<Line> lines = split_lines(c.text.bytes, c.form);
+    // Where melkonv's scan sees the line begin: behind the byte-order mark of the first.
+    const auto melkonv_offset = [&](size_t n) { return lines[n].offset + (n == 0 ? 3 * c.form.bom_at_start : 0); };
 
     Record* open = nullptr;  // the record whose ']' is still to come
     int title = 1;           // melkonv's next title number
@@ -150,9 +155,9 @@ bool read_collection(const std::string& path, Collection& c) {
                 Song s;
                 s.number = static_cast<int>(c.songs.size() + 1);
                 s.line = number;
-                while (title <= c.melkonv_songs && titelstelle(title) < static_cast<long>(lines[n].offset)) ++title;
-                if (title <= c.melkonv_songs && titelstelle(title) == static_cast<long>(lines[n].offset))
-                    s.melkonv_number = title++;
+                const std::vector<size_t>& titles = c.text.songs;
+                while (title <= c.melkonv_songs && titles[title - 1] < melkonv_offset(n)) ++title;
+                if (title <= c.melkonv_songs && titles[title - 1] == melkonv_offset(n)) s.melkonv_number = title++;
                 s.records = std::move(waiting);
                 waiting.clear();
                 c.songs.push_back(std::move(s));
@@ -176,5 +181,4 @@ bool read_collection(const std::string& path, Collection& c) {
     }
     if (!c.songs.empty())  // nothing followed: they were the last song's
         for (Record& r : waiting) c.songs.back().records.push_back(std::move(r));
-    return true;
 }

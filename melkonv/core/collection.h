@@ -3,12 +3,14 @@
 //
 // melkonv's reader (leser.h) reads only the layout it was written for. This pass reads the
 // same file as it stands, so that the variants module (variants.h) can tell where the two
-// differ and hand the newer writers the song as the file means it. It also runs melkonv's
-// title scan (holetitel) on the file, so both readings are at hand after one call.
+// differ and hand the newer writers the song as the file means it. The file is read once,
+// into memory, where melkonv's title scan (scan_collection) finds its songs as well.
 #pragma once
 #include <cstddef>
 #include <string>
 #include <vector>
+
+#include "melkonv/core/leser.h"
 
 struct Record {
     std::string tag;                 // as written: "MEL", "mel", "TXT"
@@ -42,13 +44,16 @@ struct FileForm {
 
 struct Collection {
     std::string path;        // as opened
+    CollectionText text;     // the bytes, and where melkonv's scan finds its songs in them
     FileForm form;
     std::vector<Song> songs;
-    int melkonv_songs = 0;   // the titles melkonv's scan counts (maxmel after the call)
+    int melkonv_songs = 0;   // the titles melkonv's scan counts
     // The song melkonv numbers n, or nullptr when the plain reading has none there.
     const Song* by_melkonv_number(int n) const;
 };
 
-// Reads the file both ways: melkonv's title scan (dateiname and maxmel set as the front end
-// sets them) and the pass above. false when the file cannot be read (errno tells why).
+// Reads the file and splits it both ways: melkonv's title scan and the pass above. false
+// when the file cannot be read (errno tells why).
 bool read_collection(const std::string& path, Collection& c);
+// The same for a collection already in memory; `path` names it.
+void collection_from_bytes(const std::string& path, std::string bytes, Collection& c);

@@ -201,8 +201,6 @@ const char* titelliste() { return titel.c_str(); }
 
 const std::string& titeltext(int n) { return titeltexte.at(static_cast<size_t>(n - 1)); }
 
-long titelstelle(int n) { return titelanfang.at(static_cast<size_t>(n - 1)); }
-
 namespace {
 
 // Song n of the collection, read on from where the leser stands with zaehler songs before

@@ -11,8 +11,6 @@ const char* titelliste();
 // The whole title of song n (1 to maxmel) of the last scan, as the file has it on its title
 // line, without the tag, the closing ']' and the line end.
 const std::string& titeltext(int n);
-// Where the title line of song n (1 to maxmel) of the last scan starts in the file, in bytes.
-long titelstelle(int n);
 
 // Loads song n of the collection named by dateiname: title line, key line, melody record,
 // zerlegekey, bauearray, neudat. The load command's song load.

@@ -3,25 +3,29 @@
 //
 // How to use it (every esacconv command does the same):
 //
-//   Collection c;
-//   if (!read_collection(path, c)) ...                 // collection.h: both readings' songs
-//   for (const std::string& m : file_warnings(c)) meldung(path + ": " + m);
-//   for (const Song& s : c.songs) {                    // plain numbering (find, catalog, kern...)
+//   Collection c;                                      // collection.h
+//   if (!read_collection(path, c)) ...                 // or collection_from_bytes(name, bytes, c)
+//   for (const std::string& m : file_warnings(c, Reading::plain)) meldung(path + ": " + m);
+//   for (const Song& s : c.songs) {                    // numbered as the file holds them
 //       const std::vector<Variant> v = load_as(c, s, Reading::plain);
-//       // melo and the converter state now hold the song as the file means it
-//       for (const std::string& m : warnings(v, Reading::plain)) meldung(song_label(...) + m);
+//       // melo and the converter state now hold the song as the file means it, for any
+//       // writer or the search; s.records has every record of the song (REG, TXT, ...)
+//       for (const std::string& m : warnings(v, Reading::plain))
+//           meldung(song_label(path, s.number, signatur) + ": " + m);
 //   }
 //
 // Reading::melkonv (mid, tex, dump, list) loads the song exactly as melkonv does (holenaechste
-// on melkonv's number, so the files stay byte for byte melkonv's) and names every place where
-// that reading loses or changes what the file encodes; its last check compares the notes
-// melkonv compiles with the plain reading's and tells the first difference, so no wrong note
-// goes by without a word. Reading::plain hands the same compiler a normalised copy of the
-// song's records: the KEY record read by its words instead of fixed columns, tags of any case,
-// every line end, continuation lines without their indentation (tabs too), 'O' for the rest
-// 0, a lone "//]" adding no phrase, lines of any length, records in any order; it warns only
-// where even the plain meaning is not plain (a tonic "B", a group of other than three notes
-// in parentheses, a song without MEL or KEY, an unreadable character in the melody).
+// on melkonv's number, so the files stay byte for byte melkonv's; the commands that go by
+// melkonv's numbers call load_melkonv_song) and names every place where that reading loses or
+// changes what the file encodes; its last check compares the notes melkonv compiles with the
+// plain reading's and tells the first difference, so no wrong note goes by without a word.
+// Reading::plain hands the same compiler a normalised copy of the song's records: the KEY
+// record read by its words instead of fixed columns, tags of any case, every line end,
+// continuation lines without their indentation (tabs too), 'O' for the rest 0, a lone "//]"
+// adding no phrase, lines of any length, records in any order; it warns only where even the
+// plain meaning is not plain (a tonic "B", a group of other than three notes in parentheses,
+// a song without MEL or KEY, a character no melody holds). c.text is melkonv's own scan of the
+// same bytes (leser.h), for code that works on it directly.
 #pragma once
 #include <string>
 #include <vector>

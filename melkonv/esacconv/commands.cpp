@@ -65,6 +65,8 @@ bool sammlung(const std::string& datei, const std::string& pfad, Reading r) {
         meldung(datei + ": file name too long");
         return false;
     }
+    std::snprintf(dateiname, sizeof dateiname, "%s", pfad.c_str());
+    if (r == Reading::melkonv) holetitel(dateiname);  // the title list, and the index of every load
     if (read_collection(pfad, offen) && lieder(r) > 0) {
         for (const std::string& w : file_warnings(offen, r)) meldung(datei + ": " + w);
         return true;
