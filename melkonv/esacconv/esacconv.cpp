@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -225,8 +224,13 @@ int main(int argc, char** argv) {
     } else {
         FFreq = static_cast<uint16_t>(a.tempo);
         Freq = static_cast<uint16_t>(FFreq * 24 / 60);
+        // Relative names need the current folder, which the host may be unable to name.
+        bool relativ = a.ordner.empty() || a.ordner[0] != '/';
+        for (const std::string& d : a.dateien) relativ = relativ || d[0] != '/';
+        const std::string hier = relativ ? aktueller_ordner() : "/";
+        if (hier.empty()) return NICHT_ALLE;
         std::vector<std::string> pfade;
-        for (const std::string& d : a.dateien) pfade.push_back(std::filesystem::absolute(d));
+        for (const std::string& d : a.dateien) pfade.push_back(d[0] == '/' ? d : hier + "/" + d);
         ergebnis = zielordner_setzen(a.ordner.empty() ? "." : a.ordner) ? schreiben(*art, a.dateien, pfade, a.nummern)
                                                                         : FEHLER;
     }
