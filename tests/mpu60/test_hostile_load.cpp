@@ -4,6 +4,7 @@
 // that the callers are served (or told why not), never how fast.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -239,8 +240,16 @@ TEST_F(Mpu60Test, AStoppedServiceWithAFullQueueCostsTheCommandItsTimeLimitOnly) 
     pid_t pid = start();
     ASSERT_GT(pid, 0);
     ASSERT_EQ(kill(pid, SIGSTOP), 0);
+    // The queue may be longer than an ordinary user's descriptors reach: as many as the
+    // limits allow, and a few left over for the command's pipe.
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
     std::vector<int> queued;
     for (int fd; (fd = raw_connect(socket_path(), false)) >= 0 && queued.size() < 100000;) queued.push_back(fd);
+    if (errno == EMFILE || errno == ENFILE)
+        for (int i = 0; i < 16 && !queued.empty(); ++i) close(queued.back()), queued.pop_back();
     EXPECT_GT(queued.size(), 0u);
     std::string err;
     const int status = run_bounded({INT60_BIN, "0", "60", "127"}, {}, 30, &err);
