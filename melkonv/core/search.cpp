@@ -500,11 +500,26 @@ std::string record_utf8(const std::string& bytes) {
     for (size_t i = 0; i < bytes.size();) {
         const unsigned char b = static_cast<unsigned char>(bytes[i]);
         const size_t n = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
-        if (n == 0 || i + n > bytes.size() || (n == 2 && b < 0xC2)) return pc::utf8_from_cp437(bytes);
-        for (size_t k = 1; k < n; ++k)
-            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return pc::utf8_from_cp437(bytes);
+        bool ok = n > 0 && i + n <= bytes.size() && !(n == 2 && b < 0xC2);
+        for (size_t k = 1; ok && k < n; ++k) ok = (static_cast<unsigned char>(bytes[i + k]) & 0xC0) == 0x80;
+        if (!ok) {
+            beyond_ascii = false;
+            break;
+        }
         beyond_ascii = beyond_ascii || n > 1;
         i += n;
     }
-    return beyond_ascii ? bytes : pc::utf8_from_cp437(bytes);
+    if (beyond_ascii) return bytes;
+    if (!looks_latin1(bytes)) return pc::utf8_from_cp437(bytes);
+    std::string out;  // Latin-1's bytes are the first 256 code points
+    for (char c : bytes) {
+        const unsigned char b = static_cast<unsigned char>(c);
+        if (b < 0x80) {
+            out += c;
+        } else {
+            out += static_cast<char>(0xC0 | (b >> 6));
+            out += static_cast<char>(0x80 | (b & 0x3F));
+        }
+    }
+    return out;
 }

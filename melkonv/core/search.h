@@ -101,5 +101,5 @@ std::vector<size_t> search_song(const SearchQuery& q, const Collection& c, const
                                 std::vector<Variant>* said = nullptr);
 
 // A record's bytes as UTF-8: as they are when they are UTF-8 with letters beyond ASCII, else
-// read as code page 437, the collections' own.
+// read as Latin-1 where they look like it, else as code page 437, the collections' own.
 std::string record_utf8(const std::string& bytes);

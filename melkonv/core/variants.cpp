@@ -132,6 +132,8 @@ char cp437_of(uint32_t cp) {
     return '?';
 }
 
+}  // namespace
+
 // Code page 437's letters lie in 80h..A5h (and E1h, the sharp s); Latin-1's in C0h..FFh.
 bool looks_latin1(const std::string& t) {
     bool latin = false;
@@ -142,6 +144,8 @@ bool looks_latin1(const std::string& t) {
     }
     return latin;
 }
+
+namespace {
 
 // The title as code page 437, which is what the converter's state holds; the code page it
 // was found in ("" for code page 437 or plain ASCII).

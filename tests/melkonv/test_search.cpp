@@ -166,6 +166,7 @@ TEST(Search, PlainMeaningOfAVariantIsSearched) {
 TEST(Search, RecordTextBecomesUtf8) {
     EXPECT_EQ(record_utf8("H\x84nschen"), "H\xC3\xA4nschen") << "code page 437";
     EXPECT_EQ(record_utf8("H\xC3\xA4nschen"), "H\xC3\xA4nschen") << "UTF-8 stays";
+    EXPECT_EQ(record_utf8("H\xE4nschen"), "H\xC3\xA4nschen") << "Latin-1";
     EXPECT_EQ(record_utf8("plain"), "plain");
 }
 
