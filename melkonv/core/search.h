@@ -8,7 +8,7 @@
 //     if (!parse_query({{"--pitch", "g a h c"}, {"--meter", "3/4"}}, q, error))
 //         ...  // error: one line that quotes the wrong word
 //     Collection c;                                           // melkonv/core/collection.h
-//     read_collection(path, c);
+//     collection_from_bytes(name, bytes, c);                  // or read_collection(path, c)
 //     for (const Song& s : c.songs) {
 //         const std::vector<size_t> at = search_song(q, c, s); // loads the song
 //         ...  // at: 1-based places of the first matched note, empty: no match
