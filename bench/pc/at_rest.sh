@@ -22,11 +22,11 @@ fi
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ n += $1 } END { printf "%.0f", n }'; }
 switches() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/ctxt_switches/ { n += $2 } END { print n }'; }
 
-printf 'program        %%core   wake-ups/s\n'
+printf 'program        %%core   wake-ups/s   (goal: 0.30 and 30)\n'
 for program in melkonv pfeilwerk konfigurator; do
   (cd "$WORK" && exec "$BIN/$program") >/dev/null 2>&1 &
   pid=$!
-  sleep 3  # the first screen is drawn, the fonts are read
+  sleep 12  # the first screen is drawn and melkonv's greeting tune has played
   c0=$(cpu_ns $pid); s0=$(switches $pid); t0=$(now)
   sleep "$SECONDS_AT_REST"
   c1=$(cpu_ns $pid); s1=$(switches $pid); t1=$(now)
