@@ -36,17 +36,21 @@ enum {
     INT60_DONE = 0,       /* the messages went to the interface */
     INT60_UNANSWERED = 1, /* the interface did not answer in time; the rest of the call's
                              bytes were dropped (the registers are still as on return) */
-    INT60_NO_SERVICE = -1 /* no service can be reached; errno says why */
+    INT60_NO_SERVICE = -1 /* no service answered; errno says why: ENOENT or ECONNREFUSED
+                             none runs, EBUSY one runs but kept closing the call unanswered
+                             (its slots taken), ETIMEDOUT none answered in time (stopped) */
 };
 
 typedef struct int60_connection int60_connection;
 
-/* A connection to the newest service, or null (errno set) when none runs. */
+/* A connection to the newest service, or null (errno set, as for INT60_NO_SERVICE) when
+ * none can be reached within 5 s. */
 int60_connection* int60_open(void);
 void int60_close(int60_connection* connection);
 
-/* INT 60h with `regs` in and out. A copy of the service that has been replaced in the
- * meantime is left for the newest one. */
+/* INT 60h with `regs` in and out. Each call has 5 s, connecting included; a copy of the
+ * service that has been replaced in the meantime, or that closes the connection for
+ * another caller, is left for the newest one, as often as needed within that time. */
 int int60_call(int60_connection* connection, int60_regs* regs);
 
 /* The service's resident image and the segment it lies in. */

@@ -8,6 +8,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -28,10 +29,13 @@ constexpr int LOOK_MS = 100;
 // A connection silent for this long is closed; the client library connects again by itself.
 constexpr auto IDLE_LIMIT = std::chrono::seconds(10);
 constexpr size_t MAX_CLIENTS = 128;
+// New connections taken a turn: a storm of callers that connect and close at once must
+// not keep the loop from the clients it has.
+constexpr int ACCEPTS_PER_TURN = 8;
 
 struct Client {
     int fd;
-    Clock::time_point last;
+    Clock::time_point last;  // of its connecting or its latest request
 };
 
 bool still_ours(const Steckdose& s) {
@@ -45,11 +49,24 @@ bool peer_is_user(int fd) {
     return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == geteuid();
 }
 
-void accept_all(int listen_fd, std::vector<Client>& clients) {
-    for (;;) {
+// With every slot taken, the connection longest without a request gives its slot up, unless
+// it asked something in this very turn (`turn`): then none is idle and the newcomer is
+// closed. The library connects again at the next call of the one closed.
+bool make_room(std::vector<Client>& clients, Clock::time_point turn) {
+    if (clients.size() < MAX_CLIENTS) return true;
+    auto oldest = std::min_element(clients.begin(), clients.end(),
+                                   [](const Client& a, const Client& b) { return a.last < b.last; });
+    if (oldest->last >= turn) return false;
+    close(oldest->fd);
+    clients.erase(oldest);
+    return true;
+}
+
+void accept_some(int listen_fd, std::vector<Client>& clients, Clock::time_point turn) {
+    for (int i = 0; i < ACCEPTS_PER_TURN; ++i) {
         int fd = accept4(listen_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) return;
-        if (!peer_is_user(fd) || clients.size() >= MAX_CLIENTS) {
+        if (!peer_is_user(fd) || !make_room(clients, turn)) {
             close(fd);
             continue;
         }
@@ -139,7 +156,7 @@ void diene(const Steckdose& s, int signal_fd) {
             else close(c.fd);
         }
         clients.swap(kept);
-        if (fds[0].revents & POLLIN) accept_all(s.fd, clients);
+        if (fds[0].revents & POLLIN) accept_some(s.fd, clients, now);
     }
     for (const Client& c : clients) close(c.fd);
     close(s.fd);

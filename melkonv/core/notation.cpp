@@ -7,6 +7,7 @@
 // irregular bar the one before.
 #include "melkonv/core/notation.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -117,20 +118,28 @@ bool gueltiger_takt(int zaehler, int nenner) {
     return zaehler > 0 && (nenner == 1 || nenner == 2 || nenner == 4 || nenner == 8 || nenner == 16);
 }
 
-// The meters of the bars, as said at the top.
-void takte_einteilen(std::vector<Takt>& takte, bool frei) {
-    if (frei) return;
-    struct Metrum {
-        int zaehler, nenner;
-    };
+struct Metrum {
+    int zaehler, nenner;
+    int dauer() const { return zaehler * (GANZE / nenner); }
+};
+
+// The meters of the key line that notation can write.
+std::vector<Metrum> metren_der_zeile() {
     std::vector<Metrum> metren;
     for (Metrum m : {Metrum{taktzae, taktnen}, Metrum{tz2, tn2}, Metrum{tz3, tn3}})
         if (gueltiger_takt(m.zaehler, m.nenner)) metren.push_back(m);
+    return metren;
+}
+
+// The meters of the bars, as said at the top.
+void takte_einteilen(std::vector<Takt>& takte, bool frei) {
+    if (frei) return;
+    const std::vector<Metrum> metren = metren_der_zeile();
     if (metren.empty()) return;
     std::vector<const Metrum*> je_takt(takte.size(), nullptr);
     for (size_t i = 0; i < takte.size(); ++i)
         for (const Metrum& m : metren)
-            if (takte[i].dauer == m.zaehler * (GANZE / m.nenner)) {
+            if (takte[i].dauer == m.dauer()) {
                 je_takt[i] = &m;
                 break;
             }
@@ -198,6 +207,7 @@ Notensatz notensatz() {
     for (size_t a = 0; a < ende; ++a)
         if (ziel[a] >= 0) ++offene_boegen[static_cast<size_t>(ziel[a])];
 
+    const std::vector<Metrum> metren = metren_der_zeile();
     s.takte.emplace_back();
     bool phrase_offen = false;
     size_t letzter_takt = 0, letzte_note = 0;  // the last note, which a phrase end closes
@@ -222,6 +232,12 @@ Notensatz notensatz() {
                 s.takte[letzter_takt].noten[letzte_note].phrase_ende = true;
                 phrase_offen = hat_letzte = false;
             }
+            // A line of the melody ends its bar where the bar has filled a meter by then;
+            // else the bar goes on in the next line (a phrase that ends before the bar
+            // line, the next one's upbeat completing the bar).
+            if (e.esac[0] == 'E' && !s.taktfrei &&
+                std::any_of(metren.begin(), metren.end(), [&](const Metrum& m) { return m.dauer() == takt.dauer; }))
+                s.takte.emplace_back();
             continue;
         }
         if (n.dauer <= 0) continue;
@@ -266,7 +282,7 @@ std::vector<Einheit> einheiten(const Takt& t, bool auftakt) {
         for (size_t k = 0; k < werte.size(); ++k) {
             const bool erster = k == 0, letzter = k + 1 == werte.size();
             ein.push_back({&n, werte[k], !n.pause && (n.bogen_aus || !erster), !n.pause && (n.bogen_ein || !letzter),
-                           erster && n.phrase_anfang, letzter && n.phrase_ende, zeit, nullptr});
+                           erster && n.phrase_anfang, letzter && n.phrase_ende, zeit, nullptr, 0, false});
             zeit += werte[k].dauer;
         }
     }
@@ -279,6 +295,59 @@ std::vector<Einheit> einheiten(const Takt& t, bool auftakt) {
         }
         a = b > a ? b : a + 1;
     }
+    // A bracket of triplet values closes where they have filled twice the plain value of
+    // its first (three triplet eighths, a quarter), or where the run of them ends.
+    for (size_t a = 0; a < ein.size();) {
+        size_t b = a;
+        int zusammen = 0;
+        while (b < ein.size() && ein[b].wert.triole && (b == a || zusammen % (3 * ein[a].wert.dauer) != 0))
+            zusammen += ein[b++].wert.dauer;
+        if (b > a) {
+            ein[a].tuplet = static_cast<int>(b - a);
+            ein[b - 1].tuplet_end = true;
+        }
+        a = b > a ? b : a + 1;
+    }
     return ein;
+}
+
+BarAccidentals::BarAccidentals(const Tonart& key) {
+    const int quinten = key.bekannt ? key.quinten : 0;
+    for (int i = 0; i < quinten && i < 7; ++i) key_["FCGDAEB"[i]] = 1;
+    for (int i = 0; i < -quinten && i < 7; ++i) key_["BEADGCF"[i]] = -1;
+}
+
+void BarAccidentals::new_bar() {
+    shown_.clear();
+    step_.clear();
+}
+
+Accidental BarAccidentals::sign(const Note& n) {
+    const std::string ort = std::string(1, n.stufe) + std::to_string(n.oktave);
+    const auto gezeigt = shown_.find(ort);
+    const auto vorzeichen = key_.find(n.stufe);
+    const int gilt = gezeigt != shown_.end() ? gezeigt->second : vorzeichen != key_.end() ? vorzeichen->second : 0;
+    const auto stufe = step_.find(n.stufe);
+    const bool vorsicht = stufe != step_.end() && stufe->second != n.alter;
+    shown_[ort] = n.alter;
+    step_[n.stufe] = n.alter;
+    return gilt != n.alter ? Accidental::needed : vorsicht ? Accidental::cautionary : Accidental::none;
+}
+
+std::string xml_text(const std::string& t) {
+    std::string d;
+    for (char c : t) {
+        switch (c) {
+            case '&': d += "&amp;"; break;
+            case '<': d += "&lt;"; break;
+            case '>': d += "&gt;"; break;
+            case '"': d += "&quot;"; break;
+            default:
+                // Control codes cannot stand in XML text.
+                if (static_cast<unsigned char>(c) < 0x20 && c != '\t') d += ' ';
+                else d += c;
+        }
+    }
+    return d;
 }
 

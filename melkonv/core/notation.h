@@ -1,8 +1,9 @@
-// The current song as written music, for the notation writers (**kern, MusicXML): notes
+// The current song as written music, for the notation writers (**kern, MusicXML, ABC, MEI): notes
 // spelled from the key and the melody's accidentals, tied values, rests, bars with the
 // meter each is in, phrase ends, key, title and signature, all read from melo and the
 // song's key fields.
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
@@ -61,9 +62,36 @@ struct Einheit {
     bool phrase_anfang, phrase_ende;
     int beginn;                        // ticks from the start of the bar (an upbeat ends on the bar line)
     const char* balken;                // "begin", "continue", "end" or none
+    int tuplet;                        // on the first value of a bracket of triplet values: how many
+                                       // it holds, else 0
+    bool tuplet_end;                   // the last value of a bracket
 };
 // The written values of a bar; eighths and shorter are beamed beat by beat.
 std::vector<Einheit> einheiten(const Takt& t, bool auftakt);
+
+// The accidentals a bar is written with, as readers of the score take them: the key
+// signature, then each sign in the bar for its step and octave until the bar line.
+enum class Accidental {
+    none,        // the key signature and the bar so far give the note's pitch
+    needed,      // they give another
+    cautionary,  // they give it, but the same step stood otherwise altered in another
+                 // octave of the bar, and readers (and engravers) often carry that sign over
+};
+class BarAccidentals {
+public:
+    explicit BarAccidentals(const Tonart& key);
+    void new_bar();
+    // The sign note n needs where it stands in the bar; the bar then holds n's alteration.
+    Accidental sign(const Note& n);
+
+private:
+    std::map<char, int> key_;                 // step -> alteration of the key signature
+    std::map<std::string, int> shown_;        // step and octave -> alteration shown in this bar
+    std::map<char, int> step_;                // step -> its last alteration in this bar, any octave
+};
+
+// Text as it may stand in XML character data or an attribute value.
+std::string xml_text(const std::string& t);
 
 // Reads the current song from melo and the converter state.
 Notensatz notensatz();

@@ -2,9 +2,12 @@
 // convert songs into files.
 #include "melkonv/esacconv/commands.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "melkonv/core/melcore.h"
 #include "melkonv/esacconv/text.h"
@@ -12,11 +15,34 @@
 
 namespace {
 
+// The file name the current song's file would have.
+std::string file_name(const char* endung) {
+    char name[sizeof signatur];
+    std::memcpy(name, signatur, sizeof name);
+    ausgabename(name, sizeof name, endung);
+    return name;
+}
+
+std::string no_head(const std::string&) { return ""; }
+std::string abc_head(const std::string&) { return ABC_VERSION_LINE; }
+// Each piece is named as its file would be, so the stream splits back into them.
+std::string kern_piece() {
+    const std::string stueck = kern_text();
+    return "!!!!SEGMENT: " + file_name(".krn") + "\n" + stueck;
+}
+std::string abc_piece() { return "\n" + abc_tune(); }
+
+const Stream KERN_STREAM{no_head, kern_piece, ""};
+const Stream ABC_STREAM{abc_head, abc_piece, ""};  // a tune book
+const Stream MEI_STREAM{mei_corpus_head, mei_element, MEI_CORPUS_END};  // titled by the file name
+
 const Schreibart SCHREIBARTEN[] = {
-    {"mid", midiconv, MIDI_GESCHRIEBEN, true},
-    {"tex", mtexconvert, TEX_GESCHRIEBEN, false},
-    {"kern", kernconvert, KERN_GESCHRIEBEN, false},
-    {"xml", xmlconvert, XML_GESCHRIEBEN, false},
+    {"mid", midiconv, MIDI_GESCHRIEBEN, true, nullptr},
+    {"tex", mtexconvert, TEX_GESCHRIEBEN, false, nullptr},
+    {"kern", kernconvert, KERN_GESCHRIEBEN, false, &KERN_STREAM},
+    {"xml", xmlconvert, XML_GESCHRIEBEN, false, nullptr},
+    {"abc", abcconvert, ABC_WRITTEN, false, &ABC_STREAM},
+    {"mei", meiconvert, MEI_WRITTEN, false, &MEI_STREAM},
 };
 
 std::string zahl(long n) { return std::to_string(n); }
@@ -64,17 +90,19 @@ bool nummern_pruefen(const std::string& datei, const std::vector<long>& nummern)
     return true;
 }
 
-// One song into its file; false when it could not be written.
-bool ein_lied(const Schreibart& art, const std::string& datei, int32_t nummer) {
-    holenaechste(nummer);
+}  // namespace
+
+bool write_loaded_song(const Schreibart& art, const std::string& datei, bool name_ausgeben) {
     const std::string kennung = signatur;
     const std::string bezeichnung = lied_text(datei, melno) + " (" + kennung + ")";
     if (art.taktwarnungen) taktwarnung(bezeichnung);
     errno = 0;
     const int16_t r = art.schreibe();
     if (r == art.geschrieben) {
-        roh_aus(signatur);
-        roh_aus("\n", 1);
+        if (name_ausgeben) {
+            roh_aus(signatur);
+            roh_aus("\n", 1);
+        }
         geschrieben(datei, melno, kennung, signatur);
         return true;
     }
@@ -86,7 +114,34 @@ bool ein_lied(const Schreibart& art, const std::string& datei, int32_t nummer) {
     return false;
 }
 
+namespace {
+
+// One song into its file; false when it could not be written.
+bool ein_lied(const Schreibart& art, const std::string& datei, int32_t nummer) {
+    holenaechste(nummer);
+    return write_loaded_song(art, datei, true);
+}
+
 }  // namespace
+
+// A collection must be a plain file: a FIFO would block the reader, a device such as
+// /dev/zero would feed it for ever, a folder holds no songs.
+bool eingabe_pruefen(const std::string& datei) {
+    struct stat st;
+    if (stat(datei.c_str(), &st) != 0) {
+        meldung(datei + ": cannot be read: " + std::strerror(errno));
+        return false;
+    }
+    const char* art = S_ISREG(st.st_mode)    ? nullptr
+                      : S_ISDIR(st.st_mode)  ? "a folder"
+                      : S_ISFIFO(st.st_mode) ? "a FIFO (named pipe)"
+                      : S_ISCHR(st.st_mode)  ? "a character device"
+                      : S_ISBLK(st.st_mode)  ? "a block device"
+                      : S_ISSOCK(st.st_mode) ? "a socket"
+                                             : "no plain file";
+    if (art) meldung(datei + ": is " + art + ", not a collection file");
+    return art == nullptr;
+}
 
 const Schreibart* schreibart(const std::string& befehl) {
     for (const Schreibart& a : SCHREIBARTEN)
@@ -136,15 +191,23 @@ int dump(const std::string& datei, int32_t n) {
     return OK;
 }
 
-int kern_strom(const std::string& datei) {
+std::string stream_commands() {
+    std::vector<std::string> namen;
+    for (const Schreibart& a : SCHREIBARTEN)
+        if (a.stream) namen.push_back(a.befehl);
+    std::string d;
+    for (size_t i = 0; i < namen.size(); ++i) d += (i == 0 ? "" : i + 1 == namen.size() ? " and " : ", ") + namen[i];
+    return d;
+}
+
+int strom(const Schreibart& art, const std::string& datei) {
     if (!sammlung(datei, datei)) return FEHLER;
+    roh_aus(art.stream->head(datei));
     for (int i = 1; i <= maxmel; ++i) {
         holenaechste(static_cast<int32_t>(i));
-        const std::string stueck = kern_text();
-        // Each piece is named as its file would be, so the stream splits back into them.
-        ausgabename(signatur, sizeof signatur, ".krn");
-        roh_aus(std::string("!!!!SEGMENT: ") + signatur + "\n" + stueck);
+        roh_aus(art.stream->piece());
     }
+    roh_aus(art.stream->end);
     return OK;
 }
 

@@ -32,7 +32,8 @@ std::chrono::steady_clock::time_point midi_ready_time();
 struct MidiSink {
     virtual ~MidiSink() = default;
     virtual void send(const uint8_t* bytes, size_t length) = 0;
-    // Every note on every channel stops; from a crash signal too, so it must not wait.
+    // Every note the program started stops (a sink that others share stops only those);
+    // from a crash signal too, so it must not wait.
     virtual void silence() {}
 };
 

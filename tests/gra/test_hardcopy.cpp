@@ -1,5 +1,6 @@
 // Screen hardcopy: the bytes the laser and the needle printout send for small rectangles,
 // the saved strips, and cancelling with Esc.
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -128,10 +129,9 @@ TEST_F(Needle, BandsAreSentAsBitImageColumns) {
         {"16 needles, two bytes a column and two blank bytes",
          [] { DrNiB = 16, DrNpPH = 1, DrRLiP = 1; }, {{0, 0}, {0, 7}}, 0, 0, 1, 8,
          ZEILENABSTAND + ESC + "*\x27" + bytes({2, 0, 0, 0, 0xC0, 3}) + ZEILENABSTAND + "\n"},
-        {"a needle count that gives no band height prints one row a band",
-         [] { DrNpPV = 0, DrNpPH = 1, DrRLiP = 0; }, {{0, 0}}, 0, 0, 1, 2,
-         ZEILENABSTAND + ESC + "*\x27" + bytes({1, 0, 0, 0, 0}) + ZEILENABSTAND + "\n" + ESC + "*\x27" +
-             bytes({1, 0, 0, 0, 0}) + ZEILENABSTAND + "\n"},
+        {"a needle count that gives no band height prints nothing and feeds no paper",
+         [] { DrNpPV = 0, DrNpPH = 1, DrRLiP = 0; }, {{0, 0}}, 0, 0, 1, 2, ""},
+        {"neither does one of fewer needles than a pixel takes", [] { DrNiB = 8, DrNpPV = 9; }, {{0, 0}}, 0, 0, 640, 480, ""},
     };
     for (const Fall& f : faelle) {
         gratest::reset_globals();
@@ -252,6 +252,41 @@ TEST_F(Cancel, OtherKeysAreReadAndDiscarded) {
         EXPECT_EQ(print_test::unterschied(strom(), ganz), "") << a.was;
         std::remove((folder + "/PRN.OUT").c_str());
     }
+}
+
+// Esc is read between the strikes of a band too, so a band of many strikes can be stopped
+// after its first.
+TEST_F(Cancel, EscBetweenStrikesEndsTheJobAfterTheStrikeItCameIn) {
+    DrDpP = 3, DrNpPH = 1, DrRLiP = 0;
+    leer();
+    pc::key_push(27, 1);
+    {
+        Nutzer n;
+        n.warte(100).klick(JA_X, KNOPF_Y);
+        EXPECT_EQ(nadeldruck(0, 0, 1, 12), 1);
+    }
+    const std::string schlag = ESC + "*\x27" + bytes({1, 0, 0, 0, 0}) + ESC + "3\x01\r";
+    EXPECT_EQ(print_test::unterschied(strom(), ZEILENABSTAND + schlag), "");
+}
+
+// A termination ends the program at the next strike, not after a band of 32,768 of them.
+TEST_F(Cancel, TerminationEndsAPrintoutOfEndlessStrikesAtOnce) {
+    DrDpP = 32767;
+    leer();
+    // The death test's child runs this test anew in a folder of its own: the parent names
+    // the printer's file.
+    if (!std::getenv("MELODIAR_TEST_PRN")) setenv("MELODIAR_TEST_PRN", (folder + "/PRN.OUT").c_str(), 1);
+    const std::string prn = std::getenv("MELODIAR_TEST_PRN");
+    EXPECT_EXIT(
+        {
+            drucker(prn);
+            std::raise(SIGTERM);
+            nadeldruck(0, 0, 640, 480);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(128 + SIGTERM), "");
+    unsetenv("MELODIAR_TEST_PRN");
+    EXPECT_LT(std::filesystem::file_size(prn), 100000u) << "one strike of 4,221 bytes";
 }
 
 }  // namespace

@@ -327,6 +327,29 @@ TEST(Konfigurator, ADescriptionWithoutAFirstLineKeepsItsPlaceInTheList) {
     EXPECT_EQ(l.read("STANDARD.PRT"), "Drucker C\r\n--------- neun\r\n----------\r\nx: 1\r\n");
 }
 
+// A row that shows nothing would look like the empty entry after the last: a description
+// whose first line is empty is listed by its file name; an empty file is not installed.
+TEST(Konfigurator, ADescriptionWithAnEmptyFirstLineIsListedByItsNameAndAnEmptyOneIsNotInstalled) {
+    const std::string ohne_titel = "\r\n----------\r\nx: 1\r\n";
+    for (int r = 0; r < 2; ++r) {
+        ProgramRun l = ProgramRun::make("konfig-ohne-titel-" + std::to_string(r));
+        ohne_beispiele(l);
+        schreibe(l, "LEER.PRT", "");
+        schreibe(l, "OHNE.PRT", ohne_titel);
+        schreibe(l, "STANDARD.PRT", "Alter Drucker\r\n");
+        const std::string meldung = r == 0 ? "move 320 240\nwait 50\nshot message.png\nkey x\nwait 300\n" : "";
+        const std::string skript = kBisZurListe + "shot list.png\n" + zeile(r) + meldung + kNachDerListe;
+        ASSERT_EQ(l.start(KONFIGURATOR_BIN, skript, kUmgebung), 0) << l.errors;
+        EXPECT_EQ(differences(l.image("list.png"), ProgramRun::golden("list_untitled.png")), 0);
+        if (r == 0) {
+            EXPECT_EQ(differences(l.image("message.png"), ProgramRun::golden("operation_failed.png")), 0);
+            EXPECT_EQ(l.read("STANDARD.PRT"), "Alter Drucker\r\n");
+        } else {
+            EXPECT_EQ(l.read("STANDARD.PRT"), ohne_titel);
+        }
+    }
+}
+
 TEST(Konfigurator, TheCopyIsADosTextFile) {
     ProgramRun l = ProgramRun::make("konfig-textkopie");
     ohne_beispiele(l);

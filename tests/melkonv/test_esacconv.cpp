@@ -180,7 +180,8 @@ TEST_F(Esacconv, HelpExplainsTheCommands) {
     EXPECT_EQ(l.status, 0);
     for (const char* wort : {"list FILE", "dump FILE N", "mid FILE [N ...] [--tempo T]", "tex FILE N", "Exit status",
                              "-o DIR", "--output", "--cp437", "-l", "mid FILE...", "Example: esacconv mid -o",
-                             "beyond the last song loads song 1", "--version"})
+                             "beyond the last song loads song 1", "--version", "abc FILE [N ...]",
+                             "mei FILE [N ...]", "esacconv abc LIEDER1.QVL -"})
         EXPECT_NE(l.out.find(wort), std::string::npos) << wort;
 }
 
@@ -345,7 +346,8 @@ TEST_F(EsacconvTable, KernAndXmlWriteAsMidDoes) {
          {"M0002.krn", "M0004.krn", "x/Q0041B.musicxml", "x/Q0041b.musicxml", "x/Q0041c.musicxml"}},
         {"xml MINI.QVL 7", 2, "", "esacconv: no song 7: MINI.QVL has 4 songs\n",
          {"M0002.krn", "M0004.krn", "x/Q0041B.musicxml", "x/Q0041b.musicxml", "x/Q0041c.musicxml"}},
-        {"xml MINI.QVL -", 2, "", "esacconv: - (standard output) belongs to the kern command\nTry 'esacconv --help'.\n",
+        {"xml MINI.QVL -", 2, "",
+         "esacconv: - (standard output) belongs to the kern, abc and mei commands\nTry 'esacconv --help'.\n",
          {"M0002.krn", "M0004.krn", "x/Q0041B.musicxml", "x/Q0041b.musicxml", "x/Q0041c.musicxml"}},
         {"kern MINI.QVL - 1", 2, "",
          "esacconv: - stands alone: all songs of the file onto standard output\nTry 'esacconv --help'.\n",
@@ -370,6 +372,35 @@ TEST_F(EsacconvTable, KernStreamHoldsEveryPieceOfTheFile) {
     EXPECT_EQ(l.out, "!!!!SEGMENT: Q0041b.krn\n" + lies("einzeln/Q0041b.krn") + "!!!!SEGMENT: Q0041c.krn\n" +
                          lies("einzeln/Q0041c.krn") + "!!!!SEGMENT: Q0041B.krn\n" + lies("drittes/Q0041B.krn"));
     EXPECT_EQ(starte("kern DOPPELT.QVL - >/dev/full").status, 1);
+}
+
+// ABC and MEI are written as kern is: a file per song, and with - a tune book of every
+// song (each tune as in its own file) or an MEI corpus of them, titled by the file name.
+TEST_F(EsacconvTable, AbcAndMeiWriteAsKernDoes) {
+    pruefe({"abc DOPPELT.QVL 2 -o a", 0, "Q0041c.abc\n", "", {"a/Q0041c.abc"}});
+    pruefe({"mei MINI.QVL 1", 0, "M0001.mei\n", "", {"M0001.mei", "a/Q0041c.abc"}});
+    const Result book = starte("abc DOPPELT.QVL -");
+    EXPECT_EQ(book.status, 0);
+    EXPECT_EQ(book.errors, "");
+    starte("abc -o einzeln DOPPELT.QVL 1 2");
+    starte("abc -o drittes DOPPELT.QVL 3");
+    const std::string version = "%abc-2.1\n";
+    const auto tune = [&](const std::string& path) { return lies(path).substr(version.size()); };
+    EXPECT_EQ(book.out, version + tune("einzeln/Q0041b.abc") + tune("einzeln/Q0041c.abc") + tune("drittes/Q0041B.abc"));
+    EXPECT_EQ(lies("einzeln/Q0041b.abc").substr(0, 16), "%abc-2.1\n\nX:1\nT:");
+
+    const Result corpus = starte("mei DOPPELT.QVL -");
+    EXPECT_EQ(corpus.status, 0);
+    EXPECT_EQ(corpus.out.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", 0), 0u);
+    for (const char* part : {"<meiCorpus xmlns=\"http://www.music-encoding.org/ns/mei\" meiversion=\"5.0\">",
+                             "<title>DOPPELT.QVL</title>", "<identifier>Q0041B</identifier>", "xml:id=\"s3n1\""})
+        EXPECT_NE(corpus.out.find(part), std::string::npos) << part;
+    size_t songs = 0;
+    for (size_t i = corpus.out.find("<mei meiversion"); i != std::string::npos; i = corpus.out.find("<mei meiversion", i + 1))
+        ++songs;
+    EXPECT_EQ(songs, 3u);
+    EXPECT_TRUE(corpus.out.ends_with("</mei>\n</meiCorpus>\n"));
+    EXPECT_EQ(starte("mei DOPPELT.QVL - >/dev/full").status, 1);
 }
 
 // Every song of the sample collection still gives the files it gave before the batch tool

@@ -1,4 +1,4 @@
-// Engraves **kern and MusicXML files with Verovio (its npm package) and fails on any error
+// Engraves **kern, MusicXML and MEI files with Verovio (its npm package) and fails on any error
 // or warning it reports; with --svg DIR it also keeps each engraving as DIR/NAME.svg.
 //   node verovio_engrave.mjs NODE_MODULES [--svg DIR] FILE...
 import fs from 'node:fs';

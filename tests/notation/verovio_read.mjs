@@ -1,5 +1,6 @@
-// The **kern and MusicXML files of esacconv as Verovio (its npm package) reads them: each small
-// song of NOTATION.QVL means what NOTATION.TXT says, and every song's notes are its MIDI file's.
+// The **kern, MusicXML and MEI files of esacconv as Verovio (its npm package) reads them: each
+// small song of NOTATION.QVL means what NOTATION.TXT says, and every song's notes are its MIDI
+// file's.
 //   node verovio_read.mjs NODE_MODULES ESACCONV DATA_DIR SAMPLE.QVL
 // Exit 77 (the tests' "skipped") when the package is not installed.
 import { execFileSync } from 'node:child_process';
@@ -7,6 +8,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
+import { first_difference, midi_toene, TICKS } from './midi.mjs';
 
 const [module_dir, esacconv, daten, probe] = process.argv.slice(2);
 const dist = path.join(module_dir, 'verovio', 'dist');
@@ -18,51 +20,7 @@ const { default: createVerovioModule } = await import(pathToFileURL(path.join(di
 const { VerovioToolkit } = await import(pathToFileURL(path.join(dist, 'verovio.mjs')));
 const tk = new VerovioToolkit(await createVerovioModule());
 
-const TICKS = 24;  // to the quarter note, as NOTATION.TXT and esacconv's MIDI files count
 const fehler = [];
-
-// The notes of a Standard MIDI File as [key, onset, duration] in TICKS, onsets from the first
-// note; bytes after the last track (esacconv's files end in a DOS end-of-file byte) are no chunk.
-function midi_toene(daten) {
-  const ppq = daten.readUInt16BE(12);
-  const toene = [];
-  for (let i = 14; i + 8 <= daten.length; ) {
-    const ende = i + 8 + daten.readUInt32BE(i + 4);
-    let zeit = 0, status = 0;
-    const klingt = new Map();
-    for (let j = i + 8; j < ende; ) {
-      let wert = 0;
-      do wert = (wert << 7) | (daten[j] & 0x7f); while (daten[j++] & 0x80);
-      zeit += wert;
-      if (daten[j] & 0x80) status = daten[j++];
-      if (status === 0xff || status === 0xf0 || status === 0xf7) {
-        if (status === 0xff) j++;
-        let laenge = 0;
-        do laenge = (laenge << 7) | (daten[j] & 0x7f); while (daten[j++] & 0x80);
-        j += laenge;
-        status = 0;
-        continue;
-      }
-      const art = status & 0xf0, taste = daten[j];
-      j += art === 0xc0 || art === 0xd0 ? 1 : 2;
-      if (art === 0x90 && daten[j - 1]) {
-        klingt.set(taste, toene.length);
-        toene.push([taste, zeit, 0]);
-      } else if ((art === 0x80 || art === 0x90) && klingt.has(taste)) {
-        const t = toene[klingt.get(taste)];
-        t[2] = zeit - t[1];
-        klingt.delete(taste);
-      }
-    }
-    i = ende;
-  }
-  toene.sort((a, b) => a[1] - b[1] || a[0] - b[0]);
-  // Verovio ends each note one of its 120 ticks early, so that repeated notes are heard apart:
-  // the times are compared on the grid of esacconv's files, where that is less than half a tick.
-  const erste = toene.length ? toene[0][1] : 0;
-  const raster = t => Math.round(t * TICKS / ppq);
-  return toene.map(([k, b, d]) => [k, raster(b - erste), raster(d)]);
-}
 
 // The elements of the MEI Verovio exports, in document order: name, attributes, closing or not.
 function mei_elemente(mei) {
@@ -133,9 +91,9 @@ try {
   // 1. The table of small songs.
   const tabelle = fs.readFileSync(path.join(daten, 'NOTATION.TXT'), 'utf8').split('\n')
     .filter(z => z.trim() && !z.startsWith('#')).map(z => z.split('\t'));
-  for (const art of ['kern', 'xml']) umwandeln(art, 'tabelle', path.join(daten, 'NOTATION.QVL'));
+  for (const art of ['kern', 'xml', 'mei']) umwandeln(art, 'tabelle', path.join(daten, 'NOTATION.QVL'));
   for (const [kennung, erwartet] of tabelle) {
-    for (const endung of ['.krn', '.musicxml']) {
+    for (const endung of ['.krn', '.musicxml', '.mei']) {
       if (!laden(path.join(arbeit, 'tabelle', kennung + endung))) continue;
       tk.renderToMIDI();  // the sounding pitches getMIDIValuesForElement gives
       const gelesen = bedeutung();
@@ -144,22 +102,16 @@ try {
   }
 
   // 2. Every song of the sample collection against its MIDI file.
-  for (const art of ['kern', 'xml', 'mid']) umwandeln(art, 'probe', probe);
+  for (const art of ['kern', 'xml', 'mei', 'mid']) umwandeln(art, 'probe', probe);
   const lieder = fs.readdirSync(path.join(arbeit, 'probe')).filter(d => d.endsWith('.MID')).sort();
   if (!lieder.length) fehler.push(`${probe}: esacconv wrote no MIDI files`);
   for (const mid of lieder) {
     const erwartet = midi_toene(fs.readFileSync(path.join(arbeit, 'probe', mid)));
-    for (const endung of ['.krn', '.musicxml']) {
+    for (const endung of ['.krn', '.musicxml', '.mei']) {
       const datei = mid.slice(0, -4) + endung;
       if (!laden(path.join(arbeit, 'probe', datei))) continue;
-      const gelesen = midi_toene(Buffer.from(tk.renderToMIDI(), 'base64'));
-      const n = Math.max(gelesen.length, erwartet.length);
-      const i = [...Array(n).keys()].find(k => String(gelesen[k]) !== String(erwartet[k]));
-      if (i !== undefined) {
-        fehler.push(`${datei}: note ${i + 1} of ${n} (key, onset, duration in ticks) is ` +
-                    `${gelesen[i] ? gelesen[i].join(', ') : 'missing'}, the MIDI file has ` +
-                    `${erwartet[i] ? erwartet[i].join(', ') : 'none'}`);
-      }
+      const abweichung = first_difference(midi_toene(Buffer.from(tk.renderToMIDI(), 'base64')), erwartet);
+      if (abweichung) fehler.push(`${datei}: ${abweichung}`);
     }
   }
 } finally {

@@ -355,3 +355,27 @@ TEST(Pfeilwerk, TheSamplePointersAreWhatItDrawsFromTheirPictures) {
     }
     EXPECT_EQ(gezeichnet, 4);
 }
+
+TEST(Pfeilwerk, CClearsTheGridWheneverItComesInDuringAPass) {
+    // A pass polls the ten buttons, the test pad and the grid in a few milliseconds of the
+    // virtual clock: keys typed whole milliseconds apart come in at every poll of it.
+    for (int ms = 0; ms < 40; ++ms) {
+        ProgramRun l = ProgramRun::make("pw-c-" + std::to_string(ms));
+        const std::string s = std::string(kWeg) + "shot pfeil.png\n" + zelle(0, 0) + "wait " + std::to_string(ms) +
+                              "\nkey c\nwait 100\n" + kWeg + "shot nach.png\n";
+        ASSERT_EQ(laeuft(l, s), 0) << ms << " ms: " << l.errors;
+        const Image nach = l.image("nach.png");
+        EXPECT_EQ(formmarke(nach, 0, 0), farbe(nach, 0)) << ms << " ms: the grid is cleared";
+        EXPECT_EQ(differences(nach, l.image("pfeil.png"), 300, 20, 316, 36), 0) << ms << " ms: the arrow is still live";
+    }
+}
+
+TEST(Pfeilwerk, ANameTypedWithItsExtensionGetsNoSecondOne) {
+    ProgramRun l = ProgramRun::make("pw-endung");
+    std::set<std::string> erwartet = zeigerdateien(l);
+    erwartet.insert({"HAND.CUR", "ZWEI.CUR"});
+    ASSERT_EQ(laeuft(l, zelle(0, 0) + speichern("HAND.CUR") + speichern("neu.cur") + speichern("ZWEI")), 0) << l.errors;
+    EXPECT_EQ(zeigerdateien(l), erwartet);
+    EXPECT_EQ(werte(l.read("HAND.CUR")).at(0), 0x8000u);
+    EXPECT_EQ(werte(l.read("neu.cur")).at(0), 0x8000u);
+}
