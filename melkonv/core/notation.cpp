@@ -167,17 +167,39 @@ std::string titel_aus_cut() {
 
 }  // namespace
 
-// A duration no single value holds is written as plain values tied, longest first.
+namespace {
+
+// The value a duration is written with first: the one that holds it exactly, else the
+// longest plain value it holds (a duration no single value holds is written as plain
+// values tied, longest first). Looked up for the durations values have, since every note
+// asks.
+const Notenwert& wert_suchen(int dauer) {
+    const Notenwert* genau = nullptr;
+    const Notenwert* schlicht = nullptr;
+    for (const Notenwert& w : WERTE) {
+        if (w.dauer == dauer) genau = &w;
+        if (!schlicht && w.dauer <= dauer && w.punkte == 0 && !w.triole) schlicht = &w;
+    }
+    return genau ? *genau : schlicht ? *schlicht : WERTE[std::size(WERTE) - 1];
+}
+
+constexpr int LAENGSTER = 1344;  // the longest value's ticks
+
+const Notenwert& erster_wert(int dauer) {
+    static const std::vector<const Notenwert*> tabelle = [] {
+        std::vector<const Notenwert*> t(LAENGSTER + 1);
+        for (int d = 0; d <= LAENGSTER; ++d) t[static_cast<size_t>(d)] = &wert_suchen(d);
+        return t;
+    }();
+    return dauer >= 0 && dauer <= LAENGSTER ? *tabelle[static_cast<size_t>(dauer)] : wert_suchen(dauer);
+}
+
+}  // namespace
+
 std::vector<Notenwert> notenwerte(int dauer) {
     std::vector<Notenwert> werte;
     while (dauer > 0) {
-        const Notenwert* genau = nullptr;
-        const Notenwert* schlicht = nullptr;
-        for (const Notenwert& w : WERTE) {
-            if (w.dauer == dauer) genau = &w;
-            if (!schlicht && w.dauer <= dauer && w.punkte == 0 && !w.triole) schlicht = &w;
-        }
-        const Notenwert& w = genau ? *genau : schlicht ? *schlicht : WERTE[std::size(WERTE) - 1];
+        const Notenwert& w = erster_wert(dauer);
         werte.push_back(w);
         dauer -= w.dauer;
     }
@@ -260,8 +282,9 @@ Notensatz notensatz() {
 namespace {
 
 bool balkenfaehig(const Einheit& e) {
-    const std::string typ = e.wert.typ;
-    return !e.note->pause && (typ == "eighth" || typ == "16th" || typ == "32nd" || typ == "64th");
+    const char* typ = e.wert.typ;
+    return !e.note->pause && (std::strcmp(typ, "eighth") == 0 || std::strcmp(typ, "16th") == 0 ||
+                              std::strcmp(typ, "32nd") == 0 || std::strcmp(typ, "64th") == 0);
 }
 
 // Eighths and shorter are beamed beat by beat: a dotted quarter in compound meters
@@ -277,13 +300,16 @@ int schlag(const Takt& t) {
 std::vector<Einheit> einheiten(const Takt& t, bool auftakt) {
     std::vector<Einheit> ein;
     int zeit = auftakt && t.nenner ? t.zaehler * (96 / t.nenner) - t.dauer : 0;
+    ein.reserve(t.noten.size() + 4);
     for (const Note& n : t.noten) {
-        const std::vector<Notenwert> werte = notenwerte(n.dauer);
-        for (size_t k = 0; k < werte.size(); ++k) {
-            const bool erster = k == 0, letzter = k + 1 == werte.size();
-            ein.push_back({&n, werte[k], !n.pause && (n.bogen_aus || !erster), !n.pause && (n.bogen_ein || !letzter),
+        // The values of notenwerte(n.dauer), one after the other.
+        for (int rest = n.dauer, k = 0; rest > 0; ++k) {
+            const Notenwert& w = erster_wert(rest);
+            rest -= w.dauer;
+            const bool erster = k == 0, letzter = rest <= 0;
+            ein.push_back({&n, w, !n.pause && (n.bogen_aus || !erster), !n.pause && (n.bogen_ein || !letzter),
                            erster && n.phrase_anfang, letzter && n.phrase_ende, zeit, nullptr, 0, false});
-            zeit += werte[k].dauer;
+            zeit += w.dauer;
         }
     }
     const int s = schlag(t);
