@@ -51,10 +51,8 @@ void wert(std::string& d, const Einheit& e) {
     else tonname(d, *e.note);
     if (e.ein && e.aus) d += '_';
     if (e.aus && !e.ein) d += ']';
-    if (e.balken) {
-        if (std::strcmp(e.balken, "begin") == 0) d += 'L';
-        else if (std::strcmp(e.balken, "end") == 0) d += 'J';
-    }
+    if (e.balken && e.balken[0] == 'b') d += 'L';  // "begin"
+    if (e.balken && e.balken[0] == 'e') d += 'J';  // "end"; "continue" has no mark
     if (e.phrase_ende) d += '}';
     d += '\n';
 }

@@ -51,6 +51,21 @@ private:
     bool aus_dem_speicher(char (&zeile)[STUECK + 1]) {
         const char* p = daten_ + pos_;
         const char* const ende = daten_ + laenge_;
+        // Most lines end in LF or CR LF within a piece and hold no other CR and no NUL:
+        // they are copied whole, as the loop below would copy them.
+        const size_t feld = std::min(STUECK + 1, static_cast<size_t>(ende - p));
+        if (const void* lf = std::memchr(p, '\n', feld)) {
+            const size_t i = static_cast<size_t>(static_cast<const char*>(lf) - p);
+            const bool crlf = i > 0 && p[i - 1] == '\r';
+            const size_t klar = crlf ? i - 1 : i;  // the bytes before the line end
+            if ((crlf || i < STUECK) && !std::memchr(p, '\r', klar) && !std::memchr(p, '\0', klar)) {
+                std::memcpy(zeile, p, klar);
+                zeile[klar] = '\n';
+                zeile[klar + 1] = '\0';
+                pos_ += i + 1;
+                return true;
+            }
+        }
         size_t n = 0;
         while (n < STUECK && p < ende) {
             char c = *p++;

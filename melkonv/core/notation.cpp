@@ -97,11 +97,11 @@ Tonart tonart() {
     return t;
 }
 
-Note klingend(const EsACnoten& e, int dauer, const Tonart& t) {
+// `tonika`: tonika_stufe(), which is the song's.
+Note klingend(const EsACnoten& e, int dauer, const Tonart& t, int tonika) {
     Note n{};
     n.dauer = dauer;
     n.taste = e.hoehe + 59;
-    const int tonika = tonika_stufe();
     const int stufe = ((systemeintrag(e.esac, "") % 7) + 7) % 7;
     if (tonika < 0 || !buchstabieren(n.taste, (tonika + stufe) % 7, n)) nach_tonhoehe(n.taste, t.quinten < 0, n);
     return n;
@@ -230,6 +230,7 @@ Notensatz notensatz() {
         if (ziel[a] >= 0) ++offene_boegen[static_cast<size_t>(ziel[a])];
 
     const std::vector<Metrum> metren = metren_der_zeile();
+    const int tonika = tonika_stufe();
     s.takte.emplace_back();
     bool phrase_offen = false;
     size_t letzter_takt = 0, letzte_note = 0;  // the last note, which a phrase end closes
@@ -240,10 +241,10 @@ Notensatz notensatz() {
         Takt& takt = s.takte.back();
         Note n{};
         if (schreibbar(e)) {
-            n = klingend(e, static_cast<int16_t>(e.lang - gebunden[a]), s.tonart);
+            n = klingend(e, static_cast<int16_t>(e.lang - gebunden[a]), s.tonart, tonika);
             n.bogen_ein = offene_boegen[a] > 0;
         } else if (ziel[a] >= 0 && schreibbar(melo[z])) {
-            n = klingend(melo[z], e.lang, s.tonart);
+            n = klingend(melo[z], e.lang, s.tonart, tonika);
             n.bogen_aus = true;
             n.bogen_ein = --offene_boegen[z] > 0;
         } else if (e.hoehe == HOEHE_PAUSE || e.hoehe < 200) {
@@ -281,10 +282,10 @@ Notensatz notensatz() {
 
 namespace {
 
+// Eighths, 16ths, 32nds and 64ths: of the types of WERTE, the ones that begin so.
 bool balkenfaehig(const Einheit& e) {
-    const char* typ = e.wert.typ;
-    return !e.note->pause && (std::strcmp(typ, "eighth") == 0 || std::strcmp(typ, "16th") == 0 ||
-                              std::strcmp(typ, "32nd") == 0 || std::strcmp(typ, "64th") == 0);
+    const char c = e.wert.typ[0];
+    return !e.note->pause && (c == 'e' || c == '1' || c == '3' || c == '6');
 }
 
 // Eighths and shorter are beamed beat by beat: a dotted quarter in compound meters

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
@@ -32,6 +33,9 @@ constexpr int QUIET_FRAMES = 64;
 // After two seconds of silence the device closes, so an idle program keeps no audio thread
 // running; the next change opens it again.
 constexpr int IDLE_FRAMES = 2 * AUDIO_RATE;
+// Silence, for that: a synthesizer's reverb keeps the lowest bits moving for seconds after
+// anything can be heard (-80 dB).
+constexpr int IDLE_LEVEL = 3;
 constexpr auto LONGEST_CLOSING = std::chrono::milliseconds(200);
 
 uint64_t steady_ns() {
@@ -57,7 +61,8 @@ struct Stream {
     uint64_t change_pending_ns = 0;      // steady time of the oldest change not yet rendered
     AudioLatency latency;
     int closing_left = -1;               // frames of the closing fade still to come; -1: not closing
-    int quiet_frames = IDLE_FRAMES;      // silent frames at the end of what was rendered, up to IDLE_FRAMES
+    int quiet_frames = QUIET_FRAMES;     // silent frames at the end of what was rendered, up to QUIET_FRAMES
+    int idle_frames = IDLE_FRAMES;       // frames no louder than IDLE_LEVEL at the end, up to IDLE_FRAMES
     uint64_t closed_frames = 0;          // rendered after the closing fade, all silence
 };
 Stream stream;
@@ -80,14 +85,16 @@ void render(int16_t* out, int frames) {
     bool silent = muted.load(std::memory_order_relaxed);
     for (size_t f = 0; f < static_cast<size_t>(frames); ++f) {
         const float gain = closing_gain();
-        bool quiet = true;
+        bool quiet = true, still = true;
         for (size_t c = 0; c < CHANNELS; ++c) {
             const size_t i = f * CHANNELS + c;
             float v = silent ? 0.0f : std::clamp(stream.mix[i] * gain, -1.0f, 1.0f);
             out[i] = static_cast<int16_t>(v * 32767.0f);
             quiet = quiet && out[i] == 0;
+            still = still && std::abs(out[i]) <= IDLE_LEVEL;
         }
-        stream.quiet_frames = quiet ? std::min(stream.quiet_frames + 1, IDLE_FRAMES) : 0;
+        stream.quiet_frames = quiet ? std::min(stream.quiet_frames + 1, QUIET_FRAMES) : 0;
+        stream.idle_frames = still ? std::min(stream.idle_frames + 1, IDLE_FRAMES) : 0;
     }
 }
 
@@ -119,7 +126,7 @@ void close_idle_device() {
     std::unique_ptr<AudioDevice> device;
     {
         std::lock_guard<InheritingMutex> hold(stream.mutex);
-        if (stream.device_idle || stream.quiet_frames < IDLE_FRAMES) return;
+        if (stream.device_idle || stream.idle_frames < IDLE_FRAMES) return;
         device = std::move(stream.device);
         stream.device_idle = true;
     }
@@ -143,7 +150,7 @@ void open_device_again() {
     stream.device = std::move(device);
     stream.latency.device_frames = stream.device->buffer_frames();
     stream.device_idle = false;
-    stream.quiet_frames = 0;
+    stream.idle_frames = 0;
 }
 
 void keeper_run() {
@@ -179,7 +186,7 @@ void pull(int16_t* out, int frames) {
         stream.change_pending_ns = 0;
     }
     render(out, frames);
-    if (stream.quiet_frames >= IDLE_FRAMES && !stream.device_idle && stream.closing_left < 0)
+    if (stream.idle_frames >= IDLE_FRAMES && !stream.device_idle && stream.closing_left < 0)
         keeper.ask(&Keeper::close);
 }
 
@@ -286,7 +293,7 @@ std::unique_lock<InheritingMutex> audio_change() {
         return hold;
     }
     if (!stream.change_pending_ns) stream.change_pending_ns = steady_ns();
-    stream.quiet_frames = 0;  // the device stays open (or opens again) for what comes
+    stream.idle_frames = 0;  // the device stays open (or opens again) for what comes
     if (stream.device_idle && !stream.device_lost) keeper.ask(&Keeper::open);
     return hold;
 }
@@ -333,7 +340,8 @@ void audio_reset() {
     stream.latency = AudioLatency{};
     stream.change_pending_ns = 0;
     stream.closing_left = -1;
-    stream.quiet_frames = IDLE_FRAMES;
+    stream.quiet_frames = QUIET_FRAMES;
+    stream.idle_frames = IDLE_FRAMES;
     stream.device_idle = stream.device_lost = false;
     stream.driver = nullptr;
     muted.store(false);
