@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "melkonv/core/melcore.h"
+#include "melodiar_version.h"
 #include "melkonv/esacconv/commands.h"
 #include "melkonv/esacconv/find.h"
 #include "melkonv/esacconv/text.h"
@@ -16,7 +16,7 @@
 
 namespace {
 
-const char VERSION[] = "esacconv 1.1\n";
+const char VERSION[] = "esacconv " MELODIAR_VERSION " (Melodiar " MELODIAR_YEAR ")\n";
 
 const char HILFE[] =
     "usage: esacconv list FILE [-l] [--cp437]\n"
@@ -78,6 +78,12 @@ const char HILFE[] =
     "  --cp437  list and dump print the collection's code page 437 bytes as they are;\n"
     "        without it they print UTF-8.\n"
     "\n"
+    "Files that depart from the layout melkonv reads: kern and xml read the songs with\n"
+    "their plain meaning (any line end, record names in any case, the KEY record by its\n"
+    "words, tabs, O for the rest 0, long lines); mid, tex, list -l and dump read them as\n"
+    "melkonv does and tell on standard error what that loses or changes, as\n"
+    "\"FILE song N (SIGNATURE): what the file has: what was done\".\n"
+    "\n"
     "Every song number must name a song of the file (1 to the number of songs), or\n"
     "nothing is written. Input must be a plain file. Messages go to standard error.\n"
     "Exit status: 0 success; 1 some song, or standard output, could not be written;\n"
@@ -91,7 +97,7 @@ const char HILFE[] =
     "         esacconv list -l LIEDER1.QVL | grep -i linde\n";
 
 int falsch(const std::string& was) {
-    meldung(was + "\nTry 'esacconv --help'.");
+    meldung(was + " (see esacconv --help)");
     return FEHLER;
 }
 
@@ -218,8 +224,13 @@ int main(int argc, char** argv) {
     } else {
         FFreq = static_cast<uint16_t>(a.tempo);
         Freq = static_cast<uint16_t>(FFreq * 24 / 60);
+        // Relative names need the current folder, which the host may be unable to name.
+        bool relativ = a.ordner.empty() || a.ordner[0] != '/';
+        for (const std::string& d : a.dateien) relativ = relativ || d[0] != '/';
+        const std::string hier = relativ ? aktueller_ordner() : "/";
+        if (hier.empty()) return NICHT_ALLE;
         std::vector<std::string> pfade;
-        for (const std::string& d : a.dateien) pfade.push_back(std::filesystem::absolute(d));
+        for (const std::string& d : a.dateien) pfade.push_back(d[0] == '/' ? d : hier + "/" + d);
         ergebnis = zielordner_setzen(a.ordner.empty() ? "." : a.ordner) ? schreiben(*art, a.dateien, pfade, a.nummern)
                                                                         : FEHLER;
     }

@@ -8,7 +8,7 @@ namespace {
 
 class HeadlessBackend final : public Backend {
 public:
-    bool graphics_on() override { return true; }
+    bool graphics_on(std::string&) override { return true; }
     void graphics_off() override {}
     void pump(uint64_t wait_ns) override {
         // Nothing can arrive from the host, but a program waiting in real time must

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "helpers.h"
+#include "melodiar_version.h"
 
 namespace {
 
@@ -101,6 +102,8 @@ TEST_F(Esacconv, WholeCollectionWritesEveryWritableSong) {
     EXPECT_EQ(l.out, "M0001.MID\nM0002.MID\nM0004.MID\n");
     EXPECT_EQ(l.errors,
               "esacconv: song 2 (M0002): meters 6/8 and 2/4 given, only 6/8 written\n"
+              "esacconv: " + MINI + " song 3 (M0003): KEY[M0003   8  G 12/8]: melkonv reads "
+              "meter 1/-1 where the file says 12/8\n"
               "esacconv: song 3: meter 1/-1 cannot be written as MIDI, M0003.MID not written\n"
               "esacconv: song 4 (M0004): free meter, written as 4/4\n");
     for (const char* name : {"M0001.MID", "M0002.MID", "M0004.MID"})
@@ -126,7 +129,9 @@ TEST_F(Esacconv, NumberedSongWithAnUnwritableMeterFails) {
     const Result l = starte("mid '" + MINI + "' 3");
     EXPECT_EQ(l.status, 1);
     EXPECT_EQ(l.out, "");
-    EXPECT_EQ(l.errors, "esacconv: song 3: meter 1/-1 cannot be written as MIDI, M0003.MID not written\n");
+    EXPECT_EQ(l.errors, "esacconv: " + MINI + " song 3 (M0003): KEY[M0003   8  G 12/8]: melkonv reads "
+                        "meter 1/-1 where the file says 12/8\n"
+                        "esacconv: song 3: meter 1/-1 cannot be written as MIDI, M0003.MID not written\n");
     EXPECT_TRUE(dateien().empty());
 }
 
@@ -237,7 +242,7 @@ TEST_F(EsacconvTable, SongNumbersOutsideTheCollectionWriteNothing) {
         {"mid MINI.QVL 99999999999", 2, "", "esacconv: no song 99999999999: MINI.QVL has 4 songs\n", {}},
         {"tex MINI.QVL 5", 2, "", "esacconv: no song 5: MINI.QVL has 4 songs\n", {}},
         {"mid -o out MINI.QVL DOPPELT.QVL 1", 2, "",
-         "esacconv: song numbers go with a single collection file\nTry 'esacconv --help'.\n", {}},
+         "esacconv: song numbers go with a single collection file (see esacconv --help)\n", {}},
     };
     for (const Aufruf& a : faelle) pruefe(a);
 }
@@ -273,9 +278,73 @@ TEST_F(EsacconvTable, SongsWritingOneFileAreToldAndTheLaterIsKept) {
 // host, and one file with the same name in other letters.
 TEST_F(EsacconvTable, SignaturesWithUmlautsNameTheFilesAsAlleDoes) {
     schreibe("UMLAUT.QVL", crlf("CUT[Eins]\nKEY[S\x84tze   4  C 4/4]\nMEL[1 //]\n\nCUT[Zwei]\nKEY[S\x8Etze   4  C 4/4]\nMEL[2 //]\n"));
-    pruefe({"mid -o u UMLAUT.QVL", 0, "S\x84tze.MID\nS\x8Etze.MID\n",
+    pruefe({"mid -o u UMLAUT.QVL", 0, "S\u00e4tze.MID\nS\u00c4tze.MID\n",
             "esacconv: song 1 (S\x84tze) and song 2 (S\x8Etze) both write S\u00e4tze.MID: song 2 is kept\n",
             {"UMLAUT.QVL", "u/S\u00e4tze.MID"}});
+    // Every output is named so, those without a DOS name too (two files), and the names
+    // are printed as the host has them.
+    pruefe({"xml -o u UMLAUT.QVL", 0, "S\u00e4tze.musicxml\nS\u00c4tze.musicxml\n", "",
+            {"UMLAUT.QVL", "u/S\u00c4tze.musicxml", "u/S\u00e4tze.MID", "u/S\u00e4tze.musicxml"}});
+    EXPECT_EQ(starte("kern UMLAUT.QVL -").out.rfind("!!!!SEGMENT: S\u00e4tze.krn\n", 0), 0u);
+}
+
+// A file that cannot be written is blamed by its own name and reason: what it is when it
+// is no plain file, and MELMACRO.TEX when the song's file was written but the macros not.
+TEST_F(EsacconvTable, TargetsThatCannotBeWrittenAreNamedWithTheirReason) {
+    std::filesystem::create_directories("makro/MELMACRO.TEX");
+    std::filesystem::create_directories("fifo");
+    ASSERT_EQ(mkfifo("fifo/M0001.MID", 0600), 0);
+    std::filesystem::create_directories("nurlesen");
+    schreibe("nurlesen/MELMACRO.TEX", "alt");
+    chmod("nurlesen/MELMACRO.TEX", 0444);
+    const Aufruf faelle[] = {
+        {"mid MINI.QVL 1 -o fifo", 1, "", "esacconv: song 1 (M0001): cannot write M0001.MID: is a FIFO (named pipe)\n",
+         {"fifo/M0001.MID", "nurlesen/MELMACRO.TEX"}},
+        {"tex MINI.QVL 1 -o makro", 1, "M0001.TEX\n",
+         "esacconv: song 1 (M0001): cannot write MELMACRO.TEX: is a folder\n",
+         {"fifo/M0001.MID", "makro/M0001.TEX", "nurlesen/MELMACRO.TEX"}},
+        {"tex MINI.QVL 2 -o nurlesen", 1, "M0002.TEX\n",
+         "esacconv: song 2 (M0002): cannot write MELMACRO.TEX: Permission denied\n",
+         {"fifo/M0001.MID", "makro/M0001.TEX", "nurlesen/M0002.TEX", "nurlesen/MELMACRO.TEX"}},
+    };
+    for (const Aufruf& a : faelle) pruefe(a);
+}
+
+// The current folder may be one the host cannot name (removed), or deeper than PATH_MAX.
+// Nothing is written anywhere else then: the run says so once and ends with 1; a deep
+// folder is written into as any other.
+TEST_F(EsacconvTable, TheCurrentFolderDecidesWhereFilesGoOrNothingIsWritten) {
+    const std::string programm = std::string("'") + ESACCONV_PROGRAMM + "'";
+    const std::string hier = ordner_.string();
+    const std::string sammlung = hier + "/UMLAUT.QVL";
+    schreibe("UMLAUT.QVL", crlf("CUT[Eins]\nKEY[ZZCWD3  4  C 4/4]\nMEL[1 //]\n"));
+    // The shell goes to the folder first; messages land beside the collection.
+    const auto im_ordner = [&](const std::string& wohin) {
+        const std::string befehl = "cd '" + hier + "' && " + wohin + " 2>'" + hier + "/FEHLER.TXT'";
+        FILE* p = popen(befehl.c_str(), "r");
+        Result l{};
+        char puffer[4096];
+        size_t n;
+        while ((n = fread(puffer, 1, sizeof puffer, p)) > 0) l.out.append(puffer, n);
+        const int s = pclose(p);
+        l.status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
+        l.errors = lies("FEHLER.TXT");
+        return l;
+    };
+    for (const char* befehl : {"mid", "xml"}) {
+        const Result l = im_ordner("mkdir weg && cd weg && rmdir ../weg && " + programm + " " + befehl + " '" + sammlung + "'");
+        EXPECT_EQ(l.status, 1) << befehl;
+        EXPECT_EQ(l.out, "") << befehl;
+        EXPECT_EQ(l.errors, "esacconv: the current folder cannot be named: No such file or directory, nothing written\n")
+            << befehl;
+        EXPECT_FALSE(std::filesystem::exists("/ZZCWD3.MID"));
+        EXPECT_FALSE(std::filesystem::exists("/ZZCWD3.musicxml"));
+    }
+    const Result l = im_ordner("p=$(printf '%0200d' 0); for i in $(seq 25); do mkdir $p && cd -P $p || exit 9; done && " +
+                               programm + " mid '" + sammlung + "' && " + programm + " xml '" + sammlung + "' && ls");
+    EXPECT_EQ(l.status, 0) << l.errors;
+    EXPECT_EQ(l.out, "ZZCWD3.MID\nZZCWD3.musicxml\nZZCWD3.MID\nZZCWD3.musicxml\n");
+    EXPECT_EQ(std::system(("rm -rf '" + hier + "/" + std::string(200, '0') + "'").c_str()), 0);
 }
 
 TEST_F(EsacconvTable, OutputFolderAndSeveralCollections) {
@@ -286,6 +355,8 @@ TEST_F(EsacconvTable, OutputFolderAndSeveralCollections) {
         {"mid --output alle MINI.QVL DOPPELT.QVL", 1,
          "M0001.MID\nM0002.MID\nM0004.MID\nQ0041b.MID\nQ0041c.MID\nQ0041B.MID\n",
          "esacconv: MINI.QVL song 2 (M0002): meters 6/8 and 2/4 given, only 6/8 written\n"
+         "esacconv: MINI.QVL song 3 (M0003): KEY[M0003   8  G 12/8]: melkonv reads meter 1/-1 "
+         "where the file says 12/8\n"
          "esacconv: MINI.QVL song 3: meter 1/-1 cannot be written as MIDI, M0003.MID not written\n"
          "esacconv: MINI.QVL song 4 (M0004): free meter, written as 4/4\n"
          "esacconv: DOPPELT.QVL song 1 (Q0041b) and DOPPELT.QVL song 3 (Q0041B) both write Q0041b.MID: "
@@ -313,7 +384,7 @@ TEST_F(EsacconvTable, InputsAndOutputsThatAreNotWhatTheySeem) {
          {"out/M0001.MID"}},
         // What the graphical program shows in a message window stays out of the batch
         // tool's messages, which are English.
-        {"mid MINI.QVL 1 -o sperre", 1, "", "esacconv: song 1 (M0001): cannot write M0001.MID: Permission denied\n",
+        {"mid MINI.QVL 1 -o sperre", 1, "", "esacconv: song 1 (M0001): cannot write M0001.MID: is a folder\n",
          {"out/M0001.MID"}},
     };
     for (const Aufruf& a : faelle) pruefe(a);
@@ -325,13 +396,15 @@ TEST_F(EsacconvTable, TextForPeople) {
         {"list --cp437 DOPPELT.QVL", 0, "H\x84nschen klein]\nZweites]\nDrittes]\n", "", {}},
         {"list -l MINI.QVL", 0,
          "1\tM0001\tKuckuck im Walde, ein langer Titel\n2\tM0002\tMolltanz\n3\tM0003\tZwoelfachtel\n4\tM0004\tFrei\n",
-         "", {}},
+         "esacconv: MINI.QVL song 3 (M0003): KEY[M0003   8  G 12/8]: melkonv reads meter 1/-1 "
+         "where the file says 12/8\n",
+         {}},
         {"list --long DOPPELT.QVL", 0, "1\tQ0041b\tH\u00e4nschen klein\n2\tQ0041c\tZweites\n3\tQ0041B\tDrittes\n", "", {}},
-        {"--version", 0, "esacconv 1.1\n", "", {}},
-        {"list -l MINI.QVL 1", 2, "", "esacconv: list takes one file\nTry 'esacconv --help'.\n", {}},
-        {"mid -l MINI.QVL", 2, "", "esacconv: -l belongs to the list command\nTry 'esacconv --help'.\n", {}},
+        {"--version", 0, "esacconv " MELODIAR_VERSION " (Melodiar " MELODIAR_YEAR ")\n", "", {}},
+        {"list -l MINI.QVL 1", 2, "", "esacconv: list takes one file (see esacconv --help)\n", {}},
+        {"mid -l MINI.QVL", 2, "", "esacconv: -l belongs to the list command (see esacconv --help)\n", {}},
         {"list -o x MINI.QVL", 2, "",
-         "esacconv: -o belongs to the commands that write files\nTry 'esacconv --help'.\n", {}},
+         "esacconv: -o belongs to the commands that write files (see esacconv --help)\n", {}},
     };
     for (const Aufruf& a : faelle) pruefe(a);
     const Result l = starte("dump DOPPELT.QVL 1");
@@ -347,20 +420,24 @@ TEST_F(EsacconvTable, KernAndXmlWriteAsMidDoes) {
         {"xml MINI.QVL 7", 2, "", "esacconv: no song 7: MINI.QVL has 4 songs\n",
          {"M0002.krn", "M0004.krn", "x/Q0041B.musicxml", "x/Q0041b.musicxml", "x/Q0041c.musicxml"}},
         {"xml MINI.QVL -", 2, "",
-         "esacconv: - (standard output) belongs to the kern, abc and mei commands\nTry 'esacconv --help'.\n",
+         "esacconv: - (standard output) belongs to the kern, abc and mei commands (see esacconv --help)\n",
          {"M0002.krn", "M0004.krn", "x/Q0041B.musicxml", "x/Q0041b.musicxml", "x/Q0041c.musicxml"}},
         {"kern MINI.QVL - 1", 2, "",
-         "esacconv: - stands alone: all songs of the file onto standard output\nTry 'esacconv --help'.\n",
+         "esacconv: - stands alone: all songs of the file onto standard output (see esacconv --help)\n",
          {"M0002.krn", "M0004.krn", "x/Q0041B.musicxml", "x/Q0041b.musicxml", "x/Q0041c.musicxml"}},
-        {"kern --tempo 90 MINI.QVL", 2, "", "esacconv: --tempo belongs to the mid command\nTry 'esacconv --help'.\n",
+        {"kern --tempo 90 MINI.QVL", 2, "", "esacconv: --tempo belongs to the mid command (see esacconv --help)\n",
          {"M0002.krn", "M0004.krn", "x/Q0041B.musicxml", "x/Q0041b.musicxml", "x/Q0041c.musicxml"}},
     };
     for (const Aufruf& a : faelle) pruefe(a);
-    // The song whose meter MIDI cannot carry (12/8 read as 1/-1) is written without a meter.
-    EXPECT_EQ(starte("kern MINI.QVL 3").status, 0);
-    EXPECT_EQ(lies("M0003.krn").find("*M"), std::string::npos) << lies("M0003.krn");
+    // The song whose meter melkonv's columns cannot read (12/8 as 1/-1) has its meter in
+    // the notation files, and no word is said about it there.
+    const Result k = starte("kern MINI.QVL 3");
+    EXPECT_EQ(k.status, 0);
+    EXPECT_EQ(k.errors, "");
+    EXPECT_NE(lies("M0003.krn").find("*M12/8\n"), std::string::npos) << lies("M0003.krn");
     EXPECT_EQ(starte("xml MINI.QVL 3").status, 0);
-    EXPECT_EQ(lies("M0003.musicxml").find("<time"), std::string::npos);
+    EXPECT_NE(lies("M0003.musicxml").find("<time><beats>12</beats><beat-type>8</beat-type></time>"), std::string::npos)
+        << lies("M0003.musicxml");
 }
 
 TEST_F(EsacconvTable, KernStreamHoldsEveryPieceOfTheFile) {
