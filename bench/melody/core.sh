@@ -2,23 +2,22 @@
 # The melody core at memory speed: the 8,000-song benchmark collection through one process
 # of esacconv for each command, its output into a sink that costs nothing (/dev/null, or a
 # folder in memory for mid), against the bare cost of reading the input. Best of five
-# runs by CPU time (user and system; the wall-clock time beside it); songs per second and
+# runs (melody_timed) by CPU time (user and system; the wall-clock time beside it); songs per second and
 # MB of input per second by CPU time. Goal: 250,000 songs/s.
 #   bench/melody/core.sh [BUILD]      (BUILD defaults to build)
 set -e
 . "$(dirname "$0")/../common.sh"
-bench_start "$1" esacconv melody_make_collection melody_cpu_of
+bench_start "$1" esacconv melody_make_collection melody_timed
 N=8000
 "$BIN/melody_make_collection" $N "$WORK/SAMMLUNG.QVL"
 MB=$(awk "BEGIN { print $(wc -c < "$WORK/SAMMLUNG.QVL") / 1e6 }")
 SINK=$(mktemp -d /dev/shm/melody-core.XXXXXX 2>/dev/null || mktemp -d)
 trap 'rm -rf "$WORK" "$SINK"' EXIT
 
-# "wall cpu" of the run with the least CPU time of five of the command line given
+# "wall cpu" in seconds: the best of five runs of the command line given
 best() {
-  for i in 1 2 3 4 5; do
-    "$BIN/melody_cpu_of" "$@" 2>/dev/null | tail -1
-  done | sort -k2 -g | head -1
+  set -- $("$BIN/melody_timed" 5 "$@")
+  awk "BEGIN { print $1 / 1000, $2 / 1000 }"
 }
 row() {
   set -- "$1" $2

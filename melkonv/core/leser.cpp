@@ -47,35 +47,28 @@ public:
     }
 
 private:
-    // The same for a collection in memory, without a call for every byte.
+    // The same for a collection in memory, a line at a time: the piece ends at the first LF
+    // (a CR before it dropped) or after STUECK characters, whichever comes first.
     bool aus_dem_speicher(char (&zeile)[STUECK + 1]) {
         const char* p = daten_ + pos_;
-        const char* const ende = daten_ + laenge_;
-        // Most lines end in LF or CR LF within a piece and hold no other CR and no NUL:
-        // they are copied whole, as the loop below would copy them.
-        const size_t feld = std::min(STUECK + 1, static_cast<size_t>(ende - p));
-        if (const void* lf = std::memchr(p, '\n', feld)) {
-            const size_t i = static_cast<size_t>(static_cast<const char*>(lf) - p);
-            const bool crlf = i > 0 && p[i - 1] == '\r';
-            const size_t klar = crlf ? i - 1 : i;  // the bytes before the line end
-            if ((crlf || i < STUECK) && !std::memchr(p, '\r', klar) && !std::memchr(p, '\0', klar)) {
-                std::memcpy(zeile, p, klar);
-                zeile[klar] = '\n';
-                zeile[klar + 1] = '\0';
-                pos_ += i + 1;
-                return true;
-            }
-        }
-        size_t n = 0;
-        while (n < STUECK && p < ende) {
-            char c = *p++;
-            if (c == '\r' && p < ende && *p == '\n') c = *p++;
-            if (c == '\0') c = ' ';
-            zeile[n++] = c;
-            if (c == '\n') break;
+        const size_t rest = laenge_ - pos_;
+        const size_t blick = std::min(rest, STUECK + 1);
+        const char* lf = static_cast<const char*>(std::memchr(p, '\n', blick));
+        size_t genommen, n;
+        if (lf && (lf - p < static_cast<long>(STUECK) || lf[-1] == '\r')) {
+            genommen = static_cast<size_t>(lf - p) + 1;
+            n = genommen - (genommen >= 2 && lf[-1] == '\r' ? 1 : 0);
+            std::memcpy(zeile, p, n - 1);
+            zeile[n - 1] = '\n';
+        } else {
+            genommen = n = std::min(rest, STUECK);
+            std::memcpy(zeile, p, n);
         }
         zeile[n] = '\0';
-        pos_ = static_cast<size_t>(p - daten_);
+        for (char* nul = static_cast<char*>(std::memchr(zeile, '\0', n)); nul;
+             nul = static_cast<char*>(std::memchr(nul, '\0', static_cast<size_t>(zeile + n - nul))))
+            *nul = ' ';
+        pos_ += genommen;
         return n > 0;
     }
     // Editors on the host may put a UTF-8 byte-order mark before the first line.
