@@ -61,20 +61,31 @@ void wert(std::string& d, const Einheit& e) {
 
 std::string kern_text() {
     const Notensatz s = notensatz();
-    std::string d = "!!!OTL: " + s.titel + "\n!!!SCT: " + s.kennung + "\n**kern\n";
+    std::string d;
+    d.reserve(1024);
+    d += "!!!OTL: ";
+    d += s.titel;
+    d += "\n!!!SCT: ";
+    d += s.kennung;
+    d += "\n**kern\n";
     if (s.taktfrei) d += "*MX\n";
     if (s.tonart.bekannt) d += vorzeichen(s.tonart.quinten) + "\n";
     d += tonika(s.tonart) + "\n";
     int nummer = s.auftakt ? 0 : 1;
     for (size_t i = 0; i < s.takte.size(); ++i) {
         const Takt& t = s.takte[i];
-        if (i > 0) d += "=" + std::to_string(nummer) + "\n";
+        if (i > 0) {
+            d += '=';
+            d += std::to_string(nummer);
+            d += '\n';
+        }
         else if (!s.auftakt) d += "=1-\n";
         if (t.taktwechsel && t.nenner) d += "*M" + std::to_string(t.zaehler) + "/" + std::to_string(t.nenner) + "\n";
         for (const Einheit& e : einheiten(t, i == 0 && s.auftakt)) wert(d, e);
         ++nummer;
     }
-    return d + "==\n*-\n";
+    d += "==\n*-\n";
+    return d;
 }
 
 int16_t kernconvert() {

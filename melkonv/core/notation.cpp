@@ -102,7 +102,8 @@ Note klingend(const EsACnoten& e, int dauer, const Tonart& t, int tonika) {
     Note n{};
     n.dauer = dauer;
     n.taste = e.hoehe + 59;
-    const int stufe = ((systemeintrag(e.esac, "") % 7) + 7) % 7;
+    // systemeintrag(e.esac, "") modulo 7: the octave's seven steps fall away.
+    const int stufe = tokenstufe(e.esac) % 7;
     if (tonika < 0 || !buchstabieren(n.taste, (tonika + stufe) % 7, n)) nach_tonhoehe(n.taste, t.quinten < 0, n);
     return n;
 }
