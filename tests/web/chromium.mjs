@@ -129,11 +129,12 @@ export class Page {
     return r.result.value;
   }
 
-  // Waits until the expression is true; returns the milliseconds it took.
+  // Waits until the expression is true (one that throws, as during a navigation, is not
+  // yet); returns the milliseconds it took.
   async until(expression, timeout = 20000) {
     const start = Date.now();
     for (;;) {
-      if (await this.eval(`!!(${expression})`)) return Date.now() - start;
+      if (await this.eval(`(() => { try { return !!(${expression}); } catch (e) { return false; } })()`)) return Date.now() - start;
       if (Date.now() - start > timeout) throw new Error(`timed out waiting for ${expression}`);
       await new Promise((r) => setTimeout(r, 10));
     }

@@ -31,31 +31,69 @@
     headRow.appendChild(th);
   });
 
-  let html = '';
-  site.songs.forEach((s, i) => {
-    html += `<tr data-song="${i}">`;
-    site.columns.forEach((c, j) => {
-      const v = escape(s[VALUES + j]);
-      html += j === titleColumn ? `<td class="title"><a href="${escape(s[2])}">${v || '(untitled)'}</a></td>` : `<td>${v}</td>`;
-    });
-    html += '</tr>';
-  });
-  body.innerHTML = html;
-  const rows = Array.from(body.rows);
-  const links = rows.map((r) => r.querySelector('a'));
+  // The rows are made when first shown, a screenful at once and the rest in chunks, so the
+  // page answers at once even for thousands of songs.
+  const FIRST = 60, CHUNK = 400;
+  const rows = new Array(site.songs.length);
+  const links = new Array(site.songs.length);
+  const maker = document.createElement('tbody');
+  function make(indices) {
+    let html = '';
+    for (const i of indices) {
+      if (rows[i]) continue;
+      const s = site.songs[i];
+      html += `<tr data-song="${i}">`;
+      site.columns.forEach((c, j) => {
+        const v = escape(s[VALUES + j]);
+        html += j === titleColumn ? `<td class="title"><a href="${escape(link(i))}">${v || '(untitled)'}</a></td>` : `<td>${v}</td>`;
+      });
+      html += '</tr>';
+    }
+    if (!html) return;
+    maker.innerHTML = html;
+    for (const r of Array.from(maker.rows)) {
+      const i = Number(r.dataset.song);
+      rows[i] = r;
+      links[i] = r.querySelector('a');
+    }
+  }
   const texts = site.songs.map((s) => fold(s.slice(VALUES).join('\n')));
   let hits = null;  // the melodic search's matches: song index -> [first, last note], or null
+  let order = site.songs.map((s, i) => i);
+  const link = (i) => {
+    const h = hits && hits.get(i);
+    return site.songs[i][2] + (h && h[1] >= h[0] ? `#notes=${h[0]}-${h[1]}` : '');
+  };
 
+  let rendering = 0;
   function apply() {
     const words = fold(filter.value).split(/\s+/).filter((w) => w);
-    let shown = 0;
-    rows.forEach((r, i) => {
-      const show = (hits === null || hits.has(i)) && words.every((w) => texts[i].includes(w));
-      if (r.hidden === show) r.hidden = !show;
-      if (show) shown++;
-    });
-    count.textContent = shown === rows.length ? `${rows.length} songs` : `${shown} of ${rows.length} songs`;
-    document.body.dataset.shown = String(shown);
+    const shown = order.filter((i) => (hits === null || hits.has(i)) && words.every((w) => texts[i].includes(w)));
+    count.textContent = shown.length === order.length ? `${order.length} songs` : `${shown.length} of ${order.length} songs`;
+    document.body.dataset.shown = String(shown.length);
+    document.body.dataset.complete = '';
+    const run = ++rendering;
+    body.textContent = '';
+    let at = 0;
+    const more = () => {
+      if (run !== rendering) return;
+      const part = shown.slice(at, at + (at ? CHUNK : FIRST));
+      make(part);
+      const fragment = document.createDocumentFragment();
+      for (const i of part) {
+        links[i].href = link(i);
+        fragment.appendChild(rows[i]);
+      }
+      body.appendChild(fragment);
+      at += part.length;
+      if (at < shown.length) {
+        setTimeout(more, 0);
+      } else {
+        document.body.dataset.complete = '1';
+        startEngine();
+      }
+    };
+    more();
   }
 
   let sorted = { column: -1, up: true };
@@ -64,15 +102,13 @@
     sorted = { column: j, up };
     const numeric = j === numberColumn;
     const collator = new Intl.Collator(undefined, { numeric: true, sensitivity: 'base' });
-    const order = rows.map((r, i) => i).sort((a, b) => {
+    order = site.songs.map((s, i) => i).sort((a, b) => {
       const x = site.songs[a][VALUES + j], y = site.songs[b][VALUES + j];
       const d = numeric ? Number(x) - Number(y) : collator.compare(x, y);
       return (up ? d : -d) || a - b;
     });
-    const fragment = document.createDocumentFragment();
-    for (const i of order) fragment.appendChild(rows[i]);
-    body.appendChild(fragment);
     Array.from(headRow.cells).forEach((th, k) => th.setAttribute('aria-sort', k === j ? (up ? 'ascending' : 'descending') : 'none'));
+    apply();
   }
 
   // The query as the shell would split it: words, with "..." or '...' keeping spaces.
@@ -102,14 +138,9 @@
         hits = new Map(result.hits.map((h) => [h.song, [h.first, h.last]]));
       }
     }
-    rows.forEach((r, i) => {
-      const h = hits && hits.get(i);
-      links[i].href = site.songs[i][2] + (h ? `#notes=${h[0]}-${h[1]}` : '');
-    });
     apply();
   }
 
-  // The engine and the collection files load after the table is shown.
   function load(src) {
     return new Promise((resolve, reject) => {
       const s = document.createElement('script');
@@ -129,8 +160,12 @@
   });
   melody.addEventListener('search', search);
   document.getElementById('search').addEventListener('submit', (e) => e.preventDefault());
-  apply();
-  if (!melody.disabled) {
+  // The engine and the collection files load once the table is whole, or as soon as the
+  // melody field is used.
+  let starting = false;
+  function startEngine() {
+    if (starting || melody.disabled) return;
+    starting = true;
     Promise.all([load('data/collections.js'), load('assets/search.js'), load('assets/engine.js')])
       .then(() => window.createEngine())
       .then((module) => {
@@ -140,4 +175,6 @@
       })
       .catch((e) => { melodyError.textContent = `The melodic search cannot start: ${e.message}`; });
   }
+  melody.addEventListener('focus', startEngine);
+  apply();
 })();

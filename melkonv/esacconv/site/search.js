@@ -8,7 +8,9 @@
       this.first = [];  // per collection, the index of its first song in site.songs
       module.FS.mkdir('/site');
       files.forEach((b64, c) => {
-        const bytes = Uint8Array.from(atob(b64), (ch) => ch.charCodeAt(0));
+        const text = atob(b64);
+        const bytes = new Uint8Array(text.length);
+        for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
         module.FS.writeFile(`/site/${c}.QVL`, bytes);
       });
       site.songs.forEach((s, i) => { if (this.first[s[0]] === undefined) this.first[s[0]] = i; });

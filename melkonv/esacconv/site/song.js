@@ -26,7 +26,8 @@
   }
 
   let toolkit = null;
-  function engrave() {
+  // Lays the score out for the width of its box (loading it the first time) and draws it.
+  function engrave(first) {
     const width = Math.max(300, scoreBox.clientWidth);
     const scale = width < 600 ? 30 : 40;
     toolkit.setOptions({
@@ -34,7 +35,8 @@
       pageMarginLeft: 20, pageMarginRight: 20, pageMarginTop: 10, pageMarginBottom: 10, header: 'none', footer: 'none',
       breaks: 'auto', svgViewBox: true,
     });
-    toolkit.redoLayout();
+    if (first) toolkit.loadData(song.musicxml);
+    else toolkit.redoLayout();
     let svg = '';
     for (let p = 1; p <= toolkit.getPageCount(); p++) svg += toolkit.renderToSVG(p);
     scoreBox.innerHTML = svg;
@@ -50,8 +52,7 @@
     if (!song.musicxml || !window.verovio) return;
     const ready = () => {
       toolkit = new window.verovio.toolkit();
-      toolkit.loadData(song.musicxml);
-      engrave();
+      engrave(true);
     };
     if (window.verovio.module.calledRun) ready();
     else window.verovio.module.onRuntimeInitialized = ready;
@@ -61,7 +62,7 @@
       if (!toolkit || scoreBox.clientWidth === lastWidth) return;
       lastWidth = scoreBox.clientWidth;
       clearTimeout(pending);
-      pending = setTimeout(engrave, 150);
+      pending = setTimeout(() => engrave(false), 150);
     });
   }
 
