@@ -121,6 +121,11 @@ int GrIstImBereich(int x1, int y1, int x2, int y2);
 void GrRahmen(int x1, int y1, int x2, int y2);                  // bevelled frame
 void GrSchalter(int x1, int y1, int x2, int y2, const char* label, int flag);  // 1: draw, 0: press
 int GrSchalt(int x1, int y1, int x2, int y2, const char* label);  // 1 when used by key or click
+// After GrSchalt answered in a pass over several buttons: 1 when the key it answered to was
+// not in TastaturZeichen when the pass began (`vorher`). Every button reads the keyboard, so
+// such a key came in while a later button was polled, after the earlier ones had been; the
+// caller lets it pass and offers it to the buttons again from the first. 0 for a click.
+int GrNeueTaste(int vorher);
 int GrPoti(int x1, int y1, int maxval, int val, const char* label, int flag);  // slider: the value
 int GrRegler(int x1, int y1, const char* label, int flag);      // up/down: +1, -1 or 0
 void GrMarke(int x, int y, int flag);                           // arrow mark: 1 draw, 0 erase
@@ -158,9 +163,11 @@ int GrReLoadFont();
 // ---- printing: printer descriptions and screen hardcopy ----
 
 // Reads a printer description (*.PRT) into the needle printer settings: 0 when it was read,
-// 1 when it cannot be opened (nothing changed), 2 when it is not a complete description (no
-// marker line, a value line without a colon, fewer than nine value lines, a byte list of
-// more than nine bytes): the settings read up to that point stay, the others keep theirs.
+// 1 when it cannot be opened, 2 when it is not a complete description (no marker line, a
+// value line without a colon, fewer than nine value lines, a byte list of more than nine
+// bytes) or its values cannot print (needles not 8, 16 or 24, needles a pixel not 1 to 4, a
+// negative value, a band of the screen's width past 65,535 columns). Only a 0 changes
+// settings, and then all of them.
 int ladedrucker(const char* dn);
 
 // Hardcopy of the rows y1 .. y2 - 1 of the rectangle, colour 0 white and every other black,

@@ -41,6 +41,16 @@ bool Folge(const char* p, char folge[FOLGE]) {
     }
 }
 
+// Settings a needle printout can be made with: a head of 8, 16 or 24 needles, 1 to 4 of them
+// a pixel, no negative count, and a band of the whole screen's width whose column count
+// fits the two bytes it is sent in.
+bool Druckbar(const int16_t (&z)[5]) {
+    const int ph = z[0], pv = z[1], nib = z[2], rlip = z[3], dpp = z[4];
+    if (nib != 8 && nib != 16 && nib != 24) return false;
+    if (pv < 1 || pv > 4 || ph < 0 || rlip < 0 || dpp < 0) return false;
+    return 640L * ph + rlip <= 0xFFFF;
+}
+
 }  // namespace
 
 int ladedrucker(const char* dn) {
@@ -50,15 +60,23 @@ int ladedrucker(const char* dn) {
     bool marke = false;
     while (!marke && pc::dos_fgets(zeile, STUECK, f)) marke = std::strstr(zeile, MARKE) != nullptr;
 
+    // The description is read whole first and taken only when it is complete and can
+    // print: a part of one, mixed with the settings before, is no printer at all.
     int16_t* const zahlen[] = {&DrNpPH, &DrNpPV, &DrNiB, &DrRLiP, &DrDpP};
     char* const folgen[] = {DrKleinAbstand, DrInitDruck, DrZeilenAbstand, DrGraphDruck};
+    int16_t neue_zahlen[5];
+    char neue_folgen[4][FOLGE];
+    for (int i = 0; i < 4; ++i) std::memcpy(neue_folgen[i], folgen[i], FOLGE);
     int ergebnis = marke ? GELESEN : UNVOLLSTAENDIG;
     for (int i = 0; ergebnis == GELESEN && i < 9; ++i) {
         const char* doppelpunkt = pc::dos_fgets(zeile, STUECK, f) ? std::strchr(zeile, ':') : nullptr;
         if (!doppelpunkt) ergebnis = UNVOLLSTAENDIG;
-        else if (i < 5) *zahlen[i] = Zahl(doppelpunkt + 1);
-        else if (!Folge(doppelpunkt + 1, folgen[i - 5])) ergebnis = UNVOLLSTAENDIG;
+        else if (i < 5) neue_zahlen[i] = Zahl(doppelpunkt + 1);
+        else if (!Folge(doppelpunkt + 1, neue_folgen[i - 5])) ergebnis = UNVOLLSTAENDIG;
     }
     std::fclose(f);
-    return ergebnis;
+    if (ergebnis != GELESEN || !Druckbar(neue_zahlen)) return UNVOLLSTAENDIG;
+    for (int i = 0; i < 5; ++i) *zahlen[i] = neue_zahlen[i];
+    for (int i = 0; i < 4; ++i) std::memcpy(folgen[i], neue_folgen[i], FOLGE);
+    return GELESEN;
 }

@@ -4,7 +4,7 @@
 #include "gra/gra.h"
 #include "gra/gra_dialog.h"
 #include "gra/gra_internal.h"
-#include "pc/dos/ganz_schreiben.h"
+#include "pc/dos/whole_file.h"
 #include "pc/dos/dos.h"
 
 namespace {
@@ -34,7 +34,7 @@ bool FarbDateiSchreiben() {
         static_cast<unsigned char>(GR_GELB), static_cast<unsigned char>(GR_GELBV),
         static_cast<unsigned char>(GR_BLAU), static_cast<unsigned char>(GR_BLAUV),
     };
-    return pc::ganz_schreiben(pc::host_path("COLOR.UFR"), [&](FILE* f) {
+    return pc::write_whole_file(pc::host_path("COLOR.UFR"), [&](FILE* f) {
         return std::fwrite(bytes, 1, sizeof bytes, f) == sizeof bytes;
     });
 }

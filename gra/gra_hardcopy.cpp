@@ -25,7 +25,7 @@ void Senden(FILE* prn, const char* folge) {
     for (; *folge; ++folge) std::fputc(static_cast<uint8_t>(*folge), prn);
 }
 
-// Between two rows or bands: a waiting key is read (an extended key whole) and, when it is
+// Between two rows, bands or strikes: a waiting key is read (an extended key whole) and, when it is
 // Esc, the user is asked whether to stop. True when the job is to end now.
 bool Abbrechen() {
     if (!pc::kbhit()) return false;
@@ -152,14 +152,15 @@ int Spalte(int x, int y, int n, uint8_t bytes[3]) {
 }  // namespace
 
 int nadeldruck(int x1, int y1, int x2, int y2) {
+    // Settings without a band of at least one row (no usable needle count) print nothing:
+    // a band for every screen row would feed blank paper by the yard.
+    const int n = wievielnadeln();
+    if (n < 1) return 0;
     FILE* prn = pc::stdprn();
     Senden(prn, DrInitDruck);
     Senden(prn, DrZeilenAbstand);
     const uint16_t m = static_cast<uint16_t>((x2 - x1) * DrNpPH + DrRLiP);
     const int leer = 1 + (DrNiB > 8) + (DrNiB > 16);
-    // A band of less than one row (a description without a usable needle count) still
-    // moves on by one row, so the job ends.
-    const int n = wievielnadeln() >= 1 ? wievielnadeln() : 1;
     GrMouseOff();
     for (int y = y1; y < y2; y += n) {
         if (y > 1) pc::line(x1, y - 1, x1 + 6, y - 1);
@@ -177,6 +178,8 @@ int nadeldruck(int x1, int y1, int x2, int y2) {
                 Senden(prn, DrKleinAbstand);
                 std::fputc(13, prn);
             }
+            // Many strikes make a long band: Esc is heard between them too.
+            if (schlag < DrDpP && Abbrechen()) return Ende(prn, 1);
         }
         Senden(prn, DrZeilenAbstand);
         std::fputc(10, prn);

@@ -6,7 +6,7 @@
 #include "gra/gra.h"
 #include "gra/gra_internal.h"
 #include "pc/dos/dos.h"
-#include "pc/dos/ganz_schreiben.h"
+#include "pc/dos/whole_file.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ void machepcxdatei(const char* dn, int x1, int y1, int x2, int y2) {
     // it was, as when creating it fails at once.
     std::vector<std::vector<uint8_t>> daten(static_cast<size_t>(zeilen));
     for (int i = 0; i < zeilen; ++i) Zeile(x1, y1 + i, d, daten[i]);
-    const bool geschrieben = pc::ganz_schreiben(pc::host_path(dn), [&](FILE* f) {
+    const bool geschrieben = pc::write_whole_file(pc::host_path(dn), [&](FILE* f) {
         if (std::fwrite(kopf, 1, sizeof kopf, f) != sizeof kopf) return false;
         for (const std::vector<uint8_t>& zeile : daten)
             if (std::fwrite(zeile.data(), 1, zeile.size(), f) != zeile.size()) return false;

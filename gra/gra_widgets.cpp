@@ -83,6 +83,12 @@ int GrSchalt(int x1, int y1, int x2, int y2, const char* label) {
     return 0;
 }
 
+int GrNeueTaste(int vorher) {
+    // A button has turned a lower-case key into upper case.
+    if (vorher >= 'a' && vorher <= 'z') vorher -= 'a' - 'A';
+    return TastaturZeichen != -1 && TastaturZeichen != vorher;
+}
+
 namespace {
 
 void PotiKnopf(int x1, int y1, int pos) {

@@ -9,7 +9,7 @@
 #include "konfigurator/zustand.h"
 #include "pc/dos/dos.h"
 #include "pc/dos/dos_text.h"
-#include "pc/dos/ganz_schreiben.h"
+#include "pc/dos/whole_file.h"
 
 namespace {
 
@@ -44,6 +44,6 @@ bool schreiben(FILE* f) {
 
 void schreibecfg() {
     if (GrEntscheidung(20, 120, "Sollen die neuen Werte gespeichert werden??", "Ja", "Nein") == 0) return;
-    if (!pc::ganz_schreiben(pc::host_path("QVL.CFG"), schreiben))
+    if (!pc::write_whole_file(pc::host_path("QVL.CFG"), schreiben))
         GrTextFenster(40, 40, "Fehler beim \x99" "ffnen von\nQVL.CFG\nProzess Abgebrochen");
 }

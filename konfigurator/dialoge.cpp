@@ -54,13 +54,6 @@ struct Knopf {
 void zeichne(const Knopf& k) { GrSchalter(k.x1, k.y1, k.x2, k.y2, k.text, 1); }
 bool benutzt(const Knopf& k) { return GrSchalt(k.x1, k.y1, k.x2, k.y2, k.text) != 0; }
 
-// After a button has answered: a key that was not there when the buttons' pass began.
-// A click leaves no key, and buttons turn a lower-case key into upper case.
-bool ist_neue_taste(int vorher) {
-    if (vorher >= 'a' && vorher <= 'z') vorher -= 'a' - 'A';
-    return TastaturZeichen != -1 && TastaturZeichen != vorher;
-}
-
 void wertfeld(int x, int y, int wert) {
     char text[12];
     std::snprintf(text, sizeof text, "%d", wert);
@@ -101,7 +94,7 @@ int auswahl(const char* titel, const char* erste, const char* zweite, const char
         // Every button reads the keyboard, so a key may come in halfway through the buttons.
         // It is offered to them again from the first: "4" then confirms and "5" cancels,
         // even where a later label ("2. 24-Nadler", "1. 75 Dpi") holds that digit too.
-        if (knopf == 5 || ist_neue_taste(vorher)) continue;
+        if (knopf == 5 || GrNeueTaste(vorher)) continue;
         if (knopf == 0) {
             TastaturZeichen = '4';
             entschieden = true;

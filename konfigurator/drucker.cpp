@@ -10,7 +10,7 @@
 #include "gra/gra.h"
 #include "pc/dos/dos.h"
 #include "pc/dos/dos_text.h"
-#include "pc/dos/ganz_schreiben.h"
+#include "pc/dos/whole_file.h"
 
 namespace {
 
@@ -26,14 +26,19 @@ struct Beschreibungen {
     char liste[LISTE] = "";
 };
 
-// The list entry of a description: its first line with a line feed, or an empty entry when
-// it cannot be read, so that entry n still stands for the n-th name.
+bool leer(const char* text) { return text[std::strspn(text, " \t\r\n")] == '\0'; }
+
+// The list entry of a description: its first line with a line feed. A description whose
+// first line shows nothing (empty, blanks, no line at all, a file that cannot be read) is
+// listed by its file name, so that no row of a file looks like the empty entry after the
+// last, and entry n still stands for the n-th name.
 void titel_von(const char* name, char titel[TITEL + 1]) {
     titel[0] = '\0';
     if (FILE* f = pc::dos_fopen(name, "rb")) {
         if (!pc::dos_fgets(titel, TITEL, f)) titel[0] = '\0';
         std::fclose(f);
     }
+    if (leer(titel)) std::snprintf(titel, TITEL, "%s", name);
     if (std::strchr(titel, '\n') == nullptr) std::strcat(titel, "\n");
 }
 
@@ -53,14 +58,20 @@ void sammeln(Beschreibungen& b) {
     }
 }
 
-// The chosen description, copied line by line as a DOS text file.
+// The chosen description, copied line by line as a DOS text file. An empty one (nothing
+// before the end of the file or its end mark) is no description and is not installed.
 bool kopieren(const char* name) {
     FILE* quelle = pc::dos_fopen(name, "rb");
     if (!quelle) return false;
-    const bool gut = pc::ganz_schreiben(pc::host_path(ZIEL), [quelle](FILE* ziel) {
-        char zeile[STUECK];
-        while (pc::dos_fgets(zeile, STUECK, quelle))
+    char zeile[STUECK];
+    if (!pc::dos_fgets(zeile, STUECK, quelle)) {
+        std::fclose(quelle);
+        return false;
+    }
+    const bool gut = pc::write_whole_file(pc::host_path(ZIEL), [quelle, &zeile](FILE* ziel) {
+        do
             if (!pc::dos_fputs(zeile, ziel)) return false;
+        while (pc::dos_fgets(zeile, STUECK, quelle));
         return std::ferror(quelle) == 0;
     });
     std::fclose(quelle);

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "mpu60/int60.h"
+#include "int60/int60.h"
 
 namespace mpu60 {
 

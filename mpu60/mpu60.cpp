@@ -1,10 +1,12 @@
 // mpu60: installs the resident MIDI driver and returns to the shell with code 60h; the
 // resident part serves INT 60h of the user's programs until a newer copy replaces it.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <signal.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -12,10 +14,10 @@
 #include <initializer_list>
 #include <string>
 
-#include "mpu60/dienst.h"
-#include "mpu60/int60.h"
+#include "mpu60/service.h"
+#include "int60/int60.h"
 #include "pc/machine.h"
-#include "pc/host/midi.h"
+#include "pc/io/midi.h"
 
 namespace {
 
@@ -60,6 +62,25 @@ void absolute_paths() {
     setenv("PC_CLOCK", "real", 1);
 }
 
+// Standard streams the shell left closed are opened on /dev/null first, so that no
+// descriptor of ours takes their numbers and is overwritten when the resident part sets
+// its own streams.
+void fill_standard_streams() {
+    for (int fd = 0; fd <= 2; ++fd)
+        if (fcntl(fd, F_GETFD) < 0 && open("/dev/null", O_RDWR) != fd) _exit(1);
+}
+
+// Every descriptor from `first` on, whatever its number.
+void close_from(unsigned first, unsigned last) {
+    if (first > last) return;
+    if (close_range(first, last, 0) == 0) return;
+    rlimit limit{};
+    const unsigned end = getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_max != RLIM_INFINITY
+                             ? static_cast<unsigned>(std::min<rlim_t>(limit.rlim_max, last))
+                             : 65536;
+    for (unsigned fd = first; fd <= end && fd <= last; ++fd) close(static_cast<int>(fd));
+}
+
 // Nothing of the shell's is kept: no terminal, no folder, no descriptor but the one that
 // tells the shell's side whether the resident part listens.
 void detach(int started) {
@@ -67,8 +88,8 @@ void detach(int started) {
     if (chdir("/") != 0) _exit(1);
     int null = open("/dev/null", O_RDWR);
     for (int fd : {0, 1, 2}) dup2(null, fd);
-    for (int fd = 3; fd < 1024; ++fd)
-        if (fd != started) close(fd);
+    close_from(3, static_cast<unsigned>(started) - 1);
+    close_from(static_cast<unsigned>(started) + 1, ~0U);
 }
 
 // The signals that end the resident part arrive through a descriptor its loop watches,
@@ -92,6 +113,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mpu60: unknown argument %s (see mpu60 --help)\n", argv[1]);
         return 2;
     }
+    fill_standard_streams();
     char path[128];
     if (int60_socket_path(path, sizeof path, 1) != 0) {
         std::fprintf(stderr, "mpu60: cannot use the socket folder: %s\n", std::strerror(errno));

@@ -1,7 +1,7 @@
 // The INT 60h handler of the service: the resident code's steps on the service's own
 // MPU-401, with every wait for the interface bounded.
 #pragma once
-#include "mpu60/int60.h"
+#include "int60/int60.h"
 
 namespace mpu60 {
 

@@ -4,10 +4,10 @@
 #include <atomic>
 #include <cstdlib>
 
-#include "pc/host/audio.h"
+#include "pc/io/audio.h"
 #include "pc/hw/blep.h"
 #include "pc/machine.h"
-#include "pc/host/midi.h"
+#include "pc/io/midi.h"
 
 namespace pc {
 namespace {

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "pc/host/drivers.h"
+#include "pc/io/drivers.h"
 #include "pc/clock.h"
 #include "pc/devices.h"
-#include "pc/host/host.h"
+#include "pc/io/frame.h"
 #include "pc/inheriting_mutex.h"
 #include "pc/machine_internal.h"
-#include "pc/host/screen.h"
+#include "pc/screen.h"
 #include "pc/settings.h"
 #include "pc/hw/vga.h"
 

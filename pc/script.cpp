@@ -10,13 +10,13 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/host/backend.h"
+#include "pc/io/frame.h"
 #include "pc/clock.h"
 #include "pc/hw/keyboard.h"
-#include "pc/hw/keymap.h"
+#include "pc/io/keymap.h"
 #include "pc/machine_internal.h"
 #include "pc/hw/mouse.h"
-#include "pc/host/screen.h"
+#include "pc/screen.h"
 
 namespace pc {
 

@@ -2,10 +2,11 @@
 // user chooses. A file is written whole or not at all; a failure is shown, never passed over.
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 #include "gra/gra.h"
 #include "pc/dos/dos.h"
-#include "pc/dos/ganz_schreiben.h"
+#include "pc/dos/whole_file.h"
 #include "pfeilwerk/pfeilwerk.h"
 
 namespace {
@@ -22,6 +23,13 @@ void meldung(const char* format, const char* name) {
 // DOS cannot create a name with wildcards (the empty input gives "*.*").
 bool schreibbar(const char* name) { return name[0] != '\0' && !std::strpbrk(name, "*?"); }
 
+// The proposal's ".CUR" stands behind what is typed, so a name typed with its extension
+// (HAND.CUR) would carry it twice; it keeps the one typed.
+void eine_endung(char* name) {
+    const size_t n = std::strlen(name);
+    if (n >= 8 && strcasecmp(name + n - 8, ".CUR.CUR") == 0) name[n - 4] = '\0';
+}
+
 bool schreiben(FILE* f) {
     // Lines end as a DOS text file's do.
     bool gut = std::fprintf(f, "%s\r\n\x1A", KOPFZEILE) > 0;
@@ -34,7 +42,8 @@ bool schreiben(FILE* f) {
 void speichere() {
     char name[80] = ".CUR";
     if (!GrInputText(10, 10, name, "Dateiname: ")) return;
-    if (!schreibbar(name) || !pc::ganz_schreiben(pc::host_path(name), schreiben))
+    eine_endung(name);
+    if (!schreibbar(name) || !pc::write_whole_file(pc::host_path(name), schreiben))
         meldung("Die Datei %s\nkonnte nicht geschrieben werden!", name);
 }
 

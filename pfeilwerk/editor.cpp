@@ -8,7 +8,12 @@
 
 namespace {
 
-bool benutzt(const Feld& f, const char* text) { return GrSchalt(f.x1, f.y1, f.x2, f.y2, text); }
+// Every button reads the keyboard, so a key may come in halfway through a pass: it is not
+// taken by the button polled then (InitCur would take the C of "lösChe") but offered to the
+// buttons again from the first in the next pass.
+bool benutzt(const Feld& f, const char* text, int vorher) {
+    return GrSchalt(f.x1, f.y1, f.x2, f.y2, text) && !GrNeueTaste(vorher);
+}
 
 // The screen saver may have faded colour 2, the colour of set bits.
 void weiss() { GrPalette(63, 63, 63, 2); }
@@ -74,56 +79,58 @@ void editor() {
     char maskenlabel[8];
     std::strcpy(maskenlabel, HINTERGRUND);
     bildschirm(maskenlabel);
+    int vorher;
     do {
+        vorher = TastaturZeichen;
         weiss();
-        if (benutzt(HOTSPX, T_HOTSPX)) {
+        if (benutzt(HOTSPX, T_HOTSPX, vorher)) {
             weiter(hsx);
             TastaturZeichen = -1;
             zeigehs();
         }
-        if (benutzt(HOTSPY, T_HOTSPY)) {
+        if (benutzt(HOTSPY, T_HOTSPY, vorher)) {
             weiter(hsy);
             TastaturZeichen = -1;
             zeigehs();
         }
-        if (benutzt(MASKE, maskenlabel)) {
+        if (benutzt(MASKE, maskenlabel, vorher)) {
             formmaske = !formmaske;
             std::strcpy(maskenlabel, formmaske ? HINTERGRUND : VORDERGRUND);
             GrMouseOff();
             GrSchalter(MASKE.x1, MASKE.y1, MASKE.x2, MASKE.y2, maskenlabel, 1);
             GrMouseOn();
         }
-        if (benutzt(SPEICHER, T_SPEICHER)) {
+        if (benutzt(SPEICHER, T_SPEICHER, vorher)) {
             speichere();
             TastaturZeichen = -1;
         }
-        if (benutzt(LOESCHE, T_LOESCHE)) {
+        if (benutzt(LOESCHE, T_LOESCHE, vorher)) {
             std::memset(cursor, 0, sizeof cursor);
             malecursor();
             TastaturZeichen = -1;
         }
-        if (benutzt(LADE, T_LADE)) {
+        if (benutzt(LADE, T_LADE, vorher)) {
             lade();
             TastaturZeichen = -1;
             malecursor();
             zeigehs();
         }
-        if (benutzt(MALENEU, T_MALENEU)) {
+        if (benutzt(MALENEU, T_MALENEU, vorher)) {
             malecursor();
             TastaturZeichen = -1;
         }
-        if (benutzt(RESET, T_RESET)) {
+        if (benutzt(RESET, T_RESET, vorher)) {
             // The driver's reset brings its arrow back; GRA's reset keeps the place.
             GrMouseOff();
             GrReInitMouse();
             GrMouseOn();
             TastaturZeichen = -1;
         }
-        if (benutzt(INITCUR, T_INITCUR)) {
+        if (benutzt(INITCUR, T_INITCUR, vorher)) {
             initcursor();
             TastaturZeichen = -1;
         }
         testfeld();
         raster(formmaske);
-    } while (!benutzt(ZURUECK, T_ZURUECK));
+    } while (!benutzt(ZURUECK, T_ZURUECK, vorher));
 }

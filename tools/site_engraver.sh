@@ -4,7 +4,7 @@
 #   site_engraver.sh NPM_DIR OUT
 set -u
 here=$(dirname "$0")
-sh "$here/../tests/notation/npm_umgebung.sh" "$1" 2>/dev/null
+sh "$here/../tests/notation/npm_env.sh" "$1" 2>/dev/null
 toolkit="$1/node_modules/verovio/dist/verovio-toolkit-wasm.js"
 if [ ! -f "$toolkit" ]; then
   echo "esacconv html: Verovio could not be installed from the npm registry, the sites get no score engraver" >&2

@@ -4,8 +4,8 @@
 # 8,000-song run should stay within 10 times the 1,000-song run and within 3 times
 # esacconv. Usage: bench/melkonv/alle.sh [BUILD]
 set -e
-. "$(dirname "$0")/../anfang.sh"
-bench_start "$1" melkonv esacconv melody_sammlung
+. "$(dirname "$0")/../common.sh"
+bench_start "$1" melkonv esacconv melody_make_collection
 
 # Laden: the collection typed into the name prompt, its first title, then "Alle" and "Ende".
 cat > "$WORK/skript.txt" <<'SKRIPT'
@@ -30,7 +30,7 @@ key e
 SKRIPT
 for n in 1000 8000; do
   mkdir -p "$WORK/$n/alle" "$WORK/$n/mid"
-  "$BIN/melody_sammlung" $n "$WORK/$n/alle/SAMMLUNG.QVL"
+  "$BIN/melody_make_collection" $n "$WORK/$n/alle/SAMMLUNG.QVL"
   cp "$BIN"/*.FNT "$WORK/$n/alle/"
   start=$(now)
   (cd "$WORK/$n/alle" && PC_SCRIPT=../../skript.txt PC_SOUND=none PC_MIDI=none "$BIN/melkonv") ||

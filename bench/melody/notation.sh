@@ -1,15 +1,15 @@
 #!/bin/sh
-# Songs per second of `esacconv kern`, `esacconv xml` and `esacconv mid` on a generated
+# Songs per second of `esacconv kern`, `xml`, `abc`, `mei` and `mid` on a generated
 # collection of 8,000 songs, each writing one file per song into an empty folder.
 #   bench/melody/notation.sh [BUILD]      (BUILD defaults to build)
 set -e
-. "$(dirname "$0")/../anfang.sh"
-bench_start "$1" esacconv melody_sammlung
+. "$(dirname "$0")/../common.sh"
+bench_start "$1" esacconv melody_make_collection
 N=8000
-"$BIN/melody_sammlung" $N "$WORK/SAMMLUNG.QVL"
+"$BIN/melody_make_collection" $N "$WORK/SAMMLUNG.QVL"
 
 printf 'command        songs   seconds   songs/s\n'
-for art in mid kern xml; do
+for art in mid kern xml abc mei; do
   start=$(now)
   "$BIN/esacconv" $art -o "$WORK/$art" "$WORK/SAMMLUNG.QVL" >/dev/null 2>&1 || [ $? -eq 1 ]
   ende=$(now)

@@ -26,7 +26,7 @@
 #include <thread>
 #include <vector>
 
-#include "mpu60/int60.h"
+#include "int60/int60.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

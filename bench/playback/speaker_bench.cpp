@@ -17,11 +17,11 @@
 
 #include "pc/clock.h"
 #include "pc/devices.h"
-#include "pc/host/audio.h"
+#include "pc/io/audio.h"
 #include "pc/hw/speaker.h"
 #include "pc/machine.h"
 #include "pc/settings.h"
-#include "tests/support/spektrum.h"
+#include "tests/support/spectrum.h"
 #include "tests/support/wav.h"
 
 int TastaturZeichen = -1;

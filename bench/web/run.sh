@@ -3,10 +3,10 @@
 # soon its index answers a filter in headless Chromium, how soon a song page shows its score.
 #   bench/web/run.sh [BUILD]      (BUILD defaults to build)
 set -e
-. "$(dirname "$0")/../anfang.sh"
-bench_start "$1" esacconv melody_sammlung
+. "$(dirname "$0")/../common.sh"
+bench_start "$1" esacconv melody_make_collection
 N=8000
-"$BIN/melody_sammlung" $N "$WORK/SAMMLUNG.QVL"
+"$BIN/melody_make_collection" $N "$WORK/SAMMLUNG.QVL"
 start=$(now)
 "$BIN/esacconv" html -o "$WORK/site" "$WORK/SAMMLUNG.QVL" >/dev/null
 end=$(now)

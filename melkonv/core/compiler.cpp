@@ -9,14 +9,31 @@
 
 namespace {
 
-bool hat(const char* text, const char* teil) { return std::strstr(text, teil) != nullptr; }
-bool hat(const char* text, char c) { return std::strchr(text, c) != nullptr; }
+// Tokens are a few characters long and every entry asks a few dozen of these questions,
+// so they are plain loops: a library call costs more than the search itself.
+bool hat(const char* text, char c) {
+    for (; *text; ++text)
+        if (*text == c) return true;
+    return false;
+}
+bool hat(const char* text, const char* teil) {
+    for (; *text; ++text) {
+        size_t i = 0;
+        while (teil[i] && text[i] == teil[i]) ++i;
+        if (!teil[i]) return true;
+    }
+    return !*teil;
+}
+bool gleich(const char* a, const char* b) {
+    while (*a && *a == *b) ++a, ++b;
+    return *a == *b;
+}
 
 // Copies a token into an esac field; a token longer than the field keeps its first 10
 // characters, and the compiler reads what the field holds.
 void token_kopieren(char* ziel, const char* token, size_t laenge) {
     if (laenge > 10) laenge = 10;
-    std::memcpy(ziel, token, laenge);
+    for (size_t i = 0; i < laenge; ++i) ziel[i] = token[i];
     ziel[laenge] = '\0';
 }
 
@@ -85,7 +102,7 @@ constexpr Tonartzeile MOLL[] = {
 template <size_t N>
 Regel regel_suchen(const Tonartzeile (&tabelle)[N], const char* tonart, int stufe) {
     for (const Tonartzeile& z : tabelle)
-        if (std::strcmp(z.tonart, tonart) == 0) return z.stufe[stufe - 1];
+        if (gleich(z.tonart, tonart)) return z.stufe[stufe - 1];
     return KEINE;
 }
 
@@ -95,6 +112,64 @@ int16_t vorzeichen(const char* note, char ohne, char mit_b, char mit_kreuz) {
     if (pos('#', note)) return mit_kreuz;
     return ohne;
 }
+
+// What a token gives an entry depends only on the token, whether a triplet is open and the
+// song's key fields (tonic, smallest value, mode); every entry asks its token some forty
+// questions, and melodies repeat a few dozen tokens in a handful of keys. So each token is
+// worked out once in each of these settings and then looked up, which the search over
+// thousands of songs needs; the table is kept for the whole run and stops growing when full.
+class TokenMemo {
+public:
+    struct Result {
+        int16_t hoehe, lang, ypos, alterat, freq;
+        int16_t triplet_after;  // EsACIstTriole after the token
+    };
+    // The slot for the token in the current setting; found tells whether it holds the
+    // result already. nullptr when the table is full: work it out without keeping it.
+    Result* find(const char* token, size_t length, bool& found) {
+        Key key{};
+        for (size_t i = 0; i < length; ++i) key.bytes[i] = token[i];
+        key.bytes[10] = static_cast<char>(EsACIstTriole != 0);
+        key.bytes[11] = static_cast<char>(EsACMoll != 0);
+        key.bytes[12] = EsACTonArt[0];
+        key.bytes[13] = EsACTonArt[1];
+        std::memcpy(key.bytes + 16, &EsACGrundTon, sizeof EsACGrundTon);
+        std::memcpy(key.bytes + 18, &EsACklmet, sizeof EsACklmet);
+        uint64_t words[3];
+        std::memcpy(words, key.bytes, sizeof words);
+        uint64_t h = words[0] * 0x9E3779B97F4A7C15ull ^ words[1] * 0xC2B2AE3D27D4EB4Full ^ words[2] * 0x165667B19E3779F9ull;
+        h ^= h >> 29;
+        for (size_t i = h % SLOTS;; i = (i + 1) % SLOTS) {
+            Slot& s = slots_[i];
+            if (!s.used) {
+                if (2 * used_ >= SLOTS) return nullptr;
+                ++used_;
+                s.used = true;
+                s.key = key;
+                found = false;
+                return &s.result;
+            }
+            if (std::memcmp(s.key.bytes, key.bytes, sizeof key.bytes) == 0) {
+                found = true;
+                return &s.result;
+            }
+        }
+    }
+
+private:
+    static constexpr size_t SLOTS = 8192;
+    struct Key {
+        char bytes[24];  // the token, the triplet, mode, tonic field, tonic, smallest value
+    };
+    struct Slot {
+        bool used = false;
+        Key key;
+        Result result;
+    };
+    Slot slots_[SLOTS];
+    size_t used_ = 0;
+};
+TokenMemo token_memo;
 
 }  // namespace
 
@@ -246,15 +321,29 @@ void bauearray(const char* phrasen) {
         EsACnoten& n = melo[a];
         token_kopieren(n.esac, p, laenge);
         p += laenge;
-        n.hoehe = Ermittle_Ad_Lib_Ton(n.esac, EsACGrundTon);
-        n.lang = Ermittle_Ton_Lang(n.esac, EsACklmet);
-        if (n.hoehe < 200) {
-            n.ypos = systemeintrag(n.esac, EsACTonArt);
-            n.alterat = alteration(n.esac, EsACTonArt, EsACMoll);
-            // 523 Hz for hoehe 1 in every key: the speaker plays an octave above the MIDI note.
-            // A tonic that drifted with sign-only tonic fields can ask for more than the
-            // field holds; such a pitch stays at the highest value.
-            n.freq = static_cast<int16_t>(std::min(523.0 * std::exp2((n.hoehe - 1) / 12.0), 32767.0));
+        bool bekannt = false;
+        TokenMemo::Result* r = token_memo.find(n.esac, std::min<size_t>(laenge, 10), bekannt);
+        if (r && bekannt) {
+            n.hoehe = r->hoehe;
+            n.lang = r->lang;
+            EsACIstTriole = r->triplet_after;
+            if (n.hoehe < 200) {
+                n.ypos = r->ypos;
+                n.alterat = r->alterat;
+                n.freq = r->freq;
+            }
+        } else {
+            n.hoehe = Ermittle_Ad_Lib_Ton(n.esac, EsACGrundTon);
+            n.lang = Ermittle_Ton_Lang(n.esac, EsACklmet);
+            if (n.hoehe < 200) {
+                n.ypos = systemeintrag(n.esac, EsACTonArt);
+                n.alterat = alteration(n.esac, EsACTonArt, EsACMoll);
+                // 523 Hz for hoehe 1 in every key: the speaker plays an octave above the MIDI
+                // note. A tonic that drifted with sign-only tonic fields can ask for more than
+                // the field holds; such a pitch stays at the highest value.
+                n.freq = static_cast<int16_t>(std::min(523.0 * std::exp2((n.hoehe - 1) / 12.0), 32767.0));
+            }
+            if (r) *r = {n.hoehe, n.lang, n.ypos, n.alterat, n.freq, EsACIstTriole};
         }
         if (hat(n.esac, '^')) {
             const long v = bindebogen_ziel(a);

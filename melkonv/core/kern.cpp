@@ -9,9 +9,9 @@
 #include <cstring>
 #include <string>
 
-#include "melkonv/core/anzeige.h"
-#include "melkonv/core/dateien.h"
-#include "melkonv/core/notenfolge.h"
+#include "melkonv/core/display.h"
+#include "melkonv/core/files.h"
+#include "melkonv/core/notation.h"
 #include "melkonv/core/zustand.h"
 
 namespace {

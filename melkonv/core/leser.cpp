@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "melkonv/core/compiler.h"
-#include "melkonv/core/dateien.h"
+#include "melkonv/core/files.h"
 #include "melkonv/core/zustand.h"
 #include "pc/dos/dos.h"
-#include "pc/dos/ganz_schreiben.h"
+#include "pc/dos/whole_file.h"
 
 namespace {
 
@@ -25,11 +25,16 @@ constexpr size_t STUECK = 398;
 class Zeilenleser {
 public:
     explicit Zeilenleser(FILE* f) : datei_(f), basis_(std::ftell(f)) {}
+    // A collection held in memory, read from offset anfang on.
+    Zeilenleser(const std::string& text, size_t anfang) : daten_(text.data()), pos_(anfang), laenge_(text.size()) {
+        if (anfang == 0) bom_ueberspringen();
+    }
 
-    // The next piece, terminated, and the file offset it starts at; false at the end.
+    // The next piece, terminated, and the offset it starts at; false at the end.
     bool naechstes(char (&zeile)[STUECK + 1], long& anfang) {
         anfang = basis_ + static_cast<long>(pos_);
         size_t n = 0;
+        if (!datei_) return aus_dem_speicher(zeile);
         int c;
         while (n < STUECK && (c = hole()) != EOF) {
             if (c == '\r' && schaue() == '\n') c = hole();
@@ -42,27 +47,48 @@ public:
     }
 
 private:
+    // The same for a collection in memory, without a call for every byte.
+    bool aus_dem_speicher(char (&zeile)[STUECK + 1]) {
+        const char* p = daten_ + pos_;
+        const char* const ende = daten_ + laenge_;
+        size_t n = 0;
+        while (n < STUECK && p < ende) {
+            char c = *p++;
+            if (c == '\r' && p < ende && *p == '\n') c = *p++;
+            if (c == '\0') c = ' ';
+            zeile[n++] = c;
+            if (c == '\n') break;
+        }
+        zeile[n] = '\0';
+        pos_ = static_cast<size_t>(p - daten_);
+        return n > 0;
+    }
+    // Editors on the host may put a UTF-8 byte-order mark before the first line.
+    void bom_ueberspringen() {
+        if (laenge_ - pos_ >= 3 && std::memcmp(daten_ + pos_, "\xEF\xBB\xBF", 3) == 0) pos_ += 3;
+    }
     bool fuellen() {
+        if (!datei_) return false;
         basis_ += static_cast<long>(laenge_);
         pos_ = 0;
         laenge_ = std::fread(puffer_, 1, sizeof puffer_, datei_);
-        // Editors on the host may put a UTF-8 byte-order mark before the first line.
-        if (basis_ == 0 && laenge_ >= 3 && std::memcmp(puffer_, "\xEF\xBB\xBF", 3) == 0) pos_ = 3;
+        if (basis_ == 0) bom_ueberspringen();
         return pos_ < laenge_;
     }
     int hole() {
         if (pos_ == laenge_ && !fuellen()) return EOF;
-        return static_cast<unsigned char>(puffer_[pos_++]);
+        return static_cast<unsigned char>(daten_[pos_++]);
     }
     int schaue() {
         if (pos_ == laenge_ && !fuellen()) return EOF;
-        return static_cast<unsigned char>(puffer_[pos_]);
+        return static_cast<unsigned char>(daten_[pos_]);
     }
 
-    FILE* datei_;
-    long basis_;
-    size_t pos_ = 0, laenge_ = 0;
+    FILE* datei_ = nullptr;
+    long basis_ = 0;
     char puffer_[8192];
+    const char* daten_ = puffer_;
+    size_t pos_ = 0, laenge_ = 0;
 };
 
 bool ist_satz(const char* zeile, const char* tag) { return std::strncmp(zeile, tag, 4) == 0; }
@@ -107,7 +133,7 @@ Dateikennung kennung(FILE* f) {
 FILE* oeffne(const char* name) {
     const std::string pfad = wirtspfad(name);
     FILE* f = pc::host_fopen(pfad, "rb");
-    if (f) pc::eingabe_schuetzen(pfad);  // no output may take the collection's place
+    if (f) pc::protect_input(pfad);  // no output may take the collection's place
     if (f) std::setvbuf(f, nullptr, _IONBF, 0);  // the reader buffers for itself
     return f;
 }
@@ -175,16 +201,13 @@ const char* titelliste() { return titel.c_str(); }
 
 const std::string& titeltext(int n) { return titeltexte.at(static_cast<size_t>(n - 1)); }
 
-void ladelied(int32_t n) {
-    FILE* f = oeffne(dateiname);
-    if (!f) return;
+namespace {
+
+// Song n of the collection, read on from where the leser stands with zaehler songs before
+// it: the load command's song load from the title line on.
+void lied_laden(Zeilenleser& leser, int32_t n, int zaehler) {
     std::string melodie;
     EsACMoll = 0;
-    int zaehler = 0;
-    if (n >= 1 && static_cast<size_t>(n) <= titelanfang.size() && kennung(f) == titeldatei &&
-        std::fseek(f, titelanfang[n - 1], SEEK_SET) == 0)
-        zaehler = n - 1;
-    Zeilenleser leser(f);
     char zeile[STUECK + 1];
     long anfang;
     while (leser.naechstes(zeile, anfang)) {
@@ -195,10 +218,39 @@ void ladelied(int32_t n) {
             break;
         }
     }
-    std::fclose(f);
     zerlegekey();
     bauearray(melodie.c_str());
     neudat = 1;
+}
+
+}  // namespace
+
+void ladelied(int32_t n) {
+    FILE* f = oeffne(dateiname);
+    if (!f) return;
+    int zaehler = 0;
+    if (n >= 1 && static_cast<size_t>(n) <= titelanfang.size() && kennung(f) == titeldatei &&
+        std::fseek(f, titelanfang[n - 1], SEEK_SET) == 0)
+        zaehler = n - 1;
+    Zeilenleser leser(f);
+    lied_laden(leser, n, zaehler);
+    std::fclose(f);
+}
+
+CollectionText scan_collection(std::string bytes) {
+    CollectionText c;
+    c.bytes = std::move(bytes);
+    Zeilenleser leser(c.bytes, 0);
+    char zeile[STUECK + 1];
+    long anfang;
+    while (leser.naechstes(zeile, anfang))
+        if (ist_satz(zeile, "CUT[")) c.songs.push_back(static_cast<size_t>(anfang));
+    return c;
+}
+
+void load_song(const CollectionText& c, size_t n) {
+    Zeilenleser leser(c.bytes, c.songs.at(n - 1));
+    lied_laden(leser, 1, 0);
 }
 
 void holenaechste(int32_t nummer) {

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Scans a collection for its title records; the count becomes maxmel. The titles, each
 // ending with a line end, are in titelliste() until the next scan.
@@ -18,3 +19,14 @@ void ladelied(int32_t n);
 void holenaechste(int32_t nummer);
 
 void zerlegekey();
+
+// A collection held in memory (search, catalogue, the web edition): its bytes, read once,
+// and where each song's title line starts.
+struct CollectionText {
+    std::string bytes;
+    std::vector<size_t> songs;  // offset of each CUT[ line, in file order
+};
+// Finds the songs of a collection's bytes as holetitel finds them in a file.
+CollectionText scan_collection(std::string bytes);
+// Loads song n (1 to songs.size()) into the converter state, as ladelied loads it.
+void load_song(const CollectionText& c, size_t n);

@@ -8,40 +8,14 @@
 // engravers) often carry that sign over.
 #include "melkonv/core/musicxml.h"
 
-#include <map>
 #include <string>
 
-#include "melkonv/core/anzeige.h"
-#include "melkonv/core/dateien.h"
-#include "melkonv/core/notenfolge.h"
+#include "melkonv/core/display.h"
+#include "melkonv/core/files.h"
+#include "melkonv/core/notation.h"
 #include "melkonv/core/zustand.h"
 
 namespace {
-
-std::string xml_text(const std::string& t) {
-    std::string d;
-    for (char c : t) {
-        switch (c) {
-            case '&': d += "&amp;"; break;
-            case '<': d += "&lt;"; break;
-            case '>': d += "&gt;"; break;
-            case '"': d += "&quot;"; break;
-            default:
-                // Control codes cannot stand in XML text.
-                if (static_cast<unsigned char>(c) < 0x20 && c != '\t') d += ' ';
-                else d += c;
-        }
-    }
-    return d;
-}
-
-// The alteration the key signature gives each step.
-std::map<char, int> vorzeichen_der_tonart(int quinten) {
-    std::map<char, int> v;
-    for (int i = 0; i < quinten && i < 7; ++i) v["FCGDAEB"[i]] = 1;
-    for (int i = 0; i < -quinten && i < 7; ++i) v["BEADGCF"[i]] = -1;
-    return v;
-}
 
 const char* vorzeichen_name(int alter) {
     switch (alter) {
@@ -55,12 +29,9 @@ const char* vorzeichen_name(int alter) {
 
 struct Schreiber {
     std::string d;
-    std::map<char, int> tonart;
-    std::map<std::string, int> im_takt;  // step and octave -> alteration shown in this bar
-    std::map<char, int> stufe_im_takt;   // step -> its last alteration in this bar, any octave
-    bool triole_offen = false;
+    BarAccidentals vorzeichen;
 
-    void note(const Einheit& e, bool triole_weiter) {
+    void note(const Einheit& e) {
         const Note& n = *e.note;
         const Notenwert& w = e.wert;
         const bool aus = e.aus, ein = e.ein;
@@ -78,27 +49,20 @@ struct Schreiber {
         d += "        <voice>1</voice>\n        <type>" + std::string(w.typ) + "</type>\n";
         for (int i = 0; i < w.punkte; ++i) d += "        <dot/>\n";
         if (!n.pause) {
-            const std::string ort = std::string(1, n.stufe) + std::to_string(n.oktave);
-            const auto gezeigt = im_takt.find(ort);
-            const int gilt = gezeigt != im_takt.end() ? gezeigt->second : (tonart.count(n.stufe) ? tonart[n.stufe] : 0);
-            const auto stufe = stufe_im_takt.find(n.stufe);
-            const bool vorsicht = stufe != stufe_im_takt.end() && stufe->second != n.alter;
-            if (gilt != n.alter && !aus)
+            const Accidental zeichen = vorzeichen.sign(n);
+            if (zeichen == Accidental::needed && !aus)
                 d += "        <accidental>" + std::string(vorzeichen_name(n.alter)) + "</accidental>\n";
-            else if (vorsicht && !aus)
+            else if (zeichen == Accidental::cautionary && !aus)
                 d += "        <accidental cautionary=\"yes\">" + std::string(vorzeichen_name(n.alter)) + "</accidental>\n";
-            im_takt[ort] = n.alter;
-            stufe_im_takt[n.stufe] = n.alter;
         }
         if (w.triole) d += "        <time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes></time-modification>\n";
         if (e.balken) d += "        <beam number=\"1\">" + std::string(e.balken) + "</beam>\n";
         std::string bezeichnungen;
         if (aus) bezeichnungen += "          <tied type=\"stop\"/>\n";
         if (ein) bezeichnungen += "          <tied type=\"start\"/>\n";
-        if (w.triole && !triole_offen) bezeichnungen += "          <tuplet type=\"start\" bracket=\"yes\"/>\n";
-        if (w.triole && !triole_weiter) bezeichnungen += "          <tuplet type=\"stop\"/>\n";
+        if (e.tuplet) bezeichnungen += "          <tuplet type=\"start\" bracket=\"yes\"/>\n";
+        if (e.tuplet_end) bezeichnungen += "          <tuplet type=\"stop\"/>\n";
         if (e.phrase_ende) bezeichnungen += "          <articulations><breath-mark/></articulations>\n";
-        triole_offen = w.triole && triole_weiter;
         if (!bezeichnungen.empty()) d += "        <notations>\n" + bezeichnungen + "        </notations>\n";
         d += "      </note>\n";
     }
@@ -122,8 +86,7 @@ void attribute(Schreiber& s, const Notensatz& satz, const Takt& t, bool erster) 
 
 std::string musicxml_text() {
     const Notensatz satz = notensatz();
-    Schreiber s;
-    s.tonart = vorzeichen_der_tonart(satz.tonart.bekannt ? satz.tonart.quinten : 0);
+    Schreiber s{"", BarAccidentals(satz.tonart)};
     s.d =
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
         "<!DOCTYPE score-partwise PUBLIC \"-//Recordare//DTD MusicXML 3.1 Partwise//EN\" "
@@ -140,11 +103,8 @@ std::string musicxml_text() {
         s.d += "    <measure number=\"" + std::to_string(nummer) + "\"" +
                (i == 0 && satz.auftakt ? " implicit=\"yes\"" : "") + ">\n";
         attribute(s, satz, t, i == 0);
-        s.im_takt.clear();
-        s.stufe_im_takt.clear();
-        const std::vector<Einheit> werte = einheiten(t, i == 0 && satz.auftakt);
-        for (size_t j = 0; j < werte.size(); ++j)
-            s.note(werte[j], j + 1 < werte.size() && werte[j + 1].wert.triole);
+        s.vorzeichen.new_bar();
+        for (const Einheit& e : einheiten(t, i == 0 && satz.auftakt)) s.note(e);
         if (i + 1 == satz.takte.size())
             s.d += "      <barline location=\"right\"><bar-style>light-heavy</bar-style></barline>\n";
         s.d += "    </measure>\n";

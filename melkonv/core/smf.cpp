@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "melkonv/core/anzeige.h"
-#include "melkonv/core/dateien.h"
+#include "melkonv/core/display.h"
+#include "melkonv/core/files.h"
 #include "melkonv/core/zustand.h"
 
 const char midi_hinweis[] = "Melodiar-Konverter (frei) 2024";

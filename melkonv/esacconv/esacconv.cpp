@@ -1,6 +1,4 @@
 // esacconv: the converter core as a batch tool, for whole collections without a screen.
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -11,10 +9,11 @@
 #include <vector>
 
 #include "melkonv/core/melcore.h"
-#include "melkonv/esacconv/befehle.h"
+#include "melkonv/esacconv/commands.h"
+#include "melkonv/esacconv/find.h"
 #include "melkonv/esacconv/html.h"
 #include "melkonv/esacconv/text.h"
-#include "melkonv/esacconv/ziel.h"
+#include "melkonv/esacconv/target.h"
 
 namespace {
 
@@ -29,6 +28,8 @@ const char HILFE[] =
     "       esacconv tex FILE... [-o DIR]\n"
     "       esacconv kern FILE [N ...] [-o DIR] | FILE... [-o DIR] | FILE -\n"
     "       esacconv xml FILE [N ...] [-o DIR] | FILE... [-o DIR]\n"
+    "       esacconv abc FILE [N ...] [-o DIR] | FILE... [-o DIR] | FILE -\n"
+    "       esacconv mei FILE [N ...] [-o DIR] | FILE... [-o DIR] | FILE -\n"
     "       esacconv html FILE... -o DIR\n"
     "       esacconv --help | --version\n"
     "Options may stand anywhere behind the command.\n"
@@ -61,6 +62,15 @@ const char HILFE[] =
     "        \"!!!!SEGMENT: SIGNATURE.krn\".\n"
     "  xml   writes the MusicXML 3.1 file SIGNATURE.musicxml of each song, with what kern\n"
     "        carries (a phrase end as a breath mark), for music21, MuseScore or Verovio.\n"
+    "  abc   writes the ABC 2.1 tune SIGNATURE.abc of each song, with what kern carries:\n"
+    "        X: the song's number, T: the title, N: the signature, M: (none in free meter),\n"
+    "        L:1/8, Q: 100 quarters a minute, K: key and mode, triplets as (3, a phrase\n"
+    "        on a line of its own; a bar of another length than its meter stands in a\n"
+    "        meter of its own ([M:5/8]), so that abcMIDI reads it without a warning. With\n"
+    "        - all songs of FILE go to standard output as one tune book.\n"
+    "  mei   writes the MEI 5.0 file SIGNATURE.mei of each song, with what kern carries\n"
+    "        (phrases as <phrase>), for Verovio. With - all songs of FILE go to standard\n"
+    "        output as one MEI corpus (<meiCorpus>).\n"
     "  html  writes a web edition of every song of the FILEs into DIR, to open in a\n"
     "        browser straight from the disk (DIR/index.html) or to put on any web host:\n"
     "        a table of the songs to sort, filter and search by melody (the query words\n"
@@ -84,6 +94,8 @@ const char HILFE[] =
     "Example: esacconv mid -o midi LIEDER1.QVL LIEDER2.QVL\n"
     "         esacconv xml -o scores LIEDER1.QVL 12\n"
     "         esacconv kern LIEDER1.QVL - | grep -c '^!!!!SEGMENT'\n"
+    "         esacconv abc LIEDER1.QVL - > lieder1.abc && abc2midi lieder1.abc\n"
+    "         esacconv mei -o mei LIEDER1.QVL 3 5\n"
     "         esacconv list -l LIEDER1.QVL | grep -i linde\n"
     "         esacconv html -o site LIEDER1.QVL && xdg-open site/index.html\n";
 
@@ -105,25 +117,6 @@ bool zahl(const char* text, long min, long max, long& wert) {
     errno = 0;
     wert = std::strtol(text, nullptr, 10);
     return errno == 0 && wert >= min && wert <= max;
-}
-
-// A collection must be a plain file: a FIFO would block the reader, a device such as
-// /dev/zero would feed it for ever, a folder holds no songs.
-bool eingabe_pruefen(const std::string& datei) {
-    struct stat st;
-    if (stat(datei.c_str(), &st) != 0) {
-        meldung(datei + ": cannot be read: " + std::strerror(errno));
-        return false;
-    }
-    const char* art = S_ISREG(st.st_mode)    ? nullptr
-                      : S_ISDIR(st.st_mode)  ? "a folder"
-                      : S_ISFIFO(st.st_mode) ? "a FIFO (named pipe)"
-                      : S_ISCHR(st.st_mode)  ? "a character device"
-                      : S_ISBLK(st.st_mode)  ? "a block device"
-                      : S_ISSOCK(st.st_mode) ? "a socket"
-                                             : "no plain file";
-    if (art) meldung(datei + ": is " + art + ", not a collection file");
-    return art == nullptr;
 }
 
 struct Aufruf {
@@ -166,7 +159,8 @@ std::string lesen(const std::vector<const char*>& args, Aufruf& a) {
             if (a.befehl != "list" && a.befehl != "dump") return "--cp437 belongs to list and dump";
             als_cp437 = true;
         } else if (arg == "-" && !a.dateien.empty()) {
-            if (a.befehl != "kern") return "- (standard output) belongs to the kern command";
+            if (!schreibt || !schreibart(a.befehl)->stream)
+                return "- (standard output) belongs to the " + stream_commands() + " commands";
             a.strom = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
             return "unknown option '" + arg + "'";
@@ -215,6 +209,7 @@ int main(int argc, char** argv) {
         }
     }
     if (args.empty()) return falsch("no command given");
+    if (std::strcmp(args[0], "find") == 0) return find_command(args);
     Aufruf a;
     a.befehl = args[0];
     const Schreibart* art = schreibart(a.befehl);
@@ -237,7 +232,7 @@ int main(int argc, char** argv) {
         const std::string selbst = std::filesystem::read_symlink("/proc/self/exe", f).string();
         ergebnis = html(a.dateien, pfade, a.ordner, selbst.empty() ? argv[0] : selbst);
     } else if (a.strom) {
-        ergebnis = kern_strom(a.dateien[0]);
+        ergebnis = strom(*art, a.dateien[0]);
     } else {
         FFreq = static_cast<uint16_t>(a.tempo);
         Freq = static_cast<uint16_t>(FFreq * 24 / 60);

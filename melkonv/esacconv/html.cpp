@@ -14,11 +14,11 @@
 #include <system_error>
 
 #include "melkonv/core/melcore.h"
-#include "melkonv/core/notenfolge.h"
+#include "melkonv/core/notation.h"
 #include "melkonv/esacconv/site_text.h"
 #include "melkonv/esacconv/text.h"
 #include "pc/cp437.h"
-#include "pc/dos/ganz_schreiben.h"
+#include "pc/dos/whole_file.h"
 
 namespace fs = std::filesystem;
 
@@ -60,7 +60,7 @@ struct Ausgabe {
     void schreiben(const std::string& name, const std::string& inhalt) {
         const std::string pfad = ordner + "/" + name;
         errno = 0;
-        if (pc::ganz_schreiben(pfad, [&](FILE* f) { return std::fwrite(inhalt.data(), 1, inhalt.size(), f) == inhalt.size(); }))
+        if (pc::write_whole_file(pfad, [&](FILE* f) { return std::fwrite(inhalt.data(), 1, inhalt.size(), f) == inhalt.size(); }))
             return;
         if (++fehler <= 10) meldung(pfad + ": cannot be written" + (errno ? std::string(": ") + std::strerror(errno) : ""));
     }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "gra/gra.h"
-#include "melkonv/core/anzeige.h"
+#include "melkonv/core/display.h"
 #include "melkonv/core/compiler.h"
 #include "melkonv/core/leser.h"
 #include "melkonv/core/smf.h"
@@ -14,7 +14,7 @@
 #include "melkonv/main/texte.h"
 #include "melkonv/play/klaviatur.h"
 #include "melkonv/play/sequenzer.h"
-#include "melkonv/ui_gra/anzeige_gra.h"
+#include "melkonv/ui_gra/display_gra.h"
 #include "pc/dos/heap.h"
 #include "pc/hw/keyboard.h"
 #include "pc/machine.h"

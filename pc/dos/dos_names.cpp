@@ -6,7 +6,7 @@
 
 #include "pc/cp437.h"
 #include "pc/dos/dos_internal.h"
-#include "pc/hw/keymap.h"
+#include "pc/io/keymap.h"
 
 namespace pc::dos_detail {
 
@@ -19,8 +19,8 @@ constexpr std::pair<unsigned char, unsigned char> CP437_CASES[] = {
 
 char upper(char c) {
     if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
-    for (const auto& [klein, gross] : CP437_CASES)
-        if (static_cast<unsigned char>(c) == klein) return static_cast<char>(gross);
+    for (const auto& [lower, upper] : CP437_CASES)
+        if (static_cast<unsigned char>(c) == lower) return static_cast<char>(upper);
     return c;
 }
 

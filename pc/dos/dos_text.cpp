@@ -4,8 +4,8 @@
 namespace pc {
 
 char* dos_fgets(char* s, int n, FILE* f) {
-    int laenge = 0;
-    while (laenge < n - 1) {
+    int length = 0;
+    while (length < n - 1) {
         int c = std::fgetc(f);
         if (c == 0x1A) {
             // The end mark stays unread, so every later read ends here too.
@@ -14,17 +14,17 @@ char* dos_fgets(char* s, int n, FILE* f) {
         }
         if (c == EOF) break;
         if (c == '\r') {
-            const int naechstes = std::fgetc(f);
-            if (naechstes == '\n')
+            const int next = std::fgetc(f);
+            if (next == '\n')
                 c = '\n';
-            else if (naechstes != EOF)
-                std::ungetc(naechstes, f);
+            else if (next != EOF)
+                std::ungetc(next, f);
         }
-        s[laenge++] = static_cast<char>(c);
+        s[length++] = static_cast<char>(c);
         if (c == '\n') break;
     }
-    if (n > 0) s[laenge] = '\0';
-    return laenge > 0 ? s : nullptr;
+    if (n > 0) s[length] = '\0';
+    return length > 0 ? s : nullptr;
 }
 
 bool dos_fputs(const char* s, FILE* f) {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "pc/host/printer.h"
+#include "pc/io/printer.h"
 
 namespace pc {
 namespace {

@@ -1,5 +1,5 @@
 // The DOS printer device PRN as a stream, like the run-time library's stdprn: bytes go to the
-// printer PC_PRINTER chooses (pc/host/printer.h) without any translation.
+// printer PC_PRINTER chooses (pc/io/printer.h) without any translation.
 #pragma once
 #include <cstdio>
 

@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "mpu60/int60.h"
+#include "int60/int60.h"
 #include "pc/int86.h"
 #include "pc/machine.h"
 #include "pc/hw/ports.h"

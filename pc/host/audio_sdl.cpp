@@ -2,7 +2,7 @@
 #include <SDL.h>
 
 #include "pc/host/alsa_quiet.h"
-#include "pc/host/audio.h"
+#include "pc/io/audio.h"
 #include "pc/host/drivers.h"
 
 namespace pc {

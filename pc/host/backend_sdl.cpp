@@ -10,12 +10,11 @@
 #include <string_view>
 
 #include "pc/host/drivers.h"
-#include "pc/hw/keyboard.h"
-#include "pc/hw/keymap.h"
+#include "pc/io/input.h"
+#include "pc/io/keymap.h"
 #include "pc/machine.h"
-#include "pc/hw/mouse.h"
 #include "pc/settings.h"
-#include "pc/hw/vga.h"
+#include "pc/io/frame.h"
 
 namespace pc {
 

@@ -7,6 +7,7 @@
 #include "pc/machine.h"
 #include "pc/host/alsa_quiet.h"
 #include "pc/host/drivers.h"
+#include "pc/host/sounding_notes.h"
 
 namespace pc {
 namespace {
@@ -15,6 +16,7 @@ struct AlsaSink final : MidiSink {
     snd_seq_t* seq = nullptr;
     snd_midi_event_t* encoder = nullptr;
     int port = -1;
+    SoundingNotes sounding;
 
     ~AlsaSink() override {
         if (encoder) snd_midi_event_free(encoder);
@@ -60,6 +62,7 @@ struct AlsaSink final : MidiSink {
         if (snd_midi_event_encode(encoder, bytes, static_cast<long>(length), &ev) <= 0 ||
             ev.type == SND_SEQ_EVENT_NONE)
             return;
+        sounding.sent(bytes, length);
         output(ev);
     }
 
@@ -70,14 +73,16 @@ struct AlsaSink final : MidiSink {
         snd_seq_event_output_direct(seq, &ev);
     }
 
-    // "All sound off" on every channel: a few direct writes, nothing to wait for.
+    // A note-off for each note this program started and has not stopped, and nothing
+    // for the others: the synthesizer at the port may be playing another program's notes
+    // (a newer mpu60's, at a takeover). Direct writes, nothing to wait for.
     void silence() override {
-        for (int channel = 0; channel < 16; ++channel) {
+        sounding.end([this](int channel, int note) {
             snd_seq_event_t ev;
             snd_seq_ev_clear(&ev);
-            snd_seq_ev_set_controller(&ev, channel, 120, 0);
+            snd_seq_ev_set_noteoff(&ev, channel, note, 0);
             output(ev);
-        }
+        });
     }
 };
 

@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "pc/host/audio.h"
+#include "pc/io/audio.h"
 #include "pc/host/drivers.h"
 
 namespace pc {

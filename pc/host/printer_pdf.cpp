@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/dos/ganz_schreiben.h"
+#include "pc/dos/whole_file.h"
 #include "pc/host/drivers.h"
 #include "pc/host/virtual_printer.h"
 
@@ -74,7 +74,7 @@ std::unique_ptr<Printer> open_pdf_printer(const std::string& name) {
     const std::string file = std::filesystem::absolute(name).string();
     return make_virtual_printer([file, pages = std::vector<Page>()](const Page& page) mutable {
         pages.push_back(page);
-        if (!ganz_schreiben(file, [&](FILE* f) { return write_pdf(f, pages); }))
+        if (!write_whole_file(file, [&](FILE* f) { return write_pdf(f, pages); }))
             std::fprintf(stderr, "pc: the printer cannot write %s\n", file.c_str());
     });
 }

@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string>
 
-#include "pc/dos/ganz_schreiben.h"
+#include "pc/dos/whole_file.h"
 #include "pc/host/drivers.h"
-#include "pc/host/png_datei.h"
+#include "pc/io/png_file.h"
 #include "pc/host/virtual_printer.h"
 
 namespace pc {
@@ -23,9 +23,9 @@ std::unique_ptr<Printer> open_png_printer(const std::string& where) {
     return make_virtual_printer([folder, number = 0](const Page& page) mutable {
         char name[32];
         std::snprintf(name, sizeof name, "/page-%03d.png", ++number);
-        const PngBild bild{page.width, page.height, true, static_cast<unsigned>(page.dpi),
+        const PngImage image{page.width, page.height, true, static_cast<unsigned>(page.dpi),
                            [&](int y) { return page.bits.data() + size_t(y) * page.stride; }};
-        if (!ganz_schreiben(folder + name, [&](FILE* f) { return png_schreiben(f, bild); }))
+        if (!write_whole_file(folder + name, [&](FILE* f) { return png_write(f, image); }))
             std::fprintf(stderr, "pc: the printer cannot write %s%s\n", folder.c_str(), name);
     });
 }

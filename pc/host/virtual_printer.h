@@ -18,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-#include "pc/host/printer.h"
+#include "pc/io/printer.h"
 
 namespace pc {
 

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "pc/io/input.h"
+
 namespace pc {
 
 // Like the run-time library: kbhit polls (and lets the host run), getch waits. An extended
@@ -9,8 +11,6 @@ namespace pc {
 int kbhit();
 int getch();
 
-// Host side: the backend and the script driver put keys here.
-void key_push(uint8_t ch, uint8_t scan);
 int key_queue_length();
 void key_reset();  // tests
 

@@ -6,6 +6,8 @@
 #pragma once
 #include <cstdint>
 
+#include "pc/io/input.h"
+
 namespace pc {
 
 struct MouseRegs {
@@ -14,9 +16,6 @@ struct MouseRegs {
 };
 void int33(MouseRegs& regs);
 
-// Host side: the backend and the script driver report the host mouse.
-void mouse_host_position(int x, int y);     // in screen pixels; clamped to the range limits
-void mouse_host_buttons(int buttons);       // bit 0 left, bit 1 right
 bool mouse_pointer_visible();
 // Composes the pointer (if visible) over an RGB image of the screen made by render_rgb.
 void mouse_compose(uint32_t* rgb);

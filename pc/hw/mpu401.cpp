@@ -9,7 +9,7 @@
 #include "pc/devices.h"
 #include "pc/eventlog.h"
 #include "pc/machine.h"
-#include "pc/host/midi.h"
+#include "pc/io/midi.h"
 #include "pc/hw/ports.h"
 #include "pc/settings.h"
 

@@ -17,8 +17,8 @@
 
 #include "pc/clock.h"
 #include "pc/devices.h"
-#include "pc/host/realtime.h"
-#include "pc/host/timing_log.h"
+#include "pc/io/realtime.h"
+#include "pc/io/timing_log.h"
 #include "pc/machine.h"
 #include "pc/hw/pic.h"
 #include "pc/hw/ports.h"

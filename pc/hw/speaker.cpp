@@ -8,13 +8,13 @@
 #include <cstdio>
 #include <string>
 
-#include "pc/host/audio.h"
+#include "pc/io/audio.h"
 #include "pc/devices.h"
 #include "pc/eventlog.h"
 #include "pc/hw/blep.h"
 #include "pc/hw/keyboard.h"
 #include "pc/machine.h"
-#include "pc/host/midi.h"
+#include "pc/io/midi.h"
 #include "pc/hw/speaker.h"
 
 namespace pc {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "pc/host/host.h"
+#include "pc/io/frame.h"
 #include "pc/hw/vga_internal.h"
 
 namespace pc::vga_detail {

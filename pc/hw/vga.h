@@ -8,10 +8,9 @@
 #pragma once
 #include <cstdint>
 
-namespace pc {
+#include "pc/io/frame.h"
 
-constexpr int SCREEN_W = 640;
-constexpr int SCREEN_H = 480;
+namespace pc {
 
 // Graphics mode. graph_open enters it (and opens the window on the SDL backend); returns 0,
 // or a negative code when no display can be opened. graph_close goes back to the text screen.

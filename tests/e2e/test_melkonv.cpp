@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/lauf.h"
+#include "tests/support/program_run.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ struct Ereignis {
 // "  1234.000 sound 523" -> {1234.0, "sound 523"}
 std::vector<Ereignis> ereignisse(const std::string& log) {
     std::vector<Ereignis> e;
-    for (const std::string& z : logzeilen(log)) {
+    for (const std::string& z : log_lines(log)) {
         std::istringstream in(z);
         Ereignis x;
         in >> x.ms;
@@ -82,12 +82,12 @@ uint32_t dac_rgb(int r, int g, int b) {
 }  // namespace
 
 TEST(Melkonv, StartScreenPlaysTheDemoMelodyOnTheSpeaker) {
-    Lauf l = Lauf::neu("start");
-    ASSERT_EQ(l.starte(MELKONV_BIN, "wait 400\nshot start.png\nwait 6000\nkey e\n"), 0) << l.fehler;
+    ProgramRun l = ProgramRun::make("start");
+    ASSERT_EQ(l.start(MELKONV_BIN, "wait 400\nshot start.png\nwait 6000\nkey e\n"), 0) << l.errors;
 
     // The first note starts on the first tick, a quarter note lasts 24 ticks, the phrase
     // end costs one tick of silence, the rest 18 ticks.
-    const std::vector<Ereignis> e = ereignisse(l.lies("sound.log"));
+    const std::vector<Ereignis> e = ereignisse(l.read("sound.log"));
     struct Erwartet { int tick; const char* was; };
     const Erwartet erwartet[] = {
         {1, "sound 523"},    {25, "nosound"},   {25, "sound 658"},  {49, "nosound"},
@@ -103,15 +103,15 @@ TEST(Melkonv, StartScreenPlaysTheDemoMelodyOnTheSpeaker) {
     }
 
     // The start screen, "Aktuell: LEER-DATEI" and the key mark of the first note included.
-    Bild jetzt = l.bild("start.png"), golden = Lauf::golden("start.png");
-    EXPECT_EQ(unterschiede(jetzt, golden, 0, 0, 639, 479), 0);
+    Image jetzt = l.image("start.png"), golden = ProgramRun::golden("start.png");
+    EXPECT_EQ(differences(jetzt, golden, 0, 0, 639, 479), 0);
 }
 
 TEST(Melkonv, KeysPlayAndEnd) {
-    Lauf l = Lauf::neu("tasten");
+    ProgramRun l = ProgramRun::make("tasten");
     // After the melody has ended, "y" plays it again from its start; "e" ends the program.
-    ASSERT_EQ(l.starte(MELKONV_BIN, "wait 6000\nkey y\nwait 1000\nkey e\n"), 0) << l.fehler;
-    const std::vector<Ereignis> e = ereignisse(l.lies("sound.log"));
+    ASSERT_EQ(l.start(MELKONV_BIN, "wait 6000\nkey y\nwait 1000\nkey e\n"), 0) << l.errors;
+    const std::vector<Ereignis> e = ereignisse(l.read("sound.log"));
     int anfaenge = 0;
     for (const Ereignis& x : e) anfaenge += x.was == "sound 523";
     EXPECT_EQ(anfaenge, 2);
@@ -119,15 +119,15 @@ TEST(Melkonv, KeysPlayAndEnd) {
 }
 
 TEST(Melkonv, SynthiPlaysOnMidiAndPiepsSwitchesBack) {
-    Lauf l = Lauf::neu("synthi");
+    ProgramRun l = ProgramRun::make("synthi");
     std::string s = "wait 200\n" + klick(kSynthi) + klick(kPlay) + "wait 700\n" + klick(kStop) +
                     klick(kPieps) + klick(kPlay) + "wait 300\n" + klick(kEnde);
-    ASSERT_EQ(l.starte(MELKONV_BIN, s), 0) << l.fehler;
+    ASSERT_EQ(l.start(MELKONV_BIN, s), 0) << l.errors;
 
     // plaY first stops every note the keyboard can show (the sweep), then each note goes
     // out on channels 1 and 3 with velocity 127 and stops with velocity 0.
     std::vector<std::string> botschaften;
-    for (const Ereignis& x : ereignisse(l.lies("midi.log"))) botschaften.push_back(x.was);
+    for (const Ereignis& x : ereignisse(l.read("midi.log"))) botschaften.push_back(x.was);
     ASSERT_GE(botschaften.size(), 122u + 8u);
     for (int i = 0; i < 122; i++) {
         char erwartet[16];
@@ -141,59 +141,59 @@ TEST(Melkonv, SynthiPlaysOnMidiAndPiepsSwitchesBack) {
     for (const std::string& b : botschaften) EXPECT_NE(b.substr(0, 1), "8") << "no note-off status is sent";
 
     // Back on the speaker, the melody sounds there again from its start.
-    const std::vector<Ereignis> e = ereignisse(l.lies("sound.log"));
+    const std::vector<Ereignis> e = ereignisse(l.read("sound.log"));
     int anfaenge = 0;
     for (const Ereignis& x : e) anfaenge += x.was == "sound 523";
     EXPECT_EQ(anfaenge, 2);
 }
 
 TEST(Melkonv, SmfWritesTheCurrentMelodyAtTheChosenTempo) {
-    Lauf l = Lauf::neu("smf");
-    ASSERT_EQ(l.starte(MELKONV_BIN, "wait 200\n" + klick(kSmf) + "key e\n"), 0) << l.fehler;
-    const std::string mid = l.lies("LEER.MID");
+    ProgramRun l = ProgramRun::make("smf");
+    ASSERT_EQ(l.start(MELKONV_BIN, "wait 200\n" + klick(kSmf) + "key e\n"), 0) << l.errors;
+    const std::string mid = l.read("LEER.MID");
     ASSERT_FALSE(mid.empty());
     EXPECT_EQ(mid, demo_mid(notiz(mid), 600000));
 
     // The tempo slider at 120 (pointer 56 rows above the bottom of its scale) gives 500000.
-    Lauf t = Lauf::neu("tempo");
+    ProgramRun t = ProgramRun::make("tempo");
     std::string s = "wait 200\nmove 385 214\npress\nwait 100\nrelease\nwait 100\n" + klick(kSmf) + "key e\n";
-    ASSERT_EQ(t.starte(MELKONV_BIN, s), 0) << t.fehler;
-    EXPECT_EQ(t.lies("LEER.MID"), demo_mid(notiz(mid), 500000));
+    ASSERT_EQ(t.start(MELKONV_BIN, s), 0) << t.errors;
+    EXPECT_EQ(t.read("LEER.MID"), demo_mid(notiz(mid), 500000));
 }
 
 TEST(Melkonv, TempoDraggedBelowFortyShowsForty) {
-    Lauf l = Lauf::neu("tempo40");
+    ProgramRun l = ProgramRun::make("tempo40");
     std::string s = "wait 200\nmove 385 214\npress\nwait 50\nmove 385 268\nwait 50\nrelease\nwait 100\n"
                     "shot tempo.png\n" + klick(kSmf) + "key e\n";
-    ASSERT_EQ(l.starte(MELKONV_BIN, s), 0) << l.fehler;
-    const std::string mid = l.lies("LEER.MID");
+    ASSERT_EQ(l.start(MELKONV_BIN, s), 0) << l.errors;
+    const std::string mid = l.read("LEER.MID");
     EXPECT_EQ(mid, demo_mid(notiz(mid), 1500000));
-    Bild jetzt = l.bild("tempo.png"), golden = Lauf::golden("tempo40.png");
-    EXPECT_EQ(unterschiede(jetzt, golden, 360, 100, 410, 305), 0) << "the slider shows 40";
+    Image jetzt = l.image("tempo.png"), golden = ProgramRun::golden("tempo40.png");
+    EXPECT_EQ(differences(jetzt, golden, 360, 100, 410, 305), 0) << "the slider shows 40";
 }
 
 TEST(Melkonv, ColourSavedInTheEditorIsReadAtTheNextStart) {
-    Lauf l = Lauf::neu("farben");
+    ProgramRun l = ProgramRun::make("farben");
     // The editor at (80, 80): the background's red slider stands at x 230..260; the pointer
     // at y 150 gives (260 - 150) / 140 * 63 = 49.
     std::string s = "wait 200\nkey c\nwait 100\nmove 245 150\npress\nwait 50\nrelease\nwait 50\n"
                     "key s\nwait 50\nkey Esc\nwait 100\nkey e\n";
-    ASSERT_EQ(l.starte(MELKONV_BIN, s), 0) << l.fehler;
-    EXPECT_EQ(l.lies("COLOR.UFR"), bytes({58, 49, 2, 61, 21, 16}));
+    ASSERT_EQ(l.start(MELKONV_BIN, s), 0) << l.errors;
+    EXPECT_EQ(l.read("COLOR.UFR"), bytes({58, 49, 2, 61, 21, 16}));
 
-    ASSERT_EQ(l.starte(MELKONV_BIN, "wait 200\nshot farbe.png\nkey e\n"), 0) << l.fehler;
-    EXPECT_EQ(l.bild("farbe.png").at(20, 300), dac_rgb(49, 2, 21));
+    ASSERT_EQ(l.start(MELKONV_BIN, "wait 200\nshot farbe.png\nkey e\n"), 0) << l.errors;
+    EXPECT_EQ(l.image("farbe.png").at(20, 300), dac_rgb(49, 2, 21));
 }
 
 TEST(Melkonv, NaechsteWithoutCollectionOnlyBeeps) {
-    Lauf l = Lauf::neu("naechste");
-    ASSERT_EQ(l.starte(MELKONV_BIN, "wait 300\nshot vor.png\nkey n\nwait 300\nshot nach.png\nkey e\n"), 0)
-        << l.fehler;
+    ProgramRun l = ProgramRun::make("naechste");
+    ASSERT_EQ(l.start(MELKONV_BIN, "wait 300\nshot vor.png\nkey n\nwait 300\nshot nach.png\nkey e\n"), 0)
+        << l.errors;
     int klingeln = 0;
-    for (const Ereignis& x : ereignisse(l.lies("sound.log"))) klingeln += x.was == "bell";
+    for (const Ereignis& x : ereignisse(l.read("sound.log"))) klingeln += x.was == "bell";
     EXPECT_EQ(klingeln, 1);
     // Nothing else changes: the current-song line and the melody go on as before.
-    EXPECT_EQ(unterschiede(l.bild("vor.png"), l.bild("nach.png"), 0, 300, 639, 340), 0);
+    EXPECT_EQ(differences(l.image("vor.png"), l.image("nach.png"), 0, 300, 639, 340), 0);
 }
 
 namespace {
@@ -228,9 +228,9 @@ std::string sammlung(const std::vector<std::string>& titel) {
     return s;
 }
 
-void ablegen(const Lauf& l, const std::string& name, const std::string& inhalt) {
-    std::FILE* f = std::fopen((l.ordner + "/" + name).c_str(), "wb");
-    std::fwrite(inhalt.data(), 1, inhalt.size(), f);
+void ablegen(const ProgramRun& l, const std::string& name, const std::string& file_text) {
+    std::FILE* f = std::fopen((l.folder + "/" + name).c_str(), "wb");
+    std::fwrite(file_text.data(), 1, file_text.size(), f);
     std::fclose(f);
 }
 
@@ -244,7 +244,7 @@ int noten(const std::string& mid) {
 }
 
 // Whether any pixel of the rectangle has one of the key mark's colours (12 and 13).
-bool markiert(const Bild& b, int x1, int y1, int x2, int y2) {
+bool markiert(const Image& b, int x1, int y1, int x2, int y2) {
     for (int y = y1; y <= y2; y++)
         for (int x = x1; x <= x2; x++)
             if (b.at(x, y) == dac_rgb(0x3F, 0x15, 0x15) || b.at(x, y) == dac_rgb(0x3F, 0x15, 0x3F)) return true;
@@ -256,21 +256,21 @@ constexpr int kZeileOben = 300, kZeileUnten = 340;  // the current-song line
 }  // namespace
 
 TEST(Melkonv, LoadPlayStopAndNextSong) {
-    Lauf l = Lauf::neu("laden");
-    std::string s = "wait 200\n" + laden(0) + "shot geladen.png\n" + klick(kPlay) + "wait 3000\n" +
+    ProgramRun l = ProgramRun::make("laden");
+    std::string s = "wait 200\n" + laden(0) + "shot loaded.png\n" + klick(kPlay) + "wait 3000\n" +
                     "shot spielt.png\n" + klick(kStop) + "shot gestoppt.png\n";
     for (int i = 0; i < 15; i++) s += "key n\nwait 50\n";
     s += "shot rundum.png\nkey n\nwait 50\nshot zweites.png\nkey e\n";
-    ASSERT_EQ(l.starte(MELKONV_BIN, s), 0) << l.fehler;
+    ASSERT_EQ(l.start(MELKONV_BIN, s), 0) << l.errors;
 
-    const Bild geladen = l.bild("geladen.png");
-    EXPECT_EQ(unterschiede(geladen, Lauf::golden("geladen.png"), 0, kZeileOben, 639, kZeileUnten), 0)
+    const Image geladen = l.image("loaded.png");
+    EXPECT_EQ(differences(geladen, ProgramRun::golden("loaded.png"), 0, kZeileOben, 639, kZeileUnten), 0)
         << "Aktuell: CUT[Alle meine Entchen]";
 
     // plaY plays the loaded song: C D E F G, quarter notes (klmet 4).
     std::vector<std::string> toene;
     bool nach_play = false;
-    for (const Ereignis& x : ereignisse(l.lies("sound.log"))) {
+    for (const Ereignis& x : ereignisse(l.read("sound.log"))) {
         if (x.ms > 700) nach_play = true;
         if (nach_play && x.was.rfind("sound ", 0) == 0) toene.push_back(x.was);
     }
@@ -279,133 +279,133 @@ TEST(Melkonv, LoadPlayStopAndNextSong) {
               (std::vector<std::string>{"sound 523", "sound 587", "sound 658", "sound 698", "sound 783"}));
 
     // A key is marked while it sounds; after stOp the keyboard shows no mark.
-    EXPECT_TRUE(markiert(l.bild("spielt.png"), 49, 350, 575, 440));
-    EXPECT_FALSE(markiert(l.bild("gestoppt.png"), 49, 350, 575, 440));
+    EXPECT_TRUE(markiert(l.image("spielt.png"), 49, 350, 575, 440));
+    EXPECT_FALSE(markiert(l.image("gestoppt.png"), 49, 350, 575, 440));
 
     // Fifteen times Nächste from song 1 of fifteen comes back to song 1; once more, song 2.
-    EXPECT_EQ(unterschiede(l.bild("rundum.png"), geladen, 0, kZeileOben, 639, kZeileUnten), 0);
-    EXPECT_GT(unterschiede(l.bild("zweites.png"), geladen, 0, kZeileOben, 639, kZeileUnten), 0);
+    EXPECT_EQ(differences(l.image("rundum.png"), geladen, 0, kZeileOben, 639, kZeileUnten), 0);
+    EXPECT_GT(differences(l.image("zweites.png"), geladen, 0, kZeileOben, 639, kZeileUnten), 0);
 }
 
 TEST(Melkonv, AlleWritesEverySongWithoutWarnings) {
-    Lauf l = Lauf::neu("alle");
+    ProgramRun l = ProgramRun::make("alle");
     // A warning window would wait for a key, and "e" would only close it: the run ending
     // with status 0 shows that none came.
-    ASSERT_EQ(l.starte(MELKONV_BIN, "wait 200\n" + laden(0) + "key a\nwait 500\nkey e\n"), 0) << l.fehler;
+    ASSERT_EQ(l.start(MELKONV_BIN, "wait 200\n" + laden(0) + "key a\nwait 500\nkey e\n"), 0) << l.errors;
     for (int i = 1; i <= 15; i++) {
         char name[16];
         snprintf(name, sizeof name, "V%04d.MID", i);
-        const std::string mid = l.lies(name);
+        const std::string mid = l.read(name);
         EXPECT_EQ(mid.substr(0, 4), "MThd") << name;
         EXPECT_EQ(mid.back(), '\x1A') << name;
     }
 }
 
 TEST(Melkonv, SmfWarnsOfASecondMeter) {
-    Lauf l = Lauf::neu("taktarten");
+    ProgramRun l = ProgramRun::make("taktarten");
     // Song 14 has the meters 4/4 and 2/4; it is the last row of the chooser's first page.
-    std::string s = "wait 200\n" + laden(13) + klick(kSmf) + "wait 200\nshot warnung.png\nkey Enter\n"
+    std::string s = "wait 200\n" + laden(13) + klick(kSmf) + "wait 200\nshot warning.png\nkey Enter\n"
                     "wait 200\nkey e\n";
-    ASSERT_EQ(l.starte(MELKONV_BIN, s), 0) << l.fehler;
-    EXPECT_EQ(unterschiede(l.bild("warnung.png"), Lauf::golden("warnung.png"), 0, 0, 639, 479), 0);
-    const std::string mid = l.lies("V0014.MID");
+    ASSERT_EQ(l.start(MELKONV_BIN, s), 0) << l.errors;
+    EXPECT_EQ(differences(l.image("warning.png"), ProgramRun::golden("warning.png"), 0, 0, 639, 479), 0);
+    const std::string mid = l.read("V0014.MID");
     ASSERT_GT(mid.size(), 60u);
     EXPECT_NE(mid.find(bytes({0, 0xFF, 0x58, 4, 4, 2, 0x18, 8})), std::string::npos) << "written in 4/4";
 }
 
 TEST(Melkonv, AFileThatIsNoCollectionKeepsTheCurrentSong) {
-    Lauf l = Lauf::neu("keine");
+    ProgramRun l = ProgramRun::make("keine");
     std::string s = "wait 200\nshot vorher.png\n" + laden_mit("NOTIZEN.TXT") +
-                    "shot meldung.png\nkey Enter\nwait 300\nshot nachher.png\nkey f\nwait 100\nkey e\n";
+                    "shot message.png\nkey Enter\nwait 300\nshot nachher.png\nkey f\nwait 100\nkey e\n";
     {
-        std::FILE* f = std::fopen((l.ordner + "/NOTIZEN.TXT").c_str(), "wb");
+        std::FILE* f = std::fopen((l.folder + "/NOTIZEN.TXT").c_str(), "wb");
         std::fputs("Einkaufen: Brot, Milch\r\n", f);
         std::fclose(f);
     }
-    ASSERT_EQ(l.starte(MELKONV_BIN, s), 0) << l.fehler;
-    EXPECT_EQ(unterschiede(l.bild("meldung.png"), Lauf::golden("meldung.png"), 0, 0, 639, 479), 0);
-    EXPECT_EQ(unterschiede(l.bild("vorher.png"), l.bild("nachher.png"), 0, kZeileOben, 639, kZeileUnten), 0);
+    ASSERT_EQ(l.start(MELKONV_BIN, s), 0) << l.errors;
+    EXPECT_EQ(differences(l.image("message.png"), ProgramRun::golden("message.png"), 0, 0, 639, 479), 0);
+    EXPECT_EQ(differences(l.image("vorher.png"), l.image("nachher.png"), 0, kZeileOben, 639, kZeileUnten), 0);
     // The built-in melody is still the current one.
-    const std::string mid = l.lies("LEER.MID");
+    const std::string mid = l.read("LEER.MID");
     EXPECT_EQ(mid, demo_mid(notiz(mid), 600000));
 }
 
 TEST(Melkonv, ClosingTheWindowEndsCleanlyWhilePlaying) {
-    Lauf l = Lauf::neu("schliessen");
+    ProgramRun l = ProgramRun::make("schliessen");
     // Playing on MIDI: the close gives the timer back, which stops every note.
-    ASSERT_EQ(l.starte(MELKONV_BIN, "wait 200\n" + klick(kSynthi) + klick(kPlay) + "wait 300\nclose\n"), 0)
-        << l.fehler;
+    ASSERT_EQ(l.start(MELKONV_BIN, "wait 200\n" + klick(kSynthi) + klick(kPlay) + "wait 300\nclose\n"), 0)
+        << l.errors;
     std::vector<std::string> botschaften;
-    for (const Ereignis& x : ereignisse(l.lies("midi.log"))) botschaften.push_back(x.was);
+    for (const Ereignis& x : ereignisse(l.read("midi.log"))) botschaften.push_back(x.was);
     ASSERT_GE(botschaften.size(), 122u);
     EXPECT_EQ(botschaften.back(), "92 60 00") << "the sweep of KorrigiereTimer ends with note 96";
-    EXPECT_EQ(ereignisse(l.lies("sound.log")).back().was, "nosound");
+    EXPECT_EQ(ereignisse(l.read("sound.log")).back().was, "nosound");
 }
 
 TEST(Melkonv, AlleReportsAFileItCannotWriteOnceAndCountsThemAtTheEnd) {
-    Lauf l = Lauf::neu("sperre");
+    ProgramRun l = ProgramRun::make("sperre");
     // Folders stand where the first two files would go.
-    ASSERT_EQ(std::system(("mkdir '" + l.ordner + "/V0001.MID' '" + l.ordner + "/V0002.MID'").c_str()), 0);
+    ASSERT_EQ(std::system(("mkdir '" + l.folder + "/V0001.MID' '" + l.folder + "/V0002.MID'").c_str()), 0);
     // One message to acknowledge, then the count at the end; a third one would swallow the
     // "e" and the run would not end.
-    std::string s = "wait 200\n" + laden(0) + "key a\nwait 300\nshot meldung.png\nkey Enter\nwait 300\n"
+    std::string s = "wait 200\n" + laden(0) + "key a\nwait 300\nshot message.png\nkey Enter\nwait 300\n"
                     "shot anzahl.png\nkey Enter\nwait 300\nkey e\n";
-    ASSERT_EQ(l.starte(MELKONV_BIN, s), 0) << l.fehler;
-    EXPECT_EQ(unterschiede(l.bild("meldung.png"), Lauf::golden("nicht_geschrieben.png"), 120, 120, 440, 270), 0);
-    EXPECT_EQ(unterschiede(l.bild("anzahl.png"), Lauf::golden("zwei_von_15.png"), 0, 0, 639, 479), 0)
+    ASSERT_EQ(l.start(MELKONV_BIN, s), 0) << l.errors;
+    EXPECT_EQ(differences(l.image("message.png"), ProgramRun::golden("not_written.png"), 120, 120, 440, 270), 0);
+    EXPECT_EQ(differences(l.image("anzahl.png"), ProgramRun::golden("two_of_15.png"), 0, 0, 639, 479), 0)
         << "2 von 15 Liedern wurden nicht geschrieben!";
     for (int i = 3; i <= 15; i++) {
         char name[16];
         snprintf(name, sizeof name, "V%04d.MID", i);
-        EXPECT_EQ(l.lies(name).substr(0, 4), "MThd") << name;
+        EXPECT_EQ(l.read(name).substr(0, 4), "MThd") << name;
     }
 }
 
 TEST(Melkonv, ACancelledLoadKeepsTheCollectionForNaechsteAndAlle) {
-    Lauf l = Lauf::neu("abbruch");
+    ProgramRun l = ProgramRun::make("abbruch");
     ablegen(l, "DREI.QVL", sammlung({"Erstes", "Zweites", "Drittes"}));
     // Esc in the selector's name prompt cancels the load.
     std::string s = "wait 200\n" + laden(0, "DREI.QVL") + "key l\nwait 200\nkey Esc\nwait 300\n" +
                     "key n\nwait 100\nshot zweites.png\n" + klick(kPlay) + "wait 1500\n" + klick(kSmf) +
                     "key a\nwait 300\nkey e\n";
-    ASSERT_EQ(l.starte(MELKONV_BIN, s), 0) << l.fehler;
+    ASSERT_EQ(l.start(MELKONV_BIN, s), 0) << l.errors;
     // Nächste went on to song 2, which plays and is written with its notes; Alle wrote all three.
     std::vector<std::string> toene;
-    for (const Ereignis& x : ereignisse(l.lies("sound.log")))
+    for (const Ereignis& x : ereignisse(l.read("sound.log")))
         if (x.ms > 1500 && x.was.rfind("sound ", 0) == 0) toene.push_back(x.was);
     EXPECT_EQ(toene, (std::vector<std::string>{"sound 523", "sound 587", "sound 658"}));
-    for (const char* name : {"Z0001.MID", "Z0002.MID", "Z0003.MID"}) EXPECT_EQ(noten(l.lies(name)), 3) << name;
+    for (const char* name : {"Z0001.MID", "Z0002.MID", "Z0003.MID"}) EXPECT_EQ(noten(l.read(name)), 3) << name;
 }
 
 TEST(Melkonv, TheEmptyRowBehindTheTitlesKeepsTheCurrentSong) {
-    Lauf l = Lauf::neu("leerzeile");
+    ProgramRun l = ProgramRun::make("leerzeile");
     ablegen(l, "ZWEI.QVL", sammlung({"Erstes", "Zweites"}));
     std::string s = "wait 200\n" + laden(1, "ZWEI.QVL") + "shot vorher.png\n" + nochmal_laden(2) +
                     "shot nachher.png\n" + klick(kSmf) + "key e\n";
-    ASSERT_EQ(l.starte(MELKONV_BIN, s), 0) << l.fehler;
-    EXPECT_EQ(unterschiede(l.bild("vorher.png"), l.bild("nachher.png"), 0, kZeileOben, 639, kZeileUnten), 0);
-    EXPECT_EQ(noten(l.lies("Z0002.MID")), 3);
+    ASSERT_EQ(l.start(MELKONV_BIN, s), 0) << l.errors;
+    EXPECT_EQ(differences(l.image("vorher.png"), l.image("nachher.png"), 0, kZeileOben, 639, kZeileUnten), 0);
+    EXPECT_EQ(noten(l.read("Z0002.MID")), 3);
 }
 
 TEST(Melkonv, ATitleWithANulByteIsOneRowOfTheList) {
-    Lauf l = Lauf::neu("nul");
+    ProgramRun l = ProgramRun::make("nul");
     using namespace std::string_literals;
     ablegen(l, "NUL.QVL", sammlung({"Erst\0es"s, "Zweites", "Drittes"}));
-    std::string s = "wait 200\n" + laden_mit("NUL.QVL") + "shot liste.png\n" + zeile_waehlen(2) + klick(kSmf) + "key e\n";
-    ASSERT_EQ(l.starte(MELKONV_BIN, s), 0) << l.fehler;
-    EXPECT_EQ(unterschiede(l.bild("liste.png"), Lauf::golden("nul_liste.png"), 150, 100, 400, 400), 0);
-    EXPECT_EQ(noten(l.lies("Z0003.MID")), 3) << "the third row is the third song";
+    std::string s = "wait 200\n" + laden_mit("NUL.QVL") + "shot list.png\n" + zeile_waehlen(2) + klick(kSmf) + "key e\n";
+    ASSERT_EQ(l.start(MELKONV_BIN, s), 0) << l.errors;
+    EXPECT_EQ(differences(l.image("list.png"), ProgramRun::golden("nul_list.png"), 150, 100, 400, 400), 0);
+    EXPECT_EQ(noten(l.read("Z0003.MID")), 3) << "the third row is the third song";
 }
 
 TEST(Melkonv, PiepsWhilePlayingOnSynthiEndsTheNoteThere) {
-    Lauf l = Lauf::neu("umschalten");
+    ProgramRun l = ProgramRun::make("umschalten");
     std::string s = "wait 200\n" + klick(kSynthi) + klick(kPlay) + "wait 700\n" + klick(kPieps) + "wait 6000\n" +
                     klick(kEnde);
-    ASSERT_EQ(l.starte(MELKONV_BIN, s), 0) << l.fehler;
+    ASSERT_EQ(l.start(MELKONV_BIN, s), 0) << l.errors;
     // Every note started on a channel is stopped there again.
     std::map<std::string, int> klingend;
     int angefangen = 0;
-    for (const Ereignis& x : ereignisse(l.lies("midi.log"))) {
+    for (const Ereignis& x : ereignisse(l.read("midi.log"))) {
         const std::string taste = x.was.substr(0, 5);
         if (x.was.substr(6) == "7f") {
             klingend[taste]++;
@@ -418,53 +418,53 @@ TEST(Melkonv, PiepsWhilePlayingOnSynthiEndsTheNoteThere) {
     for (const auto& [taste, n] : klingend) EXPECT_EQ(n, 0) << taste << " still sounds";
     // The rest of the melody sounds on the speaker.
     int toene = 0;
-    for (const Ereignis& x : ereignisse(l.lies("sound.log"))) toene += x.ms > 1000 && x.was.rfind("sound ", 0) == 0;
+    for (const Ereignis& x : ereignisse(l.read("sound.log"))) toene += x.ms > 1000 && x.was.rfind("sound ", 0) == 0;
     EXPECT_GT(toene, 3);
 }
 
 TEST(Melkonv, ColourValuesAboveSixtyThreeStayInsideTheEditor) {
-    Lauf l = Lauf::neu("farbe64");
+    ProgramRun l = ProgramRun::make("farbe64");
     ablegen(l, "COLOR.UFR", bytes({0x7A, 0x4B, 0x42, 0xFD, 0x55, 0x50}));
     std::string s = "wait 200\nshot vorher.png\nkey c\nwait 100\nshot editor.png\nkey Esc\nwait 100\n"
                     "shot nachher.png\nkey e\n";
-    ASSERT_EQ(l.starte(MELKONV_BIN, s), 0) << l.fehler;
+    ASSERT_EQ(l.start(MELKONV_BIN, s), 0) << l.errors;
     // The colours are the file's six bits: foreground (58, 61, 16), background (11, 2, 21).
-    EXPECT_EQ(l.bild("vorher.png").at(20, 300), dac_rgb(11, 2, 21));
-    EXPECT_EQ(unterschiede(l.bild("editor.png"), Lauf::golden("farben_editor.png"), 0, 0, 639, 479), 0);
+    EXPECT_EQ(l.image("vorher.png").at(20, 300), dac_rgb(11, 2, 21));
+    EXPECT_EQ(differences(l.image("editor.png"), ProgramRun::golden("colour_editor.png"), 0, 0, 639, 479), 0);
     // Left of the free-memory box and above the keyboard, whose mark moves with the melody.
-    EXPECT_EQ(unterschiede(l.bild("vorher.png"), l.bild("nachher.png"), 0, 0, 480, 345), 0)
+    EXPECT_EQ(differences(l.image("vorher.png"), l.image("nachher.png"), 0, 0, 480, 345), 0)
         << "no knob is left on the main screen";
 }
 
 TEST(Melkonv, ColourSaveThatCannotWriteSaysSo) {
-    Lauf l = Lauf::neu("farbsperre");
-    ASSERT_EQ(std::system(("mkdir '" + l.ordner + "/COLOR.UFR'").c_str()), 0);
-    std::string s = "wait 200\nkey c\nwait 100\nkey s\nwait 100\nshot meldung.png\nkey Enter\nwait 100\n"
+    ProgramRun l = ProgramRun::make("farbsperre");
+    ASSERT_EQ(std::system(("mkdir '" + l.folder + "/COLOR.UFR'").c_str()), 0);
+    std::string s = "wait 200\nkey c\nwait 100\nkey s\nwait 100\nshot message.png\nkey Enter\nwait 100\n"
                     "key Esc\nwait 100\nkey e\n";
-    ASSERT_EQ(l.starte(MELKONV_BIN, s), 0) << l.fehler;
-    EXPECT_EQ(unterschiede(l.bild("meldung.png"), Lauf::golden("farben_nicht_geschrieben.png"), 0, 0, 639, 479), 0)
+    ASSERT_EQ(l.start(MELKONV_BIN, s), 0) << l.errors;
+    EXPECT_EQ(differences(l.image("message.png"), ProgramRun::golden("colours_not_written.png"), 0, 0, 639, 479), 0)
         << "COLOR.UFR could not be written";
 }
 
 TEST(Melkonv, ALongTitleIsCutAtTheFrameAndLeavesNothingBehind) {
-    Lauf l = Lauf::neu("langtitel");
+    ProgramRun l = ProgramRun::make("langtitel");
     ablegen(l, "LANG.QVL", sammlung({std::string(74, 'W'), "Kurz"}));
     std::string s = "wait 200\n" + laden(0, "LANG.QVL") + "shot lang.png\nkey n\nwait 100\nshot kurz.png\nkey e\n";
-    ASSERT_EQ(l.starte(MELKONV_BIN, s), 0) << l.fehler;
+    ASSERT_EQ(l.start(MELKONV_BIN, s), 0) << l.errors;
     // "Aktuell: CUT[WWW..." ends at the frame's inner edge; the frame (x 634 to 639) is whole.
-    EXPECT_EQ(unterschiede(l.bild("lang.png"), Lauf::golden("langer_titel.png"), 0, 0, 639, 479), 0);
-    const Bild kurz = l.bild("kurz.png");
-    const Bild start = Lauf::golden("start.png");
-    EXPECT_EQ(unterschiede(kurz, start, 634, 0, 639, 479), 0) << "the frame";
+    EXPECT_EQ(differences(l.image("lang.png"), ProgramRun::golden("long_title.png"), 0, 0, 639, 479), 0);
+    const Image kurz = l.image("kurz.png");
+    const Image start = ProgramRun::golden("start.png");
+    EXPECT_EQ(differences(kurz, start, 634, 0, 639, 479), 0) << "the frame";
     // Behind "Aktuell: CUT[Kurz]" the rows are the background up to the frame.
     for (int y = kZeileOben + 15; y <= kZeileOben + 34; y++)
         for (int x = 49 + 8 * 19; x < 634; x++) ASSERT_EQ(kurz.at(x, y), start.at(20, 300)) << x << ", " << y;
 }
 
 TEST(Melkonv, TheBrowserOfABigFolderKeepsItsFoldersToGetOut) {
-    Lauf l = Lauf::neu("grosserordner");
+    ProgramRun l = ProgramRun::make("grosserordner");
     for (int i = 0; i < 410; i++) ablegen(l, "X" + std::to_string(1000 + i) + ".QVL", "");
-    ASSERT_EQ(std::system(("mkdir '" + l.ordner + "/unter'").c_str()), 0);
+    ASSERT_EQ(std::system(("mkdir '" + l.folder + "/unter'").c_str()), 0);
     ablegen(l, "unter/LIED.QVL", "CUT[Unten]\r\nKEY[U0001   4  C 4/4]\r\nMEL[1 2 3 //]\r\n");
     std::string s = "wait 200\n" + laden_mit("*.QVL");
     for (int i = 0; i < 30; i++) s += "key PgDn\n";
@@ -472,35 +472,35 @@ TEST(Melkonv, TheBrowserOfABigFolderKeepsItsFoldersToGetOut) {
     // [UNTER] is the eleventh row of the last page; the selection starts on the second.
     for (int i = 0; i < 9; i++) s += "key Down\n";
     s += "key Enter\nwait 300\nshot unter.png\nkey Enter\nwait 300\n" + zeile_waehlen(0) + klick(kSmf) + "key e\n";
-    ASSERT_EQ(l.starte(MELKONV_BIN, s), 0) << l.fehler;
-    EXPECT_EQ(unterschiede(l.bild("ende.png"), Lauf::golden("grosser_ordner.png"), 90, 90, 290, 390), 0)
+    ASSERT_EQ(l.start(MELKONV_BIN, s), 0) << l.errors;
+    EXPECT_EQ(differences(l.image("ende.png"), ProgramRun::golden("big_folder.png"), 90, 90, 290, 390), 0)
         << "393 files, [..], [UNTER], A: to D: and <18 more>";
-    EXPECT_EQ(noten(l.lies("unter/U0001.MID")), 3) << "the song of the subfolder, written where it was loaded";
+    EXPECT_EQ(noten(l.read("unter/U0001.MID")), 3) << "the song of the subfolder, written where it was loaded";
 }
 
 TEST(Melkonv, GermanHostNamesAreListedOpenedAndCreatedAsTyped) {
-    Lauf l = Lauf::neu("umlaute");
+    ProgramRun l = ProgramRun::make("umlaute");
     ablegen(l, "M\xC3\xBCller Lieder.QVL", "CUT[M\x81ller]\r\nKEY[L\x84nge   4  C 4/4]\r\nMEL[1 2 3 //]\r\n");
     // The browser lists the collection under its alias, with its Ü.
-    std::string s = "wait 200\n" + laden_mit("*.QVL") + "shot liste.png\nkey Esc\nwait 300\n";
+    std::string s = "wait 200\n" + laden_mit("*.QVL") + "shot list.png\nkey Esc\nwait 300\n";
     // Its name typed as it stands on the host opens it; smF writes the signature L\x84nge.
     s += "key l\nwait 200\n";
     for (int i = 0; i < 12; i++) s += "key Backspace\n";
     s += "type m\xC3\xBCller lieder.qvl\nkey Enter\nwait 300\n" + zeile_waehlen(0) + klick(kSmf) + "key e\n";
-    ASSERT_EQ(l.starte(MELKONV_BIN, s), 0) << l.fehler;
-    EXPECT_EQ(unterschiede(l.bild("liste.png"), Lauf::golden("umlaut_liste.png"), 90, 90, 290, 390), 0)
+    ASSERT_EQ(l.start(MELKONV_BIN, s), 0) << l.errors;
+    EXPECT_EQ(differences(l.image("list.png"), ProgramRun::golden("umlaut_list.png"), 90, 90, 290, 390), 0)
         << "M\x9ALLER~1.QVL";
-    EXPECT_EQ(noten(l.lies("L\xC3\xA4nge.MID")), 3);
+    EXPECT_EQ(noten(l.read("L\xC3\xA4nge.MID")), 3);
 }
 
 TEST(Melkonv, F1ShowsTheProgramsHelpAndPutsTheScreenBack) {
-    Lauf l = Lauf::neu("hilfe");
+    ProgramRun l = ProgramRun::make("hilfe");
     // The help file lies beside the program, not in the working folder.
     std::string s = "wait 200\nkey Esc\nwait 100\nshot vorher.png\nkey F1\nwait 200\nshot seite1.png\nkey PgDn\n"
                     "wait 200\nshot seite2.png\nkey Esc\nwait 200\nshot nachher.png\nkey e\n";
-    ASSERT_EQ(l.starte(MELKONV_BIN, s), 0) << l.fehler;
-    EXPECT_FALSE(l.gibt("MELKONV.HLP"));
-    EXPECT_EQ(unterschiede(l.bild("seite1.png"), Lauf::golden("hilfe1.png"), 10, 10, 580, 340), 0);
-    EXPECT_EQ(unterschiede(l.bild("seite2.png"), Lauf::golden("hilfe2.png"), 10, 10, 580, 340), 0);
-    EXPECT_EQ(unterschiede(l.bild("vorher.png"), l.bild("nachher.png"), 0, 0, 639, 345), 0);
+    ASSERT_EQ(l.start(MELKONV_BIN, s), 0) << l.errors;
+    EXPECT_FALSE(l.has("MELKONV.HLP"));
+    EXPECT_EQ(differences(l.image("seite1.png"), ProgramRun::golden("help1.png"), 10, 10, 580, 340), 0);
+    EXPECT_EQ(differences(l.image("seite2.png"), ProgramRun::golden("help2.png"), 10, 10, 580, 340), 0);
+    EXPECT_EQ(differences(l.image("vorher.png"), l.image("nachher.png"), 0, 0, 639, 345), 0);
 }

@@ -17,11 +17,11 @@ using dlgtest::Nutzer;
 
 constexpr int DOWN = 0x50;
 
-using ListeRegler = Dialog;
+using ListSlider = Dialog;
 
 // Dragging the slider to 19 of 30 shows entry 11 in the first row: the number field
 // under the slider must read 11, not the slider's own 19 written over it.
-TEST_F(ListeRegler, AfterReleaseTheNumberFieldShowsTheFirstRowsEntry) {
+TEST_F(ListSlider, AfterReleaseTheNumberFieldShowsTheFirstRowsEntry) {
     std::string text;
     for (int i = 1; i <= 30; ++i) text += "Lied " + std::to_string(i) + (i < 30 ? "\n" : "");
     std::vector<uint8_t> losgelassen;
@@ -45,12 +45,12 @@ TEST_F(ListeRegler, AfterReleaseTheNumberFieldShowsTheFirstRowsEntry) {
             ASSERT_EQ(losgelassen[y * 640 + x], gratest::at(x, y)) << x << "," << y;
 }
 
-using DirRegler = Dialog;
+using DirSlider = Dialog;
 
 // 30 files, [..], 4 drives: 35 entries. The slider dragged to its lowest row gives 34 as
 // the first entry, more than the list can show from; the rows then start at 19, and so
 // must the number field.
-TEST_F(DirRegler, AfterReleaseTheNumberFieldShowsTheClampedFirstEntry) {
+TEST_F(DirSlider, AfterReleaseTheNumberFieldShowsTheClampedFirstEntry) {
     for (int i = 0; i < 30; ++i) gratest::write_file(("F" + std::to_string(10 + i) + ".QVL").c_str(), "f");
     std::vector<uint8_t> losgelassen;
     char wohin[80];
@@ -70,7 +70,7 @@ TEST_F(DirRegler, AfterReleaseTheNumberFieldShowsTheClampedFirstEntry) {
             ASSERT_EQ(losgelassen[y * 640 + x], gratest::at(x, y)) << x << "," << y;
 }
 
-using WurzelMuster = Dialog;
+using RootPattern = Dialog;
 
 std::string gross(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -79,7 +79,7 @@ std::string gross(std::string s) {
 
 // A pattern in a root lists that root, so the root becomes the current directory: the
 // names the browser returns are opened there.
-TEST_F(WurzelMuster, APatternInARootChangesToThatRoot) {
+TEST_F(RootPattern, APatternInARootChangesToThatRoot) {
     for (const char* muster : {"C:\\*.QVL", "\\*.QVL", "c:\\*.qvl"}) {
         pc::dos_chdir(dos_folder.c_str());
         char dat[80];

@@ -108,7 +108,7 @@ TEST_F(Start, CloseRestoresAStartDirectoryDeeperThanDosAllows) {
     EXPECT_EQ(std::filesystem::canonical(here), std::filesystem::canonical(tief));
 }
 
-TEST(OhneBoot, GrInitBootsTheMachineWithTheScriptAndTheClock) {
+TEST(NoBoot, GrInitBootsTheMachineWithTheScriptAndTheClock) {
     // Under the virtual clock the minute of waiting passes at once; a program that ignored
     // the script would wait for a key until the timeout ends it.
     const std::string ordner = ::testing::TempDir();

@@ -7,7 +7,7 @@
 #include "pc/clock.h"
 #include "pc/hw/keyboard.h"
 #include "pc/hw/mouse.h"
-#include "pc/host/screen.h"
+#include "pc/screen.h"
 #include "pc/hw/vga.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "pc/clock.h"
 #include "pc/dos/heap.h"
 #include "pc/hw/keyboard.h"
-#include "pc/host/screen.h"
+#include "pc/screen.h"
 #include "pc/settings.h"
 #include "pc/hw/vga.h"
 

@@ -32,7 +32,7 @@ void mal(Nutzer& n, int scan, int k) {
 
 // ---- GrListe ----
 
-using Liste = Dialog;
+using List = Dialog;
 
 std::string titel(int n) {
     std::string s;
@@ -40,7 +40,7 @@ std::string titel(int n) {
     return s;
 }
 
-TEST_F(Liste, ReturnsTheNumberOfTheChosenEntryOrZero) {
+TEST_F(List, ReturnsTheNumberOfTheChosenEntryOrZero) {
     struct Fall {
         const char* was;
         std::string liste;
@@ -76,7 +76,7 @@ TEST_F(Liste, ReturnsTheNumberOfTheChosenEntryOrZero) {
     }
 }
 
-TEST_F(Liste, TheNoticeWindowShowsOverTheList) {
+TEST_F(List, TheNoticeWindowShowsOverTheList) {
     std::vector<uint8_t> liste, notiz;
     std::string text = titel(5);
     Nutzer n;
@@ -87,7 +87,7 @@ TEST_F(Liste, TheNoticeWindowShowsOverTheList) {
     EXPECT_NE(notiz, liste);
 }
 
-TEST_F(Liste, WithoutMemoryItReturnsMinusOneAndDrawsNothing) {
+TEST_F(List, WithoutMemoryItReturnsMinusOneAndDrawsNothing) {
     knapp(30000);
     std::string text = titel(5);
     EXPECT_EQ(GrListe(150, 100, text.data()), -1);
@@ -96,7 +96,7 @@ TEST_F(Liste, WithoutMemoryItReturnsMinusOneAndDrawsNothing) {
 
 // ---- GrDir and GrWaehleDatei ----
 
-class Dateien : public Dialog {
+class Files : public Dialog {
 protected:
     void SetUp() override {
         Dialog::SetUp();
@@ -109,8 +109,8 @@ protected:
         pc::setdisk(2);
         Dialog::TearDown();
     }
-    void datei(const std::string& name, const std::string& inhalt) {
-        std::ofstream(folder + "/" + name, std::ios::binary) << inhalt;
+    void datei(const std::string& name, const std::string& file_text) {
+        std::ofstream(folder + "/" + name, std::ios::binary) << file_text;
     }
     // GrDir over the pattern with the keys; the name it returns ("" for none, "(null)").
     std::string dir(const char* was, const std::function<void(Nutzer&)>& eingabe) {
@@ -129,7 +129,7 @@ protected:
         EXPECT_EQ(r, wohin);
         return gross(r);
     }
-    static std::string inhalt(const char* dos_name) {
+    static std::string file_text(const char* dos_name) {
         FILE* f = pc::dos_fopen(dos_name, "rb");
         if (!f) return "(missing)";
         char b[64] = {};
@@ -140,7 +140,7 @@ protected:
 };
 
 // The list here: A.QVL, [..], [SONGS], A:\ B:\ C:\ D:\, fillers.
-TEST_F(Dateien, FilesDirectoriesAndDrivesAreListedInTheirOrder) {
+TEST_F(Files, FilesDirectoriesAndDrivesAreListedInTheirOrder) {
     EXPECT_EQ(dir("*.QVL", [](Nutzer& n) { n.erweitert(UP).taste(13); }), "A.QVL");
     EXPECT_EQ(cwd(), gross(dos_folder));
     // Accepted at once: the second row, [..], lists the parent; Esc then ends.
@@ -150,10 +150,10 @@ TEST_F(Dateien, FilesDirectoriesAndDrivesAreListedInTheirOrder) {
     // [SONGS], then its only file on the first row.
     EXPECT_EQ(dir("*.QVL", [](Nutzer& n) { n.erweitert(DOWN).taste(13).warte(100).taste('a'); }), "C.QVL");
     EXPECT_EQ(cwd(), gross(dos_folder) + "\\SONGS");
-    EXPECT_EQ(inhalt("C.QVL"), "dritte");
+    EXPECT_EQ(file_text("C.QVL"), "dritte");
 }
 
-TEST_F(Dateien, DrivesAreChosenAndOneThatCannotBeEnteredListsTheSameAgain) {
+TEST_F(Files, DrivesAreChosenAndOneThatCannotBeEnteredListsTheSameAgain) {
     // A:\ is the fourth entry: it cannot be entered, the same folder comes back.
     EXPECT_EQ(dir("*.QVL", [](Nutzer& n) { mal(n, DOWN, 2); n.taste(13).warte(100).taste(13); }), "A.QVL");
     EXPECT_EQ(pc::getdisk(), 2);
@@ -166,13 +166,13 @@ TEST_F(Dateien, DrivesAreChosenAndOneThatCannotBeEnteredListsTheSameAgain) {
     EXPECT_EQ(cwd(), gross(dos_folder));
 }
 
-TEST_F(Dateien, AFillerListsTheSameFolderAgain) {
+TEST_F(Files, AFillerListsTheSameFolderAgain) {
     // No match: [..], [SONGS], four drives and 12 fillers.
     EXPECT_EQ(dir("*.XYZ", [](Nutzer& n) { mal(n, DOWN, 10); n.taste(13).warte(100).taste(27); }), "");
     EXPECT_EQ(cwd(), gross(dos_folder));
 }
 
-TEST_F(Dateien, PagingStopsAtBothEndsOfTheList) {
+TEST_F(Files, PagingStopsAtBothEndsOfTheList) {
     for (int i = 0; i < 30; ++i) datei("f" + std::to_string(10 + i) + ".qvl", "f");
     // 31 files, [..], [SONGS], 4 drives: 37 entries. Paging on shows the last 16,
     // whose last row is D:\.
@@ -186,16 +186,16 @@ TEST_F(Dateien, PagingStopsAtBothEndsOfTheList) {
     EXPECT_EQ(dir("*.QVL", [](Nutzer& n) { n.klick(265, 235).klick(265, 215).taste(13); }), zweite);
 }
 
-TEST_F(Dateien, LongHostNamesAreListedShortAndOpenTheRightFile) {
+TEST_F(Files, LongHostNamesAreListedShortAndOpenTheRightFile) {
     std::filesystem::remove(folder + "/a.qvl");
     datei("Die lange Sammlung.qvl", "lang");
     const std::string name = dir("*.QVL", [](Nutzer& n) { n.erweitert(UP).taste(13); });
     EXPECT_LE(name.size(), 12u);
     EXPECT_NE(name.find('~'), std::string::npos) << name;
-    EXPECT_EQ(inhalt(name.c_str()), "lang");
+    EXPECT_EQ(file_text(name.c_str()), "lang");
 }
 
-TEST_F(Dateien, WithoutMemoryTheBrowserGivesNoResultAndPutsTheScreenBack) {
+TEST_F(Files, WithoutMemoryTheBrowserGivesNoResultAndPutsTheScreenBack) {
     // The two halves of the background take 2 x 15724 bytes; the rest is too little for
     // the entries.
     for (const unsigned long bytes : {20000ul, 31448ul + 200})  {
@@ -205,7 +205,7 @@ TEST_F(Dateien, WithoutMemoryTheBrowserGivesNoResultAndPutsTheScreenBack) {
     }
 }
 
-TEST_F(Dateien, FoldersWithADotAreListedAndEntered) {
+TEST_F(Files, FoldersWithADotAreListedAndEntered) {
     std::filesystem::remove_all(folder + "/songs");
     std::filesystem::create_directory(folder + "/neu.dir");
     datei("neu.dir/d.qvl", "vierte");
@@ -214,7 +214,7 @@ TEST_F(Dateien, FoldersWithADotAreListedAndEntered) {
     EXPECT_EQ(cwd(), gross(dos_folder) + "\\NEU.DIR");
 }
 
-TEST_F(Dateien, AFolderOfMoreThan400NamesStillListsTheDrives) {
+TEST_F(Files, AFolderOfMoreThan400NamesStillListsTheDrives) {
     for (int i = 0; i < 410; ++i) datei("x" + std::to_string(1000 + i) + ".qvl", "");
     // The last row counts the names left out; the drives stand above it, D: last (the
     // selection starts on the second row).
@@ -222,7 +222,7 @@ TEST_F(Dateien, AFolderOfMoreThan400NamesStillListsTheDrives) {
     EXPECT_EQ(pc::getdisk(), 3);
 }
 
-TEST_F(Dateien, AFolderOfMoreThan400NamesKeepsItsFoldersAndCutsTheFiles) {
+TEST_F(Files, AFolderOfMoreThan400NamesKeepsItsFoldersAndCutsTheFiles) {
     for (int i = 0; i < 410; ++i) datei("x" + std::to_string(1000 + i) + ".qvl", "");
     std::filesystem::create_directory(folder + "/unter");
     datei("unter/lied.qvl", "CUT[x]");
@@ -239,7 +239,7 @@ TEST_F(Dateien, AFolderOfMoreThan400NamesKeepsItsFoldersAndCutsTheFiles) {
     EXPECT_EQ(cwd(), gross(dos_folder) + "\\UNTER");
 }
 
-TEST_F(Dateien, NamePromptReturnsAFileAtOnceOrBrowsesThePattern) {
+TEST_F(Files, NamePromptReturnsAFileAtOnceOrBrowsesThePattern) {
     struct Fall {
         const char* was;
         std::string vorschlag;

@@ -21,7 +21,7 @@ constexpr int DEL = 0x53, INS = 0x52, HOME = 0x47, END = 0x4F, LEFT = 0x4B, RIGH
 
 // ---- the input field ----
 
-using Eingabe = Dialog;
+using Input = Dialog;
 
 struct Edit {
     const char* was;
@@ -30,7 +30,7 @@ struct Edit {
     const char* ergebnis;  // null: no result (Esc)
 };
 
-TEST_F(Eingabe, KeysEditTheFieldAsTheirTableSays) {
+TEST_F(Input, KeysEditTheFieldAsTheirTableSays) {
     const std::string voll(48, 'A');
     const Edit faelle[] = {
         {"typing before .CUR", ".CUR", [](Nutzer& n) { n.tippe("HELLO").taste(13); }, "HELLO.CUR"},
@@ -69,7 +69,7 @@ TEST_F(Eingabe, KeysEditTheFieldAsTheirTableSays) {
     }
 }
 
-TEST_F(Eingabe, TheFieldEndsAtPosition48) {
+TEST_F(Input, TheFieldEndsAtPosition48) {
     struct Fall {
         const char* was;
         std::string anfang;
@@ -102,7 +102,7 @@ TEST_F(Eingabe, TheFieldEndsAtPosition48) {
 
 // The field's picture moves with the edits: after typing it looks the same as a field
 // opened with the edited text and the cursor walked to the same place.
-TEST_F(Eingabe, EditedFieldLooksLikeAFieldOpenedWithItsText) {
+TEST_F(Input, EditedFieldLooksLikeAFieldOpenedWithItsText) {
     auto bild = [](const char* anfang, const std::function<void(Nutzer&)>& tasten) {
         std::vector<uint8_t> b;
         char puffer[80];
@@ -123,7 +123,7 @@ TEST_F(Eingabe, EditedFieldLooksLikeAFieldOpenedWithItsText) {
               bild("XYC", [&](Nutzer& n) { rechts(n, 2); }));
 }
 
-TEST_F(Eingabe, WithoutMemoryForTheBackgroundThereIsNoField) {
+TEST_F(Input, WithoutMemoryForTheBackgroundThereIsNoField) {
     knapp(3000);
     char puffer[80] = "ABC";
     EXPECT_EQ(GrInputText(20, 100, puffer, "Dateiname: "), nullptr);
@@ -270,7 +270,7 @@ TEST_F(Hilfe, MarkersMustMatchExactly) {
 
 TEST_F(Hilfe, NothingBehindTheEndOfFileByteIsShown) {
     gratest::write_file("R.HLP", thema(1, 0, 2));
-    struct Fall { const char* name; std::string inhalt; };
+    struct Fall { const char* name; std::string file_text; };
     const Fall faelle[] = {
         {"ZEILE.HLP", thema(1, 0, 2) + "\x1AZeile 2\r\nZeile 3\r\n"},
         {"MITTE.HLP", thema(1, 0, 1) + "Zeile 1\x1A" + "Zeile 2\r\nZeile 3\r\n"},
@@ -278,7 +278,7 @@ TEST_F(Hilfe, NothingBehindTheEndOfFileByteIsShown) {
     };
     const auto erwartet = seite("R.HLP", 1, [](Nutzer&) {});
     const auto leer = seite("R.HLP", 9, [](Nutzer&) {});
-    for (const Fall& f : faelle) gratest::write_file(f.name, f.inhalt);
+    for (const Fall& f : faelle) gratest::write_file(f.name, f.file_text);
     EXPECT_EQ(seite("ZEILE.HLP", 1, [](Nutzer&) {}), erwartet);
     EXPECT_EQ(seite("MITTE.HLP", 1, [](Nutzer&) {}), erwartet);
     EXPECT_EQ(seite("THEMA.HLP", 1, [](Nutzer&) {}), leer) << "a topic behind the byte is not found";

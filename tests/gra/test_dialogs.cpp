@@ -158,9 +158,9 @@ TEST_F(Fenster, WithNoMemoryAtAllNothingShowsAndNothingWaits) {
 
 // ---- the idle-time dialog ----
 
-using Schonzeit = Dialog;
+using SaverIdleTime = Dialog;
 
-TEST_F(Schonzeit, ValueStepsByTenWithinItsLimits) {
+TEST_F(SaverIdleTime, ValueStepsByTenWithinItsLimits) {
     struct Fall {
         const char* was;
         int start;
@@ -187,7 +187,7 @@ TEST_F(Schonzeit, ValueStepsByTenWithinItsLimits) {
     }
 }
 
-TEST_F(Schonzeit, AcceptIsTheRectangleItIsDrawnOn) {
+TEST_F(SaverIdleTime, AcceptIsTheRectangleItIsDrawnOn) {
     std::vector<uint8_t> offen, danach;
     Nutzer n;
     // (170, 175) lies left of the drawn button: no press. (250, 175) lies on it.

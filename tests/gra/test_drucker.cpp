@@ -1,4 +1,5 @@
 // Printer descriptions: what ladedrucker takes from a *.PRT file into the printer settings.
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -73,19 +74,17 @@ TEST_F(Drucker, DescriptionsAreReadAsTheirLinesSay) {
          {1, 1, 8, 0, 0, "\x1B\x40", "\x1B\x40", "\x1B\x40", "\x1B\x40"}},
         {"256 gives the byte 0 and ends the list", KOPF + "a:1\nb:1\nc:8\nd:0\ne:0\nf:27, 256, 5\ng:0\nh:300, 1\ni:  27,   42 ,  4\n", 0,
          {1, 1, 8, 0, 0, "\x07\x07", "\x1B", "\x2C\x01", "\x1B\x2A\x04"}},
-        {"the marker anywhere in a line, nine hyphens are none", "Titel\n---------\nx: 5\nwie ---------- hier\n:4\n:4\n:24\n:-3\n:70000\n:1\n:2\n:3\n:4\n", 0,
-         {4, 4, 24, -3, 4464, "\x02", "\x01", "\x03", "\x04"}},
-        {"a second colon is part of the value", KOPF + "Rand: 1:2\nb: +12abc\nc: abc\nd:: 5\ne:\nf: 27:51, 3\ng:\nh: 27 ,51\ni:27,, 42\n", 0,
-         {1, 12, 0, 0, 0, "\x07\x07", "\x1B\x03", "\x1B\x33", "\x1B"}},
-        {"a line of more than 98 characters is read in pieces", lang + "----------\n" + "a:2" + std::string(95, ' ') + ":24\n:1\n:0\n:1\n:2\n:3\n:4\n:5\n", 0,
-         {2, 24, 1, 0, 1, "\x03", "\x02", "\x04", "\x05"}},
+        {"the marker anywhere in a line, nine hyphens are none", "Titel\n---------\nx: 5\nwie ---------- hier\n:4\n:4\n:24\n:3\n:70000\n:1\n:2\n:3\n:4\n", 0,
+         {4, 4, 24, 3, 4464, "\x02", "\x01", "\x03", "\x04"}},
+        {"a second colon is part of the value", KOPF + "Rand: 1:2\nb: +2abc\nc: 16\nd:: 5\ne: abc\nf: 27:51, 3\ng:\nh: 27 ,51\ni:27,, 42\n", 0,
+         {1, 2, 16, 0, 0, "\x07\x07", "\x1B\x03", "\x1B\x33", "\x1B"}},
+        {"a line of more than 98 characters is read in pieces", lang + "----------\n" + "a:2" + std::string(95, ' ') + ":2\n:24\n:0\n:1\n:2\n:3\n:4\n:5\n", 0,
+         {2, 2, 24, 0, 1, "\x03", "\x02", "\x04", "\x05"}},
         {"no marker: nothing changes", "Titel\n---------\n:1\n:1\n:8\n:0\n:0\n:1\n:2\n:3\n:4\n", 2, ANDERS},
-        {"a value line without a colon ends the reading", KOPF + "a:3\nb:3\nNadeln 8\nd:9\ne:9\nf:1\ng:1\nh:1\ni:1\n", 2,
-         {3, 3, 7, 7, 7, "\x07\x07", "\x07\x07\x07\x07\x07\x07", "\x07\x07\x07\x07\x07\x07", "\x07\x07\x07\x07\x07\x07"}},
-        {"a file that ends after seven value lines", KOPF + "a:1\nb:1\nc:8\nd:0\ne:0\nf:5\ng:6", 2,
-         {1, 1, 8, 0, 0, "\x06", "\x05", "\x07\x07\x07\x07\x07\x07", "\x07\x07\x07\x07\x07\x07"}},
-        {"a byte list of ten keeps nine and ends the reading", KOPF + "a:1\nb:1\nc:8\nd:0\ne:0\nf:1,2,3,4,5,6,7,8,9,10\ng:6\nh:6\ni:6\n", 2,
-         {1, 1, 8, 0, 0, "\x07\x07", "\x01\x02\x03\x04\x05\x06\x07\x08\x09", "\x07\x07\x07\x07\x07\x07", "\x07\x07\x07\x07\x07\x07"}},
+        // A description that is not complete changes nothing, not even what it gave before it ended.
+        {"a value line without a colon ends the reading", KOPF + "a:3\nb:3\nNadeln 8\nd:9\ne:9\nf:1\ng:1\nh:1\ni:1\n", 2, ANDERS},
+        {"a file that ends after seven value lines", KOPF + "a:1\nb:1\nc:8\nd:0\ne:0\nf:5\ng:6", 2, ANDERS},
+        {"a byte list of ten ends the reading", KOPF + "a:1\nb:1\nc:8\nd:0\ne:0\nf:1,2,3,4,5,6,7,8,9,10\ng:6\nh:6\ni:6\n", 2, ANDERS},
         {"nine bytes are a whole list", KOPF + "a:1\nb:1\nc:8\nd:0\ne:0\nf:1,2,3,4,5,6,7,8,9\ng:6\nh:6\ni:6\n", 0,
          {1, 1, 8, 0, 0, "\x06", "\x01\x02\x03\x04\x05\x06\x07\x08\x09", "\x06", "\x06"}},
         {"an empty file", "", 2, ANDERS},
@@ -95,6 +94,38 @@ TEST_F(Drucker, DescriptionsAreReadAsTheirLinesSay) {
         gratest::write_file("TEST.PRT", f.datei);
         EXPECT_EQ(ladedrucker("test.prt"), f.ergebnis) << f.was;
         EXPECT_EQ(jetzt(), f.danach) << f.was;
+    }
+}
+
+// Values no needle printout can be made with are refused whole, however well the file is
+// formed: the band of a hostile description would never end or its column count wrap.
+TEST_F(Drucker, ValuesThatCannotPrintAreRefusedAndChangeNothing) {
+    struct Fall {
+        const char* was;
+        int ph, pv, nib, rlip, dpp;
+        int ergebnis;
+    } faelle[] = {
+        {"the built-in values", 2, 2, 24, 125, 0, 0},
+        {"8 and 16 needles, 1 and 4 a pixel", 1, 4, 16, 0, 3, 0},
+        {"8 needles, 1 a pixel", 1, 1, 8, 45, 1, 0},
+        {"a screen's band of 65,535 columns", 102, 2, 24, 255, 0, 0},
+        {"65,536 columns", 102, 2, 24, 256, 0, 2},
+        {"32767 everywhere it counts", 32767, 2, 24, 32767, 32767, 2},
+        {"9 needles", 1, 1, 9, 0, 0, 2},
+        {"0 needles a pixel", 1, 0, 24, 0, 0, 2},
+        {"5 needles a pixel", 1, 5, 24, 0, 0, 2},
+        {"negative columns a pixel", -1, 2, 24, 0, 0, 2},
+        {"a negative margin", 2, 2, 24, -3, 0, 2},
+        {"negative strikes", 2, 2, 24, 125, -1, 2},
+    };
+    for (const Fall& f : faelle) {
+        anders();
+        char zahlen[120];
+        std::snprintf(zahlen, sizeof zahlen, "a:%d\nb:%d\nc:%d\nd:%d\ne:%d\n", f.ph, f.pv, f.nib, f.rlip, f.dpp);
+        gratest::write_file("TEST.PRT", KOPF + zahlen + "f:1\ng:2\nh:3\ni:4\n");
+        EXPECT_EQ(ladedrucker("test.prt"), f.ergebnis) << f.was;
+        const Werte gelesen{f.ph, f.pv, f.nib, f.rlip, f.dpp, "\x02", "\x01", "\x03", "\x04"};
+        EXPECT_EQ(jetzt(), f.ergebnis == 0 ? gelesen : ANDERS) << f.was;
     }
 }
 

@@ -1,21 +1,22 @@
 // Screen hardcopy: the bytes the laser and the needle printout send for small rectangles,
 // the saved strips, and cancelling with Esc.
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 
-#include "drucker_fixture.h"
+#include "printer_fixture.h"
 #include "pc/hw/keyboard.h"
-#include "pc/host/screen.h"
+#include "pc/screen.h"
 #include "pc/hw/vga.h"
-#include "tests/support/bild.h"
+#include "tests/support/image.h"
 
 namespace {
 
 using dlgtest::Nutzer;
-using drucktest::Druck;
-using drucktest::n_mal;
+using print_test::Printing;
+using print_test::n_mal;
 
 const std::string ESC = "\x1B";
 const std::string LASER_ENDE = std::string(1, '\0') + ESC + "*rB";
@@ -30,7 +31,7 @@ std::string bytes(std::initializer_list<int> b) {
 // The built-in needle printer: a band header for m print columns and 125 blank columns.
 std::string band_kopf(int m) { return ESC + "*\x27" + bytes({m & 0xFF, m >> 8}) + n_mal(125 * 3, 0); }
 
-using Laser = Druck;
+using Laser = Printing;
 
 TEST_F(Laser, RowsAreSentAsResolutionRasterRowsAndEnd) {
     struct Fall {
@@ -63,7 +64,7 @@ TEST_F(Laser, RowsAreSentAsResolutionRasterRowsAndEnd) {
         const auto bild = gratest::screen_copy();
         setzelaserdpi(f.dpi);
         EXPECT_EQ(laserdrucke(f.x1, f.y1, f.x2, f.y2), 0) << f.was;
-        EXPECT_EQ(drucktest::unterschied(strom(), f.strom), "") << f.was;
+        EXPECT_EQ(print_test::unterschied(strom(), f.strom), "") << f.was;
         EXPECT_EQ(gratest::screen_copy(), bild) << f.was << ": the strips come back";
         std::remove((folder + "/PRN.OUT").c_str());
     }
@@ -76,7 +77,7 @@ TEST_F(Laser, TheStripRightOfTheRectangleIsWhiteWhileItPrintsAndComesBack) {
     setzelaserdpi(0);
     const auto bild = gratest::screen_copy();
     EXPECT_EQ(laserdrucke(0, 0, 13, 1), 0);
-    EXPECT_EQ(drucktest::unterschied(strom(), ESC + "*t75R" + ESC + "*b10W" + n_mal(5, 0) + "\xFF" + n_mal(13, 0) + LASER_ENDE), "");
+    EXPECT_EQ(print_test::unterschied(strom(), ESC + "*t75R" + ESC + "*b10W" + n_mal(5, 0) + "\xFF" + n_mal(13, 0) + LASER_ENDE), "");
     EXPECT_EQ(gratest::screen_copy(), bild);
 }
 
@@ -96,18 +97,18 @@ TEST_F(Laser, WithoutMemoryForTheStripsTheyAreClearedAfterwards) {
     std::remove((folder + "/PRN.OUT").c_str());
     knapp(400000);
     EXPECT_EQ(laserdrucke(100, 50, 200, 60), 0);
-    EXPECT_EQ(drucktest::unterschied(strom(), ohne), "");
+    EXPECT_EQ(print_test::unterschied(strom(), ohne), "");
     EXPECT_EQ(gratest::screen_copy(), bild);
 }
 
 TEST_F(Laser, PageEjectIsOneFormFeed) {
     laserseiteraus();
-    EXPECT_EQ(drucktest::unterschied(strom(), "\x0C"), "");
+    EXPECT_EQ(print_test::unterschied(strom(), "\x0C"), "");
 }
 
-using Nadel = Druck;
+using Needle = Printing;
 
-TEST_F(Nadel, BandsAreSentAsBitImageColumns) {
+TEST_F(Needle, BandsAreSentAsBitImageColumns) {
     struct Fall {
         const char* was;
         std::function<void()> einstellen;
@@ -128,10 +129,9 @@ TEST_F(Nadel, BandsAreSentAsBitImageColumns) {
         {"16 needles, two bytes a column and two blank bytes",
          [] { DrNiB = 16, DrNpPH = 1, DrRLiP = 1; }, {{0, 0}, {0, 7}}, 0, 0, 1, 8,
          ZEILENABSTAND + ESC + "*\x27" + bytes({2, 0, 0, 0, 0xC0, 3}) + ZEILENABSTAND + "\n"},
-        {"a needle count that gives no band height prints one row a band",
-         [] { DrNpPV = 0, DrNpPH = 1, DrRLiP = 0; }, {{0, 0}}, 0, 0, 1, 2,
-         ZEILENABSTAND + ESC + "*\x27" + bytes({1, 0, 0, 0, 0}) + ZEILENABSTAND + "\n" + ESC + "*\x27" +
-             bytes({1, 0, 0, 0, 0}) + ZEILENABSTAND + "\n"},
+        {"a needle count that gives no band height prints nothing and feeds no paper",
+         [] { DrNpPV = 0, DrNpPH = 1, DrRLiP = 0; }, {{0, 0}}, 0, 0, 1, 2, ""},
+        {"neither does one of fewer needles than a pixel takes", [] { DrNiB = 8, DrNpPV = 9; }, {{0, 0}}, 0, 0, 640, 480, ""},
     };
     for (const Fall& f : faelle) {
         gratest::reset_globals();
@@ -139,12 +139,12 @@ TEST_F(Nadel, BandsAreSentAsBitImageColumns) {
         leer();
         punkte(f.punkte);
         EXPECT_EQ(nadeldruck(f.x1, f.y1, f.x2, f.y2), 0) << f.was;
-        EXPECT_EQ(drucktest::unterschied(strom(), f.strom), "") << f.was;
+        EXPECT_EQ(print_test::unterschied(strom(), f.strom), "") << f.was;
         std::remove((folder + "/PRN.OUT").c_str());
     }
 }
 
-TEST_F(Nadel, ADescriptionDrivesTheStream) {
+TEST_F(Needle, ADescriptionDrivesTheStream) {
     // Eight needles, one a pixel, one column a pixel, two blank columns, two strikes.
     gratest::write_file("NADEL9.PRT",
                         "9-Nadel-Drucker\r\n----------\r\nSpalten: 1\r\nNadeln je Punkt: 1\r\nNadeln: 8\r\n"
@@ -156,10 +156,10 @@ TEST_F(Nadel, ADescriptionDrivesTheStream) {
     punkte({{0, 3}, {0, 4}, {0, 6}, {1, 0}});  // 00011010 = 26, sent as 24 with one needle a pixel
     EXPECT_EQ(nlqdrucke24(0, 0, 2, 8), 0);
     const std::string schlag = ESC + "K" + bytes({4, 0, 0, 0, 24, 0x80}) + ESC + "J\x01\r";
-    EXPECT_EQ(drucktest::unterschied(strom(), ESC + "@" + ZEILENABSTAND + schlag + schlag + ZEILENABSTAND + "\n"), "");
+    EXPECT_EQ(print_test::unterschied(strom(), ESC + "@" + ZEILENABSTAND + schlag + schlag + ZEILENABSTAND + "\n"), "");
 }
 
-TEST_F(Nadel, BandHeightIsNeedlesOverNeedlesPerPixel) {
+TEST_F(Needle, BandHeightIsNeedlesOverNeedlesPerPixel) {
     EXPECT_EQ(wievielnadeln(), 12);
     DrNpPV = 3;
     EXPECT_EQ(wievielnadeln(), 8);
@@ -183,9 +183,9 @@ const Auftrag AUFTRAEGE[] = {
     {"needles", [] { GrClear(0), GrLine(0, 3, 639, 20, 1); return nadeldruck(0, 0, 640, 30); }},
 };
 
-using Abbruch = Druck;
+using Cancel = Printing;
 
-TEST_F(Abbruch, EscAsksAndNoGoesOnToTheWholeStream) {
+TEST_F(Cancel, EscAsksAndNoGoesOnToTheWholeStream) {
     for (const Auftrag& a : AUFTRAEGE) {
         ASSERT_EQ(a.drucken(), 0);
         const std::string ganz = strom();
@@ -197,7 +197,7 @@ TEST_F(Abbruch, EscAsksAndNoGoesOnToTheWholeStream) {
             n.warte(100).schau(frage).klick(NEIN_X, KNOPF_Y);
             EXPECT_EQ(a.drucken(), 0) << a.was;
         }
-        EXPECT_EQ(drucktest::unterschied(strom(), ganz), "") << a.was;
+        EXPECT_EQ(print_test::unterschied(strom(), ganz), "") << a.was;
         ASSERT_FALSE(frage.empty()) << a.was;
         EXPECT_EQ(frage[30 * pc::SCREEN_W + 30], 4) << a.was << ": the box is open";
         std::remove((folder + "/PRN.OUT").c_str());
@@ -206,8 +206,8 @@ TEST_F(Abbruch, EscAsksAndNoGoesOnToTheWholeStream) {
 
 // The question as the user sees it, pointer included, against the reviewed screenshot
 // (GRA_NEUE_BILDER=1 writes it anew, to be looked at before it is committed).
-TEST_F(Abbruch, TheQuestionLooksAsReviewed) {
-    const std::string golden = std::string(MELODIAR_SOURCE_DIR) + "/tests/data/gra/druck_abbruch.png";
+TEST_F(Cancel, TheQuestionLooksAsReviewed) {
+    const std::string golden = std::string(MELODIAR_SOURCE_DIR) + "/tests/data/gra/print_cancelled.png";
     const std::string bild = folder + "/frage.png";
     pc::key_push(27, 1);
     {
@@ -216,12 +216,12 @@ TEST_F(Abbruch, TheQuestionLooksAsReviewed) {
         EXPECT_EQ(AUFTRAEGE[0].drucken(), 0);
     }
     if (std::getenv("GRA_NEUE_BILDER")) std::filesystem::copy_file(bild, golden, std::filesystem::copy_options::overwrite_existing);
-    const test_support::Bild ist = test_support::lies_png(bild), soll = test_support::lies_png(golden);
+    const test_support::Image ist = test_support::read_png(bild), soll = test_support::read_png(golden);
     ASSERT_TRUE(ist.ok && soll.ok);
     EXPECT_TRUE(ist.rgb == soll.rgb) << "the question differs from " << golden;
 }
 
-TEST_F(Abbruch, YesEndsAtOnceWithoutTheEndSequence) {
+TEST_F(Cancel, YesEndsAtOnceWithoutTheEndSequence) {
     for (const Auftrag& a : AUFTRAEGE) {
         ASSERT_EQ(a.drucken(), 0);
         const std::string ganz = strom();
@@ -234,12 +234,12 @@ TEST_F(Abbruch, YesEndsAtOnceWithoutTheEndSequence) {
         }
         // The first row (laser) or band (needles) and nothing more.
         const size_t erste = std::strcmp(a.was, "laser") == 0 ? 7 + 6 + 108 : 3 + 5 + 125 * 3 + 640 * 6 + 4;
-        EXPECT_EQ(drucktest::unterschied(strom(), ganz.substr(0, erste)), "") << a.was;
+        EXPECT_EQ(print_test::unterschied(strom(), ganz.substr(0, erste)), "") << a.was;
         std::remove((folder + "/PRN.OUT").c_str());
     }
 }
 
-TEST_F(Abbruch, OtherKeysAreReadAndDiscarded) {
+TEST_F(Cancel, OtherKeysAreReadAndDiscarded) {
     for (const Auftrag& a : AUFTRAEGE) {
         ASSERT_EQ(a.drucken(), 0);
         const std::string ganz = strom();
@@ -249,9 +249,44 @@ TEST_F(Abbruch, OtherKeysAreReadAndDiscarded) {
         pc::key_push(13, 0x1C);
         EXPECT_EQ(a.drucken(), 0) << a.was;
         EXPECT_EQ(pc::key_queue_length(), 0) << a.was;
-        EXPECT_EQ(drucktest::unterschied(strom(), ganz), "") << a.was;
+        EXPECT_EQ(print_test::unterschied(strom(), ganz), "") << a.was;
         std::remove((folder + "/PRN.OUT").c_str());
     }
+}
+
+// Esc is read between the strikes of a band too, so a band of many strikes can be stopped
+// after its first.
+TEST_F(Cancel, EscBetweenStrikesEndsTheJobAfterTheStrikeItCameIn) {
+    DrDpP = 3, DrNpPH = 1, DrRLiP = 0;
+    leer();
+    pc::key_push(27, 1);
+    {
+        Nutzer n;
+        n.warte(100).klick(JA_X, KNOPF_Y);
+        EXPECT_EQ(nadeldruck(0, 0, 1, 12), 1);
+    }
+    const std::string schlag = ESC + "*\x27" + bytes({1, 0, 0, 0, 0}) + ESC + "3\x01\r";
+    EXPECT_EQ(print_test::unterschied(strom(), ZEILENABSTAND + schlag), "");
+}
+
+// A termination ends the program at the next strike, not after a band of 32,768 of them.
+TEST_F(Cancel, TerminationEndsAPrintoutOfEndlessStrikesAtOnce) {
+    DrDpP = 32767;
+    leer();
+    // The death test's child runs this test anew in a folder of its own: the parent names
+    // the printer's file.
+    if (!std::getenv("MELODIAR_TEST_PRN")) setenv("MELODIAR_TEST_PRN", (folder + "/PRN.OUT").c_str(), 1);
+    const std::string prn = std::getenv("MELODIAR_TEST_PRN");
+    EXPECT_EXIT(
+        {
+            drucker(prn);
+            std::raise(SIGTERM);
+            nadeldruck(0, 0, 640, 480);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(128 + SIGTERM), "");
+    unsetenv("MELODIAR_TEST_PRN");
+    EXPECT_LT(std::filesystem::file_size(prn), 100000u) << "one strike of 4,221 bytes";
 }
 
 }  // namespace

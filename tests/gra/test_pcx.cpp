@@ -5,12 +5,12 @@
 #include <fstream>
 #include <iterator>
 
-#include "drucker_fixture.h"
+#include "printer_fixture.h"
 #include "pc/hw/vga.h"
 
 namespace {
 
-using drucktest::Druck;
+using print_test::Printing;
 
 std::string lies(const std::string& pfad) {
     std::ifstream in(pfad, std::ios::binary);
@@ -48,7 +48,7 @@ std::string erwartet(int x1, int y1, int x2, int y2) {
     return s;
 }
 
-using Pcx = Druck;
+using Pcx = Printing;
 
 TEST_F(Pcx, TheFullScreenHasThePartsHeaderAndRowsOfRuns) {
     leer();

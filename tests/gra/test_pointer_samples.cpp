@@ -1,4 +1,4 @@
-// The sample pointers that pfeilwerk drew (data/*.CUR, from the pictures in tools/zeiger/)
+// The sample pointers that pfeilwerk drew (data/*.CUR, from the pictures in tools/pointers/)
 // read by GrLoadMouseCursor and shown as the live pointer: on the screen they look as
 // their pictures.
 #include <filesystem>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "gra_fixture.h"
-#include "pc/host/screen.h"
+#include "pc/screen.h"
 #include "pc/hw/mouse.h"
 #include "pc/hw/vga.h"
 
@@ -16,21 +16,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string inhalt(const fs::path& p) {
+std::string file_text(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
 }
 
-struct Bild {
+struct Image {
     std::vector<std::string> zeilen;  // 16 rows: . X o ~
     int hx = 0, hy = 0;
 };
 
-Bild bild(const fs::path& p) {
-    Bild b;
-    std::istringstream in(inhalt(p));
+Image bild(const fs::path& p) {
+    Image b;
+    std::istringstream in(file_text(p));
     for (std::string z; std::getline(in, z);) {
         if (z.rfind("hotspot ", 0) == 0)
             std::istringstream(z.substr(8)) >> b.hx >> b.hy;
@@ -40,7 +40,7 @@ Bild bild(const fs::path& p) {
     return b;
 }
 
-class Beispielzeiger : public gratest::GraTest {
+class SamplePointers : public gratest::GraTest {
 protected:
     void SetUp() override {
         GraTest::SetUp();
@@ -48,15 +48,15 @@ protected:
     }
 };
 
-TEST_F(Beispielzeiger, LookAsTheirPictures) {
+TEST_F(SamplePointers, LookAsTheirPictures) {
     const fs::path quelle(MELODIAR_SOURCE_DIR);
     int gesehen = 0;
-    for (const auto& e : fs::directory_iterator(quelle / "tools" / "zeiger")) {
+    for (const auto& e : fs::directory_iterator(quelle / "tools" / "pointers")) {
         const std::string name = e.path().stem().string() + ".CUR";
         SCOPED_TRACE(name);
-        const Bild b = bild(e.path());
+        const Image b = bild(e.path());
         ASSERT_EQ(b.zeilen.size(), 16u);
-        gratest::write_file(name.c_str(), inhalt(quelle / "data" / name));
+        gratest::write_file(name.c_str(), file_text(quelle / "data" / name));
         CursorShape form{};
         GrLoadMouseCursor(form, name.c_str());
         EXPECT_EQ(form[32], b.hx);

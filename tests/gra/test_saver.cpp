@@ -19,7 +19,7 @@ std::vector<int> dac(int n) {
     return {rgb[0], rgb[1], rgb[2]};
 }
 
-class Schoner : public Dialog {
+class Saver : public Dialog {
 protected:
     void SetUp() override {
         Dialog::SetUp();
@@ -46,7 +46,7 @@ bool dunkler(const std::vector<int>& jetzt, const std::vector<int>& vorher) {
     return true;
 }
 
-TEST_F(Schoner, DarkensAfter91IdleSecondsAndShowsAnEffectAfter116) {
+TEST_F(Saver, DarkensAfter91IdleSecondsAndShowsAnEffectAfter116) {
     std::vector<int> bei90, bei91, bei100;
     std::vector<uint8_t> bild100, bild115, bild117;
     Nutzer n(400000);
@@ -68,7 +68,7 @@ TEST_F(Schoner, DarkensAfter91IdleSecondsAndShowsAnEffectAfter116) {
     EXPECT_EQ(TastaturZeichen, -1);
 }
 
-TEST_F(Schoner, AClickWithoutMovementDoesNotPostponeItAKeyDoes) {
+TEST_F(Saver, AClickWithoutMovementDoesNotPostponeItAKeyDoes) {
     struct Fall {
         const char* was;
         std::function<void(Nutzer&)> bei50;
@@ -97,7 +97,7 @@ TEST_F(Schoner, AClickWithoutMovementDoesNotPostponeItAKeyDoes) {
     }
 }
 
-TEST_F(Schoner, EachEffectEndsOnAMoveOrAKeyAndGivesTheScreenBack) {
+TEST_F(Saver, EachEffectEndsOnAMoveOrAKeyAndGivesTheScreenBack) {
     // The effect is chosen by the second of the latest activity modulo 4.
     for (int wahl = 0; wahl < 4; ++wahl) {
         pc::clock_reset();
@@ -128,7 +128,7 @@ TEST_F(Schoner, EachEffectEndsOnAMoveOrAKeyAndGivesTheScreenBack) {
     }
 }
 
-TEST_F(Schoner, OnlyDarkensWithoutMemoryOrOnAMonochromeScreen) {
+TEST_F(Saver, OnlyDarkensWithoutMemoryOrOnAMonochromeScreen) {
     struct Fall {
         const char* was;
         unsigned long frei;
@@ -159,7 +159,7 @@ TEST_F(Schoner, OnlyDarkensWithoutMemoryOrOnAMonochromeScreen) {
     Herkules = 0;
 }
 
-TEST_F(Schoner, StoreAllAndRestoreAllGiveBackTheWholeScreen) {
+TEST_F(Saver, StoreAllAndRestoreAllGiveBackTheWholeScreen) {
     FensterPuffer p;
     TastaturZeichen = 'x';
     ASSERT_EQ(GrStoreAll(p), 0);
@@ -171,7 +171,7 @@ TEST_F(Schoner, StoreAllAndRestoreAllGiveBackTheWholeScreen) {
     EXPECT_EQ(pc::farcoreleft(), frei);
 }
 
-TEST_F(Schoner, MandelbrotLeavesTheMiddleRowsAndMirrorsTheRest) {
+TEST_F(Saver, MandelbrotLeavesTheMiddleRowsAndMirrorsTheRest) {
     GrClearArea(0, 0, 639, 479);
     {
         Nutzer n(400000);
@@ -194,7 +194,7 @@ TEST_F(Schoner, MandelbrotLeavesTheMiddleRowsAndMirrorsTheRest) {
     pc::key_reset();
 }
 
-TEST_F(Schoner, ComplexArithmetic) {
+TEST_F(Saver, ComplexArithmetic) {
     Complex x{1, 2}, y{3, 4}, z{};
     mul(x, y, &z);
     EXPECT_DOUBLE_EQ(z.Re, -5);
@@ -207,7 +207,7 @@ TEST_F(Schoner, ComplexArithmetic) {
     EXPECT_DOUBLE_EQ(x.Im, 4);
 }
 
-TEST_F(Schoner, LcdDisplayIsBlackOnWhite) {
+TEST_F(Saver, LcdDisplayIsBlackOnWhite) {
     LCDDisplay();
     EXPECT_EQ(dac(0), (std::vector<int>{63, 63, 63}));
     EXPECT_EQ(dac(1), (std::vector<int>{0, 0, 0}));

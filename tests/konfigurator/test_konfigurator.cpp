@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/lauf.h"
+#include "tests/support/program_run.h"
 
 namespace fs = std::filesystem;
 
@@ -39,12 +39,12 @@ std::string datei(const fs::path& p) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void schreibe(const Lauf& l, const std::string& name, const std::string& inhalt) {
-    std::ofstream(fs::path(l.ordner) / name, std::ios::binary) << inhalt;
+void schreibe(const ProgramRun& l, const std::string& name, const std::string& file_text) {
+    std::ofstream(fs::path(l.folder) / name, std::ios::binary) << file_text;
 }
 
-void ohne_beispiele(const Lauf& l) {
-    for (const char* n : {"NADEL24.PRT", "NADEL24G.PRT", "NADEL9.PRT"}) fs::remove(fs::path(l.ordner) / n);
+void ohne_beispiele(const ProgramRun& l) {
+    for (const char* n : {"NADEL24.PRT", "NADEL24G.PRT", "NADEL9.PRT"}) fs::remove(fs::path(l.folder) / n);
 }
 
 // The top left corner of a dialog window (400 x 200, placed from 21 to 119), found by
@@ -53,7 +53,7 @@ struct Ecke {
     int x = -1, y = -1;
     bool operator==(const Ecke& o) const { return x == o.x && y == o.y; }
 };
-Ecke dialogecke(const Bild& b) {
+Ecke dialogecke(const Image& b) {
     for (int y = 21; y <= 119; ++y)
         for (int x = 21; x <= 119; ++x)
             if (b.at(x, y) == kDunkelgrau && b.at(x + 400, y) == kDunkelgrau && b.at(x, y + 200) == kDunkelgrau &&
@@ -62,14 +62,14 @@ Ecke dialogecke(const Bild& b) {
     return {};
 }
 
-int unterschiede(const Bild& a, const Bild& b) {
+int differences(const Image& a, const Image& b) {
     int n = 0;
     for (size_t i = 0; i < a.rgb.size() && i < b.rgb.size(); ++i) n += a.rgb[i] != b.rgb[i];
     return n + static_cast<int>(a.rgb.size() > b.rgb.size() ? a.rgb.size() - b.rgb.size() : b.rgb.size() - a.rgb.size());
 }
 
 // Pixels of colour 1 in the place of a choice mark (8 x 16 at (x + 10, y + 57 + 40 k)).
-int markenpixel(const Bild& b, Ecke e, int k) {
+int markenpixel(const Image& b, Ecke e, int k) {
     int n = 0;
     for (int y = e.y + 57 + 40 * k; y < e.y + 73 + 40 * k; ++y)
         for (int x = e.x + 10; x < e.x + 18; ++x) n += b.at(x, y) == kVordergrund;
@@ -78,7 +78,7 @@ int markenpixel(const Bild& b, Ecke e, int k) {
 
 // Line 4 + i of QVL.CFG holds the value of setting i after ": " at columns 63 and 64.
 std::string wert(const std::string& cfg, int zeile) {
-    const std::vector<std::string> z = logzeilen(cfg);
+    const std::vector<std::string> z = log_lines(cfg);
     if (static_cast<int>(z.size()) < zeile) return "?";
     const std::string& s = z[zeile - 1];
     return s.size() > 64 ? s.substr(64, s.find('\r') - 64) : "?";
@@ -87,18 +87,18 @@ std::string wert(const std::string& cfg, int zeile) {
 }  // namespace
 
 TEST(Konfigurator, TheDefaultsGiveTheGoldenConfiguration) {
-    Lauf l = Lauf::neu("konfig-defaults");
-    const std::string skript = "wait 300\nshot frage1.png\n" + kFragenMitDefaults + kRaenderUndSpeichern;
-    ASSERT_EQ(l.starte(KONFIGURATOR_BIN, skript, kUmgebung), 0) << l.fehler;
-    EXPECT_EQ(l.lies("QVL.CFG"), datei(fs::path(E2E_DATA) / "QVL.CFG"));
-    EXPECT_FALSE(l.gibt("STANDARD.PRT"));
+    ProgramRun l = ProgramRun::make("konfig-defaults");
+    const std::string skript = "wait 300\nshot question1.png\n" + kFragenMitDefaults + kRaenderUndSpeichern;
+    ASSERT_EQ(l.start(KONFIGURATOR_BIN, skript, kUmgebung), 0) << l.errors;
+    EXPECT_EQ(l.read("QVL.CFG"), datei(fs::path(E2E_DATA) / "QVL.CFG"));
+    EXPECT_FALSE(l.has("STANDARD.PRT"));
     // The title screen with the first question over it.
-    EXPECT_EQ(unterschiede(l.bild("frage1.png"), Lauf::golden("frage1.png")), 0);
+    EXPECT_EQ(differences(l.image("question1.png"), ProgramRun::golden("question1.png")), 0);
 }
 
 TEST(Konfigurator, EveryValueLineHasItsColonAtColumn63) {
     const std::string cfg = datei(fs::path(E2E_DATA) / "QVL.CFG");
-    const std::vector<std::string> z = logzeilen(cfg);
+    const std::vector<std::string> z = log_lines(cfg);
     ASSERT_EQ(z.size(), 11u);
     for (const std::string& s : z) EXPECT_EQ(s.back(), '\r') << s;
     EXPECT_EQ(z[0], "Melodiar -- Konfiguration\r");
@@ -108,20 +108,20 @@ TEST(Konfigurator, EveryValueLineHasItsColonAtColumn63) {
 }
 
 TEST(Konfigurator, OkayWithoutAChoiceAsksTheSameQuestionAgainInANewWindow) {
-    Lauf l = Lauf::neu("konfig-ohne-wahl");
-    const std::string skript = "wait 300\nshot vorher.png\nkey 4\nwait 300\nshot meldung.png\nkey x\nwait 300\n"
+    ProgramRun l = ProgramRun::make("konfig-ohne-wahl");
+    const std::string skript = "wait 300\nshot vorher.png\nkey 4\nwait 300\nshot message.png\nkey x\nwait 300\n"
                                "shot wieder.png\nkey 2\nwait 100\nkey 3\nwait 100\nshot zwei_drei.png\nkey 4\nwait 300\n" +
                                antwort(1) + antwort(2) + antwort(1) + antwort(3) + antwort(2) + kRaenderUndSpeichern;
-    ASSERT_EQ(l.starte(KONFIGURATOR_BIN, skript, kUmgebung), 0) << l.fehler;
-    EXPECT_EQ(unterschiede(l.bild("meldung.png"), Lauf::golden("ohne_wahl.png")), 0);
+    ASSERT_EQ(l.start(KONFIGURATOR_BIN, skript, kUmgebung), 0) << l.errors;
+    EXPECT_EQ(differences(l.image("message.png"), ProgramRun::golden("no_choice.png")), 0);
 
-    const Ecke vorher = dialogecke(l.bild("vorher.png")), wieder = dialogecke(l.bild("wieder.png"));
+    const Ecke vorher = dialogecke(l.image("vorher.png")), wieder = dialogecke(l.image("wieder.png"));
     ASSERT_NE(vorher, Ecke{});
     ASSERT_NE(wieder, Ecke{});
     EXPECT_FALSE(vorher == wieder) << "the question comes back at a new place";
 
-    const Bild zwei_drei = l.bild("zwei_drei.png");
-    EXPECT_EQ(unterschiede(zwei_drei, Lauf::golden("wahl_drei.png")), 0);
+    const Image zwei_drei = l.image("zwei_drei.png");
+    EXPECT_EQ(differences(zwei_drei, ProgramRun::golden("choice_three.png")), 0);
     EXPECT_EQ(markenpixel(zwei_drei, wieder, 0), 0);
     EXPECT_EQ(markenpixel(zwei_drei, wieder, 1), 0);
     EXPECT_GT(markenpixel(zwei_drei, wieder, 2), 10);
@@ -131,7 +131,7 @@ TEST(Konfigurator, OkayWithoutAChoiceAsksTheSameQuestionAgainInANewWindow) {
     for (const auto& k : knoepfe)
         for (const auto& [x, y] : {std::pair{k[0], k[1]}, {k[2], k[1]}, {k[0], k[3]}, {k[2], k[3]}})
             EXPECT_EQ(zwei_drei.at(wieder.x + x, wieder.y + y), kDunkelgrau) << x << "," << y;
-    EXPECT_EQ(wert(l.lies("QVL.CFG"), 4), "3");
+    EXPECT_EQ(wert(l.read("QVL.CFG"), 4), "3");
 }
 
 // A key comes in at any moment of the dialog's round of buttons. "4" confirms and "5"
@@ -139,53 +139,53 @@ TEST(Konfigurator, OkayWithoutAChoiceAsksTheSameQuestionAgainInANewWindow) {
 TEST(Konfigurator, DigitsOfOkayAndEscCountWheneverTheyComeIn) {
     for (int ms = 0; ms < 12; ++ms) {
         const std::string pause = "wait " + std::to_string(ms) + "\n";
-        Lauf l = Lauf::neu("konfig-ziffern-" + std::to_string(ms));
+        ProgramRun l = ProgramRun::make("konfig-ziffern-" + std::to_string(ms));
         const std::string skript = "wait 300\n" + antwort(1) + "key 1\n" + pause + "key 4\nwait 300\nkey 3\n" + pause +
                                    "key 5\nwait 300\nkey n\nwait 300\n" + antwort(3) + antwort(1) + antwort(3) + antwort(2) +
                                    kRaenderUndSpeichern;
-        ASSERT_EQ(l.starte(KONFIGURATOR_BIN, skript, kUmgebung), 0) << ms << " ms: " << l.fehler;
-        const std::string cfg = l.lies("QVL.CFG");
+        ASSERT_EQ(l.start(KONFIGURATOR_BIN, skript, kUmgebung), 0) << ms << " ms: " << l.errors;
+        const std::string cfg = l.read("QVL.CFG");
         EXPECT_EQ(wert(cfg, 5), "1") << ms << " ms";
         EXPECT_EQ(wert(cfg, 6), "3") << ms << " ms";
     }
 }
 
 TEST(Konfigurator, EscLeadsToTheQuitQuestion) {
-    Lauf l = Lauf::neu("konfig-esc");
+    ProgramRun l = ProgramRun::make("konfig-esc");
     schreibe(l, "QVL.CFG", "alt\r\n");
     const std::string skript = "wait 300\n" + antwort(2) + "shot erst.png\nkey 5\nwait 300\nshot frage.png\nkey n\nwait 300\n"
                                "shot wieder.png\nkey 5\nwait 300\nkey j\nwait 300\n";
-    EXPECT_EQ(l.starte(KONFIGURATOR_BIN, skript, kUmgebung), 222) << l.fehler;
-    EXPECT_EQ(unterschiede(l.bild("frage.png"), Lauf::golden("beenden.png")), 0);
+    EXPECT_EQ(l.start(KONFIGURATOR_BIN, skript, kUmgebung), 222) << l.errors;
+    EXPECT_EQ(differences(l.image("frage.png"), ProgramRun::golden("quit.png")), 0);
     // "Nein" asks the printer question again.
-    const Bild wieder = l.bild("wieder.png");
+    const Image wieder = l.image("wieder.png");
     const Ecke e = dialogecke(wieder);
     ASSERT_NE(e, Ecke{});
-    EXPECT_FALSE(e == dialogecke(l.bild("erst.png"))) << "a new window at a new place";
-    EXPECT_EQ(unterschiede(wieder, Lauf::golden("frage2_wieder.png")), 0);
-    EXPECT_EQ(l.lies("QVL.CFG"), "alt\r\n");
-    EXPECT_FALSE(l.gibt("STANDARD.PRT"));
+    EXPECT_FALSE(e == dialogecke(l.image("erst.png"))) << "a new window at a new place";
+    EXPECT_EQ(differences(wieder, ProgramRun::golden("question2_again.png")), 0);
+    EXPECT_EQ(l.read("QVL.CFG"), "alt\r\n");
+    EXPECT_FALSE(l.has("STANDARD.PRT"));
 }
 
 TEST(Konfigurator, EscInTheNumberDialogAsksToQuitAndThenStartsFromTheSameValue) {
-    Lauf l = Lauf::neu("konfig-esc-wert");
+    ProgramRun l = ProgramRun::make("konfig-esc-wert");
     const std::string skript = "wait 300\n" + kFragenMitDefaults + "type +++\nwait 100\nkey e\nwait 300\nkey n\nwait 300\n"
                                "key Down\nwait 100\n" + kRaenderUndSpeichern;
-    ASSERT_EQ(l.starte(KONFIGURATOR_BIN, skript, kUmgebung), 0) << l.fehler;
-    EXPECT_EQ(wert(l.lies("QVL.CFG"), 8), "55");
+    ASSERT_EQ(l.start(KONFIGURATOR_BIN, skript, kUmgebung), 0) << l.errors;
+    EXPECT_EQ(wert(l.read("QVL.CFG"), 8), "55");
 }
 
 TEST(Konfigurator, ClosingTheWindowWritesNothing) {
-    Lauf l = Lauf::neu("konfig-schliessen");
-    EXPECT_EQ(l.starte(KONFIGURATOR_BIN, "wait 300\n" + antwort(1) + "close\nwait 300\n", kUmgebung), 222) << l.fehler;
-    EXPECT_FALSE(l.gibt("QVL.CFG"));
+    ProgramRun l = ProgramRun::make("konfig-schliessen");
+    EXPECT_EQ(l.start(KONFIGURATOR_BIN, "wait 300\n" + antwort(1) + "close\nwait 300\n", kUmgebung), 222) << l.errors;
+    EXPECT_FALSE(l.has("QVL.CFG"));
 }
 
 TEST(Konfigurator, OneTimeOfDayPlacesTheWindowsTheSameWay) {
     auto ecke = [](const std::string& zeit, const char* name) {
-        Lauf l = Lauf::neu(name);
-        l.starte(KONFIGURATOR_BIN, "wait 300\nshot f.png\n", {"PC_TIME=" + zeit});
-        return dialogecke(l.bild("f.png"));
+        ProgramRun l = ProgramRun::make(name);
+        l.start(KONFIGURATOR_BIN, "wait 300\nshot f.png\n", {"PC_TIME=" + zeit});
+        return dialogecke(l.image("f.png"));
     };
     const Ecke a = ecke("10:00:00", "konfig-zeit-a"), b = ecke("10:00:00", "konfig-zeit-b");
     const Ecke c = ecke("10:00:01", "konfig-zeit-c");
@@ -211,9 +211,9 @@ std::string pfeil(Ecke e, bool hoch) {
 std::pair<Ecke, Ecke> zahlenecken() {
     static std::pair<Ecke, Ecke> ecken;
     if (ecken.first == Ecke{}) {
-        Lauf l = Lauf::neu("konfig-zahlenecken");
-        l.starte(KONFIGURATOR_BIN, "wait 300\n" + kFragenMitDefaults + "shot a.png\nkey o\nwait 300\nshot b.png\n", kUmgebung);
-        ecken = {dialogecke(l.bild("a.png")), dialogecke(l.bild("b.png"))};
+        ProgramRun l = ProgramRun::make("konfig-zahlenecken");
+        l.start(KONFIGURATOR_BIN, "wait 300\n" + kFragenMitDefaults + "shot a.png\nkey o\nwait 300\nshot b.png\n", kUmgebung);
+        ecken = {dialogecke(l.image("a.png")), dialogecke(l.image("b.png"))};
     }
     return ecken;
 }
@@ -226,24 +226,24 @@ struct Raender {
     const char *linker_wert, *rechter_wert;
 };
 
-class Zahlen : public ::testing::TestWithParam<Raender> {};
+class Numbers : public ::testing::TestWithParam<Raender> {};
 
-TEST_P(Zahlen, StayWithin15And240AndReachTheFile) {
+TEST_P(Numbers, StayWithin15And240AndReachTheFile) {
     const Raender& r = GetParam();
     const auto [links, rechts] = zahlenecken();
     ASSERT_NE(links, Ecke{});
     ASSERT_NE(rechts, Ecke{});
-    Lauf l = Lauf::neu(std::string("konfig-zahlen-") + r.name);
+    ProgramRun l = ProgramRun::make(std::string("konfig-zahlen-") + r.name);
     const std::string skript = "wait 300\n" + kFragenMitDefaults + r.links(links) + "key o\nwait 300\n" + r.rechts(rechts) +
                                "key o\nwait 300\nkey j\nwait 300\n";
-    ASSERT_EQ(l.starte(KONFIGURATOR_BIN, skript, kUmgebung), 0) << l.fehler;
-    const std::string cfg = l.lies("QVL.CFG");
+    ASSERT_EQ(l.start(KONFIGURATOR_BIN, skript, kUmgebung), 0) << l.errors;
+    const std::string cfg = l.read("QVL.CFG");
     EXPECT_EQ(wert(cfg, 8), r.linker_wert);
     EXPECT_EQ(wert(cfg, 9), r.rechter_wert);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Konfigurator, Zahlen,
+    Konfigurator, Numbers,
     ::testing::Values(
         Raender{"plus_und_minus", [](Ecke) { return "type " + std::string(40, '+') + "\nwait 100\n"; },
                 [](Ecke) { return "type " + std::string(12, '-') + "\nwait 100\n"; }, "240", "15"},
@@ -255,10 +255,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Raender>& i) { return std::string(i.param.name); });
 
 TEST(Konfigurator, TheNumberDialogShowsItsValueWhereItIsDrawn) {
-    Lauf l = Lauf::neu("konfig-zahlenbild");
-    ASSERT_EQ(l.starte(KONFIGURATOR_BIN, "wait 300\n" + kFragenMitDefaults + "key Up\nwait 100\nshot wert.png\n" + kRaenderUndSpeichern,
-                       kUmgebung), 0) << l.fehler;
-    EXPECT_EQ(unterschiede(l.bild("wert.png"), Lauf::golden("wert.png")), 0);
+    ProgramRun l = ProgramRun::make("konfig-zahlenbild");
+    ASSERT_EQ(l.start(KONFIGURATOR_BIN, "wait 300\n" + kFragenMitDefaults + "key Up\nwait 100\nshot value.png\n" + kRaenderUndSpeichern,
+                       kUmgebung), 0) << l.errors;
+    EXPECT_EQ(differences(l.image("value.png"), ProgramRun::golden("value.png")), 0);
 }
 
 // ---- printer descriptions ----
@@ -271,14 +271,14 @@ const std::string kNachDerListe = antwort(1) + antwort(3) + antwort(2) + kRaende
 std::string zeile(int r) { return "click 80 " + std::to_string(30 + 16 + 16 * r + 8) + "\nwait 100\nkey Enter\nwait 300\n"; }
 
 TEST(Konfigurator, TheChosenDescriptionBecomesStandardPrt) {
-    Lauf l = Lauf::neu("konfig-drucker");
+    ProgramRun l = ProgramRun::make("konfig-drucker");
     schreibe(l, "LANG.PRT", "Ein Drucker mit einem sehr langen Namen\r\nzweite Zeile\r\n----------\r\n");
-    const std::string skript = kBisZurListe + "shot liste.png\n" + zeile(3) + kNachDerListe;
-    ASSERT_EQ(l.starte(KONFIGURATOR_BIN, skript, kUmgebung), 0) << l.fehler;
+    const std::string skript = kBisZurListe + "shot list.png\n" + zeile(3) + kNachDerListe;
+    ASSERT_EQ(l.start(KONFIGURATOR_BIN, skript, kUmgebung), 0) << l.errors;
     // LANG, NADEL24, NADEL24G, NADEL9 in the order of the directory: the fourth is NADEL9.
-    EXPECT_EQ(unterschiede(l.bild("liste.png"), Lauf::golden("liste.png")), 0);
-    EXPECT_EQ(l.lies("STANDARD.PRT"), datei(fs::path(RUNTIME_DIR) / "data" / "NADEL9.PRT"));
-    const std::string cfg = l.lies("QVL.CFG");
+    EXPECT_EQ(differences(l.image("list.png"), ProgramRun::golden("list.png")), 0);
+    EXPECT_EQ(l.read("STANDARD.PRT"), datei(fs::path(RUNTIME_DIR) / "data" / "NADEL9.PRT"));
+    const std::string cfg = l.read("QVL.CFG");
     EXPECT_EQ(wert(cfg, 5), "2");
     EXPECT_EQ(wert(cfg, 6), "2") << "the resolution keeps its default";
 }
@@ -286,67 +286,90 @@ TEST(Konfigurator, TheChosenDescriptionBecomesStandardPrt) {
 // "3. anderen" lists the descriptions too; the file names it 3 although its line names only
 // 1 and 2, and the resolution that was not asked keeps its default.
 TEST(Konfigurator, AnotherPrinterChoosesADescriptionAndIsWrittenAsThree) {
-    Lauf l = Lauf::neu("konfig-anderer-drucker");
-    const std::string skript = "wait 300\n" + antwort(1) + antwort(3) + "shot liste.png\n" + zeile(0) + kNachDerListe;
-    ASSERT_EQ(l.starte(KONFIGURATOR_BIN, skript, kUmgebung), 0) << l.fehler;
-    EXPECT_EQ(unterschiede(l.bild("liste.png"), Lauf::golden("liste_drei.png")), 0);
-    EXPECT_EQ(l.lies("STANDARD.PRT"), datei(fs::path(RUNTIME_DIR) / "data" / "NADEL24.PRT"));
-    const std::string cfg = l.lies("QVL.CFG");
+    ProgramRun l = ProgramRun::make("konfig-anderer-drucker");
+    const std::string skript = "wait 300\n" + antwort(1) + antwort(3) + "shot list.png\n" + zeile(0) + kNachDerListe;
+    ASSERT_EQ(l.start(KONFIGURATOR_BIN, skript, kUmgebung), 0) << l.errors;
+    EXPECT_EQ(differences(l.image("list.png"), ProgramRun::golden("list_three.png")), 0);
+    EXPECT_EQ(l.read("STANDARD.PRT"), datei(fs::path(RUNTIME_DIR) / "data" / "NADEL24.PRT"));
+    const std::string cfg = l.read("QVL.CFG");
     EXPECT_EQ(wert(cfg, 5), "3");
     EXPECT_EQ(wert(cfg, 6), "2");
 }
 
 TEST(Konfigurator, AnExistingStandardPrtIsNotListedAndAnEmptyEntryCopiesNothing) {
-    Lauf l = Lauf::neu("konfig-nur-standard");
+    ProgramRun l = ProgramRun::make("konfig-nur-standard");
     ohne_beispiele(l);
     schreibe(l, "standard.prt", "Alter Drucker\r\n");
-    const std::string skript = kBisZurListe + "shot liste.png\nkey Enter\nwait 300\nshot meldung.png\nkey x\nwait 300\n" + kNachDerListe;
-    ASSERT_EQ(l.starte(KONFIGURATOR_BIN, skript, kUmgebung), 0) << l.fehler;
-    EXPECT_EQ(unterschiede(l.bild("liste.png"), Lauf::golden("liste_leer.png")), 0);
-    EXPECT_EQ(unterschiede(l.bild("meldung.png"), Lauf::golden("fehlgeschlagen.png")), 0);
-    EXPECT_EQ(l.lies("standard.prt"), "Alter Drucker\r\n");
+    const std::string skript = kBisZurListe + "shot list.png\nkey Enter\nwait 300\nshot message.png\nkey x\nwait 300\n" + kNachDerListe;
+    ASSERT_EQ(l.start(KONFIGURATOR_BIN, skript, kUmgebung), 0) << l.errors;
+    EXPECT_EQ(differences(l.image("list.png"), ProgramRun::golden("list_empty.png")), 0);
+    EXPECT_EQ(differences(l.image("message.png"), ProgramRun::golden("operation_failed.png")), 0);
+    EXPECT_EQ(l.read("standard.prt"), "Alter Drucker\r\n");
 }
 
 TEST(Konfigurator, CancelledListLeavesStandardPrtAsItWas) {
-    Lauf l = Lauf::neu("konfig-abbruch");
+    ProgramRun l = ProgramRun::make("konfig-abbruch");
     schreibe(l, "STANDARD.PRT", "Alter Drucker\r\n");
-    const std::string skript = kBisZurListe + "key Esc\nwait 300\nshot meldung.png\nkey x\nwait 300\n" + kNachDerListe;
-    ASSERT_EQ(l.starte(KONFIGURATOR_BIN, skript, kUmgebung), 0) << l.fehler;
-    EXPECT_EQ(unterschiede(l.bild("meldung.png"), Lauf::golden("fehlgeschlagen.png")), 0);
-    EXPECT_EQ(l.lies("STANDARD.PRT"), "Alter Drucker\r\n");
+    const std::string skript = kBisZurListe + "key Esc\nwait 300\nshot message.png\nkey x\nwait 300\n" + kNachDerListe;
+    ASSERT_EQ(l.start(KONFIGURATOR_BIN, skript, kUmgebung), 0) << l.errors;
+    EXPECT_EQ(differences(l.image("message.png"), ProgramRun::golden("operation_failed.png")), 0);
+    EXPECT_EQ(l.read("STANDARD.PRT"), "Alter Drucker\r\n");
 }
 
 TEST(Konfigurator, ADescriptionWithoutAFirstLineKeepsItsPlaceInTheList) {
-    Lauf l = Lauf::neu("konfig-leere-beschreibung");
+    ProgramRun l = ProgramRun::make("konfig-leere-beschreibung");
     ohne_beispiele(l);
     schreibe(l, "A.PRT", "");
     schreibe(l, "B.PRT", "\x1A" "B hinter dem Dateiende\r\n");
     schreibe(l, "C.PRT", "Drucker C\r\n--------- neun\r\n----------\r\nx: 1\r\n");
-    ASSERT_EQ(l.starte(KONFIGURATOR_BIN, kBisZurListe + "shot liste.png\n" + zeile(2) + kNachDerListe, kUmgebung), 0) << l.fehler;
-    EXPECT_EQ(unterschiede(l.bild("liste.png"), Lauf::golden("liste_luecken.png")), 0);
-    EXPECT_EQ(l.lies("STANDARD.PRT"), "Drucker C\r\n--------- neun\r\n----------\r\nx: 1\r\n");
+    ASSERT_EQ(l.start(KONFIGURATOR_BIN, kBisZurListe + "shot list.png\n" + zeile(2) + kNachDerListe, kUmgebung), 0) << l.errors;
+    EXPECT_EQ(differences(l.image("list.png"), ProgramRun::golden("list_gaps.png")), 0);
+    EXPECT_EQ(l.read("STANDARD.PRT"), "Drucker C\r\n--------- neun\r\n----------\r\nx: 1\r\n");
+}
+
+// A row that shows nothing would look like the empty entry after the last: a description
+// whose first line is empty is listed by its file name; an empty file is not installed.
+TEST(Konfigurator, ADescriptionWithAnEmptyFirstLineIsListedByItsNameAndAnEmptyOneIsNotInstalled) {
+    const std::string ohne_titel = "\r\n----------\r\nx: 1\r\n";
+    for (int r = 0; r < 2; ++r) {
+        ProgramRun l = ProgramRun::make("konfig-ohne-titel-" + std::to_string(r));
+        ohne_beispiele(l);
+        schreibe(l, "LEER.PRT", "");
+        schreibe(l, "OHNE.PRT", ohne_titel);
+        schreibe(l, "STANDARD.PRT", "Alter Drucker\r\n");
+        const std::string meldung = r == 0 ? "move 320 240\nwait 50\nshot message.png\nkey x\nwait 300\n" : "";
+        const std::string skript = kBisZurListe + "shot list.png\n" + zeile(r) + meldung + kNachDerListe;
+        ASSERT_EQ(l.start(KONFIGURATOR_BIN, skript, kUmgebung), 0) << l.errors;
+        EXPECT_EQ(differences(l.image("list.png"), ProgramRun::golden("list_untitled.png")), 0);
+        if (r == 0) {
+            EXPECT_EQ(differences(l.image("message.png"), ProgramRun::golden("operation_failed.png")), 0);
+            EXPECT_EQ(l.read("STANDARD.PRT"), "Alter Drucker\r\n");
+        } else {
+            EXPECT_EQ(l.read("STANDARD.PRT"), ohne_titel);
+        }
+    }
 }
 
 TEST(Konfigurator, TheCopyIsADosTextFile) {
-    Lauf l = Lauf::neu("konfig-textkopie");
+    ProgramRun l = ProgramRun::make("konfig-textkopie");
     ohne_beispiele(l);
     // Line feeds alone become CR LF, a line of 150 characters stays one line, and the copy
     // ends at the end mark 1Ah.
     const std::string lang(150, 'x');
     schreibe(l, "UNIX.PRT", "Drucker\n" + lang + "\nletzte\r\n\x1A" "danach\r\n");
-    ASSERT_EQ(l.starte(KONFIGURATOR_BIN, kBisZurListe + zeile(0) + kNachDerListe, kUmgebung), 0) << l.fehler;
-    EXPECT_EQ(l.lies("STANDARD.PRT"), "Drucker\r\n" + lang + "\r\nletzte\r\n");
+    ASSERT_EQ(l.start(KONFIGURATOR_BIN, kBisZurListe + zeile(0) + kNachDerListe, kUmgebung), 0) << l.errors;
+    EXPECT_EQ(l.read("STANDARD.PRT"), "Drucker\r\n" + lang + "\r\nletzte\r\n");
 }
 
 TEST(Konfigurator, AStandardPrtThatCannotBeReplacedStaysWhole) {
-    Lauf l = Lauf::neu("konfig-schreibschutz");
+    ProgramRun l = ProgramRun::make("konfig-schreibschutz");
     schreibe(l, "STANDARD.PRT", "Alter Drucker\r\n");
-    fs::permissions(fs::path(l.ordner) / "STANDARD.PRT", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    const std::string skript = kBisZurListe + zeile(0) + "move 320 240\nwait 50\nshot meldung.png\nkey x\nwait 300\n" + kNachDerListe;
-    ASSERT_EQ(l.starte(KONFIGURATOR_BIN, skript, kUmgebung), 0) << l.fehler;
-    EXPECT_EQ(unterschiede(l.bild("meldung.png"), Lauf::golden("fehlgeschlagen.png")), 0);
-    EXPECT_EQ(l.lies("STANDARD.PRT"), "Alter Drucker\r\n");
-    for (const auto& e : fs::directory_iterator(l.ordner))
+    fs::permissions(fs::path(l.folder) / "STANDARD.PRT", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::string skript = kBisZurListe + zeile(0) + "move 320 240\nwait 50\nshot message.png\nkey x\nwait 300\n" + kNachDerListe;
+    ASSERT_EQ(l.start(KONFIGURATOR_BIN, skript, kUmgebung), 0) << l.errors;
+    EXPECT_EQ(differences(l.image("message.png"), ProgramRun::golden("operation_failed.png")), 0);
+    EXPECT_EQ(l.read("STANDARD.PRT"), "Alter Drucker\r\n");
+    for (const auto& e : fs::directory_iterator(l.folder))
         EXPECT_NE(e.path().filename().string().rfind(".~", 0), 0u) << "temporary file left: " << e.path();
 }
 
@@ -356,12 +379,12 @@ struct VieleBeschreibungen {
     int gelistet;              // descriptions that fit the list
 };
 
-class Viele : public ::testing::TestWithParam<VieleBeschreibungen> {};
+class Many : public ::testing::TestWithParam<VieleBeschreibungen> {};
 
 // The last listed description is copied; the entry after it is the empty one.
-TEST_P(Viele, TheListHoldsThoseThatFit) {
+TEST_P(Many, TheListHoldsThoseThatFit) {
     const VieleBeschreibungen& v = GetParam();
-    Lauf l = Lauf::neu(std::string("konfig-viele-") + v.name);
+    ProgramRun l = ProgramRun::make(std::string("konfig-viele-") + v.name);
     ohne_beispiele(l);
     auto name = [](int i) {
         char n[16];
@@ -376,11 +399,11 @@ TEST_P(Viele, TheListHoldsThoseThatFit) {
     // Page to the end ('/' shows 13 entries further on); the last 14 entries are shown,
     // the last listed description in row 12 above the empty entry.
     const std::string skript = kBisZurListe + oft("key /\nwait 50\n", 10) + "shot ende.png\n" + zeile(12) + kNachDerListe;
-    ASSERT_EQ(l.starte(KONFIGURATOR_BIN, skript, kUmgebung), 0) << l.fehler;
-    EXPECT_EQ(l.lies("STANDARD.PRT"), l.lies(name(v.gelistet)));
+    ASSERT_EQ(l.start(KONFIGURATOR_BIN, skript, kUmgebung), 0) << l.errors;
+    EXPECT_EQ(l.read("STANDARD.PRT"), l.read(name(v.gelistet)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Konfigurator, Viele,
+INSTANTIATE_TEST_SUITE_P(Konfigurator, Many,
                          ::testing::Values(VieleBeschreibungen{"hundert_namen", 105, 8, 100},
                                            VieleBeschreibungen{"zweitausend_zeichen", 90, 30, 83}),
                          [](const ::testing::TestParamInfo<VieleBeschreibungen>& i) { return std::string(i.param.name); });
@@ -388,40 +411,40 @@ INSTANTIATE_TEST_SUITE_P(Konfigurator, Viele,
 // ---- saving ----
 
 TEST(Konfigurator, NeinToSavingLeavesQvlCfgButTheCopiedDescriptionStays) {
-    Lauf l = Lauf::neu("konfig-nein");
+    ProgramRun l = ProgramRun::make("konfig-nein");
     schreibe(l, "QVL.CFG", "alt\r\n");
     const std::string skript = kBisZurListe + zeile(0) + antwort(1) + antwort(3) + antwort(2) + "key o\nwait 300\nkey o\nwait 300\n"
-                               "shot speichern.png\nkey n\nwait 300\n";
-    ASSERT_EQ(l.starte(KONFIGURATOR_BIN, skript, kUmgebung), 0) << l.fehler;
-    EXPECT_EQ(unterschiede(l.bild("speichern.png"), Lauf::golden("speichern.png")), 0);
-    EXPECT_EQ(l.lies("QVL.CFG"), "alt\r\n");
-    EXPECT_EQ(l.lies("STANDARD.PRT"), datei(fs::path(RUNTIME_DIR) / "data" / "NADEL24.PRT"));
+                               "shot save.png\nkey n\nwait 300\n";
+    ASSERT_EQ(l.start(KONFIGURATOR_BIN, skript, kUmgebung), 0) << l.errors;
+    EXPECT_EQ(differences(l.image("save.png"), ProgramRun::golden("save.png")), 0);
+    EXPECT_EQ(l.read("QVL.CFG"), "alt\r\n");
+    EXPECT_EQ(l.read("STANDARD.PRT"), datei(fs::path(RUNTIME_DIR) / "data" / "NADEL24.PRT"));
 }
 
 TEST(Konfigurator, AQvlCfgThatCannotBeWrittenIsReportedAndStaysWhole) {
-    Lauf l = Lauf::neu("konfig-cfg-schutz");
+    ProgramRun l = ProgramRun::make("konfig-cfg-schutz");
     schreibe(l, "QVL.CFG", "alt\r\n");
-    fs::permissions(fs::path(l.ordner) / "QVL.CFG", fs::perms::owner_read);
+    fs::permissions(fs::path(l.folder) / "QVL.CFG", fs::perms::owner_read);
     const std::string skript = "wait 300\n" + kFragenMitDefaults + "key o\nwait 300\nkey o\nwait 300\nkey j\nwait 300\n"
                                "shot fehler.png\nkey x\nwait 300\n";
-    ASSERT_EQ(l.starte(KONFIGURATOR_BIN, skript, kUmgebung), 0) << l.fehler;
-    EXPECT_EQ(unterschiede(l.bild("fehler.png"), Lauf::golden("cfg_fehler.png")), 0);
-    EXPECT_EQ(l.lies("QVL.CFG"), "alt\r\n");
+    ASSERT_EQ(l.start(KONFIGURATOR_BIN, skript, kUmgebung), 0) << l.errors;
+    EXPECT_EQ(differences(l.image("fehler.png"), ProgramRun::golden("cfg_failed.png")), 0);
+    EXPECT_EQ(l.read("QVL.CFG"), "alt\r\n");
 }
 
 // ---- without memory for the windows ----
 
 TEST(Konfigurator, WithoutMemoryForTheWindowsTheProgramEndsAfterThreeTries) {
-    Lauf l = Lauf::neu("konfig-speicher");
+    ProgramRun l = ProgramRun::make("konfig-speicher");
     // Enough for the memory message and "Sie sollten etwas wählen", not for a dialog.
-    const std::string skript = "wait 300\nshot speicher.png\nkey x\nwait 100\nshot sollten.png\n" + oft("key x\nwait 100\n", 5);
-    EXPECT_EQ(l.starte(KONFIGURATOR_BIN, skript, {"PC_TIME=10:00:00", "PC_HEAP=40000"}), 222) << l.fehler;
-    EXPECT_EQ(unterschiede(l.bild("speicher.png"), Lauf::golden("speicher.png")), 0);
+    const std::string skript = "wait 300\nshot memory.png\nkey x\nwait 100\nshot sollten.png\n" + oft("key x\nwait 100\n", 5);
+    EXPECT_EQ(l.start(KONFIGURATOR_BIN, skript, {"PC_TIME=10:00:00", "PC_HEAP=40000"}), 222) << l.errors;
+    EXPECT_EQ(differences(l.image("memory.png"), ProgramRun::golden("memory.png")), 0);
     // After the failed window the pointer is back (at the centre, where it started).
-    EXPECT_EQ(unterschiede(l.bild("sollten.png"), Lauf::golden("ohne_wahl.png")), 0);
-    EXPECT_FALSE(l.gibt("QVL.CFG"));
+    EXPECT_EQ(differences(l.image("sollten.png"), ProgramRun::golden("no_choice.png")), 0);
+    EXPECT_FALSE(l.has("QVL.CFG"));
     // Without memory even for the messages it ends at once.
-    Lauf k = Lauf::neu("konfig-kein-speicher");
-    EXPECT_EQ(k.starte(KONFIGURATOR_BIN, "wait 300\n", {"PC_TIME=10:00:00", "PC_HEAP=20000"}), 222) << k.fehler;
-    EXPECT_FALSE(k.gibt("QVL.CFG"));
+    ProgramRun k = ProgramRun::make("konfig-kein-speicher");
+    EXPECT_EQ(k.start(KONFIGURATOR_BIN, "wait 300\n", {"PC_TIME=10:00:00", "PC_HEAP=20000"}), 222) << k.errors;
+    EXPECT_FALSE(k.has("QVL.CFG"));
 }

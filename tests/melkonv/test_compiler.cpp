@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "hilfen.h"
+#include "helpers.h"
 #include "melkonv/core/melcore.h"
 
 namespace {

@@ -11,31 +11,31 @@
 
 #include <gtest/gtest.h>
 
-#include "hilfen.h"
+#include "helpers.h"
 
 namespace {
 
 const std::string DATEN = MELODIE_TESTDATEN;
 const std::string MINI = DATEN + "/MINI.QVL";
 
-struct Lauf {
+struct Result {
     int status;
-    std::string aus, fehler;
+    std::string out, errors;
 };
 
 class Esacconv : public Arbeitsordner {
 protected:
-    Lauf starte(const std::string& argumente) {
+    Result starte(const std::string& argumente) {
         const std::string befehl =
             std::string("'") + ESACCONV_PROGRAMM + "' " + argumente + " 2>STDERR.TXT";
         FILE* p = popen(befehl.c_str(), "r");
-        Lauf l{};
+        Result l{};
         char puffer[4096];
         size_t n;
-        while ((n = fread(puffer, 1, sizeof puffer, p)) > 0) l.aus.append(puffer, n);
+        while ((n = fread(puffer, 1, sizeof puffer, p)) > 0) l.out.append(puffer, n);
         const int s = pclose(p);
         l.status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
-        l.fehler = lies("STDERR.TXT");
+        l.errors = lies("STDERR.TXT");
         std::remove("STDERR.TXT");
         return l;
     }
@@ -49,9 +49,9 @@ protected:
 
 TEST_F(Esacconv, DumpMatchesTheGoldenOutput) {
     for (const char* n : {"1", "2"}) {
-        const Lauf l = starte("dump '" + MINI + "' " + n);
+        const Result l = starte("dump '" + MINI + "' " + n);
         EXPECT_EQ(l.status, 0);
-        EXPECT_EQ(l.aus, datei(DATEN + "/DUMP" + n + ".TXT")) << "song " << n;
+        EXPECT_EQ(l.out, datei(DATEN + "/DUMP" + n + ".TXT")) << "song " << n;
     }
 }
 
@@ -59,13 +59,13 @@ TEST_F(Esacconv, ALongSongIsDumpedAndConvertedWhole) {
     std::string melodie;
     for (int i = 0; i < 2000; ++i) melodie += i % 20 == 19 ? "5\r\n    " : "5";
     schreibe("LANG.QVL", "CUT[Lang]\r\nKEY[L0001   4  C 4/4]\r\nMEL[" + melodie + " //]\r\n");
-    const Lauf l = starte("dump LANG.QVL 1");
+    const Result l = starte("dump LANG.QVL 1");
     EXPECT_EQ(l.status, 0);
     int noten = 0;
-    std::istringstream zeilen(l.aus);
+    std::istringstream zeilen(l.out);
     for (std::string z; std::getline(zeilen, z);) noten += z.find("\t5\t8\t24\t") != std::string::npos;
     EXPECT_EQ(noten, 2000);
-    EXPECT_NE(l.aus.find("\t222\t"), std::string::npos) << "the end marker closes the dump";
+    EXPECT_NE(l.out.find("\t222\t"), std::string::npos) << "the end marker closes the dump";
     EXPECT_EQ(starte("mid LANG.QVL 1").status, 0);
     const std::string mid = lies("L0001.MID");
     size_t an = 0;
@@ -82,24 +82,24 @@ TEST_F(Esacconv, SongNumbersBeyondSixteenBitsAreTaken) {
         d += std::string("CUT[Lied]\r\n") + key + "\r\nMEL[1 //]\r\n";
     }
     schreibe("GROSS.QVL", d);
-    const Lauf l = starte("dump GROSS.QVL 32768");
-    EXPECT_EQ(l.status, 0) << l.fehler;
-    EXPECT_NE(l.aus.find("melno\t32768\n"), std::string::npos);
+    const Result l = starte("dump GROSS.QVL 32768");
+    EXPECT_EQ(l.status, 0) << l.errors;
+    EXPECT_NE(l.out.find("melno\t32768\n"), std::string::npos);
     EXPECT_EQ(starte("mid GROSS.QVL 33000").status, 0);
     EXPECT_EQ(lies("G33000.MID").substr(0, 4), "MThd");
 }
 
 TEST_F(Esacconv, ListPrintsTheTitleList) {
-    const Lauf l = starte("list '" + MINI + "'");
+    const Result l = starte("list '" + MINI + "'");
     EXPECT_EQ(l.status, 0);
-    EXPECT_EQ(l.aus, "Kuckuck im Walde, ein l\nMolltanz]\nZwoelfachtel]\nFrei]\n");
+    EXPECT_EQ(l.out, "Kuckuck im Walde, ein l\nMolltanz]\nZwoelfachtel]\nFrei]\n");
 }
 
 TEST_F(Esacconv, WholeCollectionWritesEveryWritableSong) {
-    const Lauf l = starte("mid '" + MINI + "'");
+    const Result l = starte("mid '" + MINI + "'");
     EXPECT_EQ(l.status, 1);
-    EXPECT_EQ(l.aus, "M0001.MID\nM0002.MID\nM0004.MID\n");
-    EXPECT_EQ(l.fehler,
+    EXPECT_EQ(l.out, "M0001.MID\nM0002.MID\nM0004.MID\n");
+    EXPECT_EQ(l.errors,
               "esacconv: song 2 (M0002): meters 6/8 and 2/4 given, only 6/8 written\n"
               "esacconv: song 3: meter 1/-1 cannot be written as MIDI, M0003.MID not written\n"
               "esacconv: song 4 (M0004): free meter, written as 4/4\n");
@@ -109,10 +109,10 @@ TEST_F(Esacconv, WholeCollectionWritesEveryWritableSong) {
 }
 
 TEST_F(Esacconv, NumberedSongsWarnOneLineEach) {
-    const Lauf l = starte("mid '" + MINI + "' 2 4 --tempo 120");
+    const Result l = starte("mid '" + MINI + "' 2 4 --tempo 120");
     EXPECT_EQ(l.status, 0);
-    EXPECT_EQ(l.aus, "M0002.MID\nM0004.MID\n");
-    EXPECT_EQ(l.fehler,
+    EXPECT_EQ(l.out, "M0002.MID\nM0004.MID\n");
+    EXPECT_EQ(l.errors,
               "esacconv: song 2 (M0002): meters 6/8 and 2/4 given, only 6/8 written\n"
               "esacconv: song 4 (M0004): free meter, written as 4/4\n");
     EXPECT_EQ(lies("M0002.MID").substr(14 + 8 + 34 + 17 + 8, 7), std::string("\0\xFF\x51\x03\x07\xA1\x20", 7));
@@ -123,30 +123,30 @@ TEST_F(Esacconv, NumberedSongsWarnOneLineEach) {
 }
 
 TEST_F(Esacconv, NumberedSongWithAnUnwritableMeterFails) {
-    const Lauf l = starte("mid '" + MINI + "' 3");
+    const Result l = starte("mid '" + MINI + "' 3");
     EXPECT_EQ(l.status, 1);
-    EXPECT_EQ(l.aus, "");
-    EXPECT_EQ(l.fehler, "esacconv: song 3: meter 1/-1 cannot be written as MIDI, M0003.MID not written\n");
+    EXPECT_EQ(l.out, "");
+    EXPECT_EQ(l.errors, "esacconv: song 3: meter 1/-1 cannot be written as MIDI, M0003.MID not written\n");
     EXPECT_TRUE(dateien().empty());
 }
 
 // A collection named like the file of one of its songs stays; that song is not written.
 TEST_F(Esacconv, OutputThatWouldReplaceTheCollectionIsRefused) {
     schreibe("M0002.MID", datei(MINI));
-    const Lauf l = starte("mid M0002.MID");
+    const Result l = starte("mid M0002.MID");
     EXPECT_EQ(l.status, 1);
-    EXPECT_EQ(l.aus, "M0001.MID\nM0004.MID\n");
-    EXPECT_NE(l.fehler.find("esacconv: song 2 (M0002): cannot write M0002.MID: Permission denied\n"),
+    EXPECT_EQ(l.out, "M0001.MID\nM0004.MID\n");
+    EXPECT_NE(l.errors.find("esacconv: song 2 (M0002): cannot write M0002.MID: Permission denied\n"),
               std::string::npos)
-        << l.fehler;
+        << l.errors;
     EXPECT_EQ(lies("M0002.MID"), datei(MINI));
     EXPECT_EQ(lies("M0001.MID"), datei(DATEN + "/M0001.MID"));
 }
 
 TEST_F(Esacconv, TexWritesMacroAndSongFile) {
-    const Lauf l = starte("tex '" + MINI + "' 1");
+    const Result l = starte("tex '" + MINI + "' 1");
     EXPECT_EQ(l.status, 0);
-    EXPECT_EQ(l.aus, "M0001.TEX\n");
+    EXPECT_EQ(l.out, "M0001.TEX\n");
     EXPECT_EQ(dateien(), (std::vector<std::string>{"M0001.TEX", "MELMACRO.TEX"}));
 }
 
@@ -168,20 +168,21 @@ TEST_F(Esacconv, WrongUsageAndUnreadableFilesExitWithTwo) {
         {"dump OHNE.QVL 1", "no titles"},
     };
     for (const Fall& f : faelle) {
-        const Lauf l = starte(f.argumente);
+        const Result l = starte(f.argumente);
         EXPECT_EQ(l.status, 2) << f.argumente;
-        EXPECT_NE(l.fehler.find(f.meldung), std::string::npos) << f.argumente << ": " << l.fehler;
-        EXPECT_EQ(l.aus, "") << f.argumente;
+        EXPECT_NE(l.errors.find(f.meldung), std::string::npos) << f.argumente << ": " << l.errors;
+        EXPECT_EQ(l.out, "") << f.argumente;
     }
 }
 
 TEST_F(Esacconv, HelpExplainsTheCommands) {
-    const Lauf l = starte("--help");
+    const Result l = starte("--help");
     EXPECT_EQ(l.status, 0);
     for (const char* wort : {"list FILE", "dump FILE N", "mid FILE [N ...] [--tempo T]", "tex FILE N", "Exit status",
                              "-o DIR", "--output", "--cp437", "-l", "mid FILE...", "Example: esacconv mid -o",
-                             "beyond the last song loads song 1", "--version"})
-        EXPECT_NE(l.aus.find(wort), std::string::npos) << wort;
+                             "beyond the last song loads song 1", "--version", "abc FILE [N ...]",
+                             "mei FILE [N ...]", "esacconv abc LIEDER1.QVL -"})
+        EXPECT_NE(l.out.find(wort), std::string::npos) << wort;
 }
 
 // Three songs, the first and the last with signatures that differ only in letter case, and
@@ -194,11 +195,11 @@ const char DOPPELT[] =
 struct Aufruf {
     std::string argumente;
     int status;
-    std::string aus, fehler;
+    std::string out, errors;
     std::vector<std::string> dateien;  // what the run leaves in the folder, subfolders as "DIR/NAME"
 };
 
-class EsacconvTabelle : public Esacconv {
+class EsacconvTable : public Esacconv {
 protected:
     void SetUp() override {
         Esacconv::SetUp();
@@ -221,15 +222,15 @@ protected:
         return namen;
     }
     void pruefe(const Aufruf& a) {
-        const Lauf l = starte(a.argumente);
+        const Result l = starte(a.argumente);
         EXPECT_EQ(l.status, a.status) << a.argumente;
-        EXPECT_EQ(l.aus, a.aus) << a.argumente;
-        EXPECT_EQ(l.fehler, a.fehler) << a.argumente;
+        EXPECT_EQ(l.out, a.out) << a.argumente;
+        EXPECT_EQ(l.errors, a.errors) << a.argumente;
         EXPECT_EQ(neue_dateien(), a.dateien) << a.argumente;
     }
 };
 
-TEST_F(EsacconvTabelle, SongNumbersOutsideTheCollectionWriteNothing) {
+TEST_F(EsacconvTable, SongNumbersOutsideTheCollectionWriteNothing) {
     const Aufruf faelle[] = {
         {"mid MINI.QVL 999", 2, "", "esacconv: no song 999: MINI.QVL has 4 songs\n", {}},
         {"mid MINI.QVL 1 0", 2, "", "esacconv: no song 0: MINI.QVL has 4 songs\n", {}},
@@ -241,15 +242,15 @@ TEST_F(EsacconvTabelle, SongNumbersOutsideTheCollectionWriteNothing) {
     for (const Aufruf& a : faelle) pruefe(a);
 }
 
-TEST_F(EsacconvTabelle, DumpKeepsTheConvertersRuleForNumbers) {
+TEST_F(EsacconvTable, DumpKeepsTheConvertersRuleForNumbers) {
     for (const char* n : {"5", "999"}) {
-        const Lauf l = starte(std::string("dump MINI.QVL ") + n);
+        const Result l = starte(std::string("dump MINI.QVL ") + n);
         EXPECT_EQ(l.status, 0);
-        EXPECT_EQ(l.aus, datei(DATEN + "/DUMP1.TXT")) << "song " << n << " loads song 1";
+        EXPECT_EQ(l.out, datei(DATEN + "/DUMP1.TXT")) << "song " << n << " loads song 1";
     }
 }
 
-TEST_F(EsacconvTabelle, SongsWritingOneFileAreToldAndTheLaterIsKept) {
+TEST_F(EsacconvTable, SongsWritingOneFileAreToldAndTheLaterIsKept) {
     pruefe({"kern DOPPELT.QVL 1 3", 0, "Q0041b.krn\nQ0041B.krn\n",
             "esacconv: song 1 (Q0041b) and song 3 (Q0041B) both write Q0041b.krn: song 3 is kept\n", {"Q0041b.krn"}});
     std::filesystem::remove("Q0041b.krn");
@@ -270,14 +271,14 @@ TEST_F(EsacconvTabelle, SongsWritingOneFileAreToldAndTheLaterIsKept) {
 
 // A signature with code page 437 letters names its file as "Alle" does: in UTF-8 on the
 // host, and one file with the same name in other letters.
-TEST_F(EsacconvTabelle, SignaturesWithUmlautsNameTheFilesAsAlleDoes) {
+TEST_F(EsacconvTable, SignaturesWithUmlautsNameTheFilesAsAlleDoes) {
     schreibe("UMLAUT.QVL", crlf("CUT[Eins]\nKEY[S\x84tze   4  C 4/4]\nMEL[1 //]\n\nCUT[Zwei]\nKEY[S\x8Etze   4  C 4/4]\nMEL[2 //]\n"));
     pruefe({"mid -o u UMLAUT.QVL", 0, "S\x84tze.MID\nS\x8Etze.MID\n",
             "esacconv: song 1 (S\x84tze) and song 2 (S\x8Etze) both write S\u00e4tze.MID: song 2 is kept\n",
             {"UMLAUT.QVL", "u/S\u00e4tze.MID"}});
 }
 
-TEST_F(EsacconvTabelle, OutputFolderAndSeveralCollections) {
+TEST_F(EsacconvTable, OutputFolderAndSeveralCollections) {
     const Aufruf faelle[] = {
         {"mid -o out/neu MINI.QVL 1", 0, "M0001.MID\n", "", {"out/neu/M0001.MID"}},
         {"tex --output=tex MINI.QVL 1 2", 0, "M0001.TEX\nM0002.TEX\n", "",
@@ -296,7 +297,7 @@ TEST_F(EsacconvTabelle, OutputFolderAndSeveralCollections) {
     EXPECT_EQ(lies("alle/M0001.MID"), datei(DATEN + "/M0001.MID"));
 }
 
-TEST_F(EsacconvTabelle, InputsAndOutputsThatAreNotWhatTheySeem) {
+TEST_F(EsacconvTable, InputsAndOutputsThatAreNotWhatTheySeem) {
     const Aufruf faelle[] = {
         {"list FIFO", 2, "", "esacconv: FIFO: is a FIFO (named pipe), not a collection file\n", {}},
         {"mid FIFO", 2, "", "esacconv: FIFO: is a FIFO (named pipe), not a collection file\n", {}},
@@ -318,7 +319,7 @@ TEST_F(EsacconvTabelle, InputsAndOutputsThatAreNotWhatTheySeem) {
     for (const Aufruf& a : faelle) pruefe(a);
 }
 
-TEST_F(EsacconvTabelle, TextForPeople) {
+TEST_F(EsacconvTable, TextForPeople) {
     const Aufruf faelle[] = {
         {"list DOPPELT.QVL", 0, "H\u00e4nschen klein]\nZweites]\nDrittes]\n", "", {}},
         {"list --cp437 DOPPELT.QVL", 0, "H\x84nschen klein]\nZweites]\nDrittes]\n", "", {}},
@@ -333,11 +334,11 @@ TEST_F(EsacconvTabelle, TextForPeople) {
          "esacconv: -o belongs to the commands that write files\nTry 'esacconv --help'.\n", {}},
     };
     for (const Aufruf& a : faelle) pruefe(a);
-    const Lauf l = starte("dump DOPPELT.QVL 1");
-    EXPECT_EQ(l.aus.substr(0, 33), "melno\t1\ncut\tCUT[H\u00e4nschen klein]\n");
+    const Result l = starte("dump DOPPELT.QVL 1");
+    EXPECT_EQ(l.out.substr(0, 33), "melno\t1\ncut\tCUT[H\u00e4nschen klein]\n");
 }
 
-TEST_F(EsacconvTabelle, KernAndXmlWriteAsMidDoes) {
+TEST_F(EsacconvTable, KernAndXmlWriteAsMidDoes) {
     const Aufruf faelle[] = {
         {"kern MINI.QVL 2 4", 0, "M0002.krn\nM0004.krn\n", "", {"M0002.krn", "M0004.krn"}},
         // No DOS name: names in other letters are two files.
@@ -345,7 +346,8 @@ TEST_F(EsacconvTabelle, KernAndXmlWriteAsMidDoes) {
          {"M0002.krn", "M0004.krn", "x/Q0041B.musicxml", "x/Q0041b.musicxml", "x/Q0041c.musicxml"}},
         {"xml MINI.QVL 7", 2, "", "esacconv: no song 7: MINI.QVL has 4 songs\n",
          {"M0002.krn", "M0004.krn", "x/Q0041B.musicxml", "x/Q0041b.musicxml", "x/Q0041c.musicxml"}},
-        {"xml MINI.QVL -", 2, "", "esacconv: - (standard output) belongs to the kern command\nTry 'esacconv --help'.\n",
+        {"xml MINI.QVL -", 2, "",
+         "esacconv: - (standard output) belongs to the kern, abc and mei commands\nTry 'esacconv --help'.\n",
          {"M0002.krn", "M0004.krn", "x/Q0041B.musicxml", "x/Q0041b.musicxml", "x/Q0041c.musicxml"}},
         {"kern MINI.QVL - 1", 2, "",
          "esacconv: - stands alone: all songs of the file onto standard output\nTry 'esacconv --help'.\n",
@@ -361,15 +363,44 @@ TEST_F(EsacconvTabelle, KernAndXmlWriteAsMidDoes) {
     EXPECT_EQ(lies("M0003.musicxml").find("<time"), std::string::npos);
 }
 
-TEST_F(EsacconvTabelle, KernStreamHoldsEveryPieceOfTheFile) {
-    const Lauf l = starte("kern DOPPELT.QVL -");
+TEST_F(EsacconvTable, KernStreamHoldsEveryPieceOfTheFile) {
+    const Result l = starte("kern DOPPELT.QVL -");
     EXPECT_EQ(l.status, 0);
-    EXPECT_EQ(l.fehler, "");
+    EXPECT_EQ(l.errors, "");
     starte("kern -o einzeln DOPPELT.QVL 1 2");
     starte("kern -o drittes DOPPELT.QVL 3");
-    EXPECT_EQ(l.aus, "!!!!SEGMENT: Q0041b.krn\n" + lies("einzeln/Q0041b.krn") + "!!!!SEGMENT: Q0041c.krn\n" +
+    EXPECT_EQ(l.out, "!!!!SEGMENT: Q0041b.krn\n" + lies("einzeln/Q0041b.krn") + "!!!!SEGMENT: Q0041c.krn\n" +
                          lies("einzeln/Q0041c.krn") + "!!!!SEGMENT: Q0041B.krn\n" + lies("drittes/Q0041B.krn"));
     EXPECT_EQ(starte("kern DOPPELT.QVL - >/dev/full").status, 1);
+}
+
+// ABC and MEI are written as kern is: a file per song, and with - a tune book of every
+// song (each tune as in its own file) or an MEI corpus of them, titled by the file name.
+TEST_F(EsacconvTable, AbcAndMeiWriteAsKernDoes) {
+    pruefe({"abc DOPPELT.QVL 2 -o a", 0, "Q0041c.abc\n", "", {"a/Q0041c.abc"}});
+    pruefe({"mei MINI.QVL 1", 0, "M0001.mei\n", "", {"M0001.mei", "a/Q0041c.abc"}});
+    const Result book = starte("abc DOPPELT.QVL -");
+    EXPECT_EQ(book.status, 0);
+    EXPECT_EQ(book.errors, "");
+    starte("abc -o einzeln DOPPELT.QVL 1 2");
+    starte("abc -o drittes DOPPELT.QVL 3");
+    const std::string version = "%abc-2.1\n";
+    const auto tune = [&](const std::string& path) { return lies(path).substr(version.size()); };
+    EXPECT_EQ(book.out, version + tune("einzeln/Q0041b.abc") + tune("einzeln/Q0041c.abc") + tune("drittes/Q0041B.abc"));
+    EXPECT_EQ(lies("einzeln/Q0041b.abc").substr(0, 16), "%abc-2.1\n\nX:1\nT:");
+
+    const Result corpus = starte("mei DOPPELT.QVL -");
+    EXPECT_EQ(corpus.status, 0);
+    EXPECT_EQ(corpus.out.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", 0), 0u);
+    for (const char* part : {"<meiCorpus xmlns=\"http://www.music-encoding.org/ns/mei\" meiversion=\"5.0\">",
+                             "<title>DOPPELT.QVL</title>", "<identifier>Q0041B</identifier>", "xml:id=\"s3n1\""})
+        EXPECT_NE(corpus.out.find(part), std::string::npos) << part;
+    size_t songs = 0;
+    for (size_t i = corpus.out.find("<mei meiversion"); i != std::string::npos; i = corpus.out.find("<mei meiversion", i + 1))
+        ++songs;
+    EXPECT_EQ(songs, 3u);
+    EXPECT_TRUE(corpus.out.ends_with("</mei>\n</meiCorpus>\n"));
+    EXPECT_EQ(starte("mei DOPPELT.QVL - >/dev/full").status, 1);
 }
 
 // Every song of the sample collection still gives the files it gave before the batch tool

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "hilfen.h"
+#include "helpers.h"
 #include "melkonv/core/melcore.h"
 
 namespace {
@@ -17,8 +17,8 @@ namespace {
 class Leser : public Arbeitsordner {
 protected:
     // Scans and loads song n of a collection written for the test.
-    void lade(const std::string& inhalt, int16_t n) {
-        std::strcpy(dateiname, schreibe("LIEDER.QVL", inhalt).c_str());
+    void lade(const std::string& file_text, int16_t n) {
+        std::strcpy(dateiname, schreibe("LIEDER.QVL", file_text).c_str());
         holetitel(dateiname);
         ladelied(n);
     }

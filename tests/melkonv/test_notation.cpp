@@ -1,15 +1,17 @@
-// The **kern and MusicXML writers: small songs with every construct of the melody text,
-// read back as a reader of the score would, and the whole sample collection against its
-// MIDI files.
+// The notation writers: small songs with every construct of the melody text, read back as
+// a reader of the score would, and the whole sample collection against its MIDI files
+// (**kern and MusicXML here; ABC and MEI through abcMIDI and Verovio in tests/notation).
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include "hilfen.h"
+#include "helpers.h"
 #include "melkonv/core/melcore.h"
-#include "notation_lesen.h"
+#include "melkonv/core/notation.h"
+#include "notation_reader.h"
 
 namespace {
 
@@ -97,6 +99,60 @@ TEST_F(Notation, MusicXmlMarksAStepAlteredInAnotherOctaveAsCautionary) {
         EXPECT_EQ(x.rfind("<pitch>", bei), x.rfind(std::string("<pitch>") + f.vorsicht, bei)) << f.mel << "\n" << x;
         EXPECT_EQ(x.find(marke, bei + 1), std::string::npos) << f.mel << "\n" << x;
     }
+}
+
+// A line of the melody ends its bar where the bar has filled its meter by then; else the
+// next line completes the bar (a phrase that ends before the bar line). Free meter has
+// only the bar lines of the text.
+TEST_F(Notation, ALineEndsItsBarWhereTheBarIsFull) {
+    struct Fall {
+        const char *key, *mel;
+        std::vector<int> takte;  // their ticks
+    };
+    for (const Fall& f : {Fall{"KEY[T0021   4  C 4/4]", "1234 5_5_\n    6666 1__", {96, 96, 96, 96}},
+                          Fall{"KEY[T0022   4  C 3/4]", "5 1_1 2_\n    5 1_.", {24, 72, 72, 72}},
+                          Fall{"KEY[T0023   4  C 3/4 2/4]", "1_1 2_\n    12 3_.", {72, 48, 48, 72}},
+                          Fall{"KEY[T0024   4  C FREI]", "1_1 2_\n    12 3_.", {72, 96, 72}}}) {
+        lade(f.key, f.mel);
+        std::vector<int> takte;
+        for (const Takt& t : notensatz().takte) takte.push_back(t.dauer);
+        EXPECT_EQ(takte, f.takte) << f.mel;
+    }
+}
+
+// ABC as abcMIDI reads it: the song's number, title (its % escaped), signature, meter, unit,
+// tempo and key; an upbeat, a triplet, a sign the key does not give and a cautionary one in
+// another octave, a tie over a line end, a phrase ending before the bar line (the line ends
+// there), a bar longer than its meter in a meter of its own, and a short last bar.
+TEST_F(Notation, AbcCarriesNumberTitleKeyAndPhrasesAsLines) {
+    std::strcpy(dateiname, schreibe("T.QVL", crlf("CUT[Probe %1]\nKEY[T0020   8  G 3/4]\n"
+                                                  "MEL[5 1_3_5_ (123)4__ 7b_+7_^\n    ^ -7_1_1_ 1_1_1_1_ 3__.\n    1__ //]\n")).c_str());
+    ASSERT_EQ(holetitel(dateiname), 1);
+    holenaechste(1);
+    EXPECT_EQ(abc_tune(),
+              "X:1\nT:Probe \\%1\nN:T0020\nM:3/4\nL:1/8\nQ:1/4=100\nK:G\n"
+              "d | G2 B2 d2 | (3GAB c4 | =f2 ^f'2- f'-\n"
+              "f' | F2 G2 G2 | [M:4/4] G2 G2 G2 G2 | [M:3/4] B6 |\n"
+              "G4 |]\n");
+    lade("KEY[T0025   4  A 2/4]", "1_ 3b7 //");  // minor, the raised seventh
+    EXPECT_EQ(abc_tune().substr(abc_tune().find("K:")), "K:Am\nA4 | c2 ^g2 |]\n");
+}
+
+// MEI as Verovio reads it: the sounding accidental on every altered note that shows none
+// (readers leave the key signature out of the sound), ties, a tuplet inside a beam,
+// phrases from their first note to their last, an upbeat that does not fill its meter.
+TEST_F(Notation, MeiCarriesKeyTitleSignatureUpbeatAndPhrases) {
+    lade("KEY[T0013   8  D 3/8]", "5 (123)3 7b_^ 4_. //");
+    const std::string x = mei_text();
+    for (const char* teil : {"meiversion=\"5.0\"", "<identifier>T0013</identifier>", "<title>Probe</title>",
+                             "<keySig sig=\"2s\" pname=\"d\" mode=\"major\"/>", "<meterSig count=\"3\" unit=\"8\"/>",
+                             "<measure n=\"0\" metcon=\"false\">", "<measure n=\"1\">",
+                             "<beam>\n                    <tuplet num=\"3\" numbase=\"2\">",
+                             "pname=\"f\" oct=\"4\" dur=\"8\" accid.ges=\"s\"/>",
+                             "pname=\"c\" oct=\"5\" dur=\"4\" accid=\"n\" tie=\"i\"/>",
+                             "pname=\"c\" oct=\"5\" dur=\"8\" tie=\"t\"/>",
+                             "<phrase startid=\"#n1\" endid=\"#n8\"/>", "right=\"end\""})
+        EXPECT_NE(x.find(teil), std::string::npos) << teil << "\n" << x;
 }
 
 // Every song of the sample collection: the notes of its **kern and MusicXML files are the

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "pc/dos/dos.h"
-#include "pc/dos/ganz_schreiben.h"
+#include "pc/dos/whole_file.h"
 #include "pc/dos/dos_internal.h"
 
 namespace {
@@ -181,13 +181,13 @@ TEST_F(Dos, GermanHostNamesListOpenAndAreCreatedInCodePage437) {
     EXPECT_EQ(find("M*.QVL", 0), (Names{"M\x9A" "LLER~1.QVL"}));
     EXPECT_EQ(find("GR*.TXT", 0), (Names{"Gr\x81\xE1" "e.txt"}));
     EXPECT_EQ(find("_*.TXT", 0), (Names{"_~1.TXT"}));
-    struct Fall { const char* getippt; const char* inhalt; };
+    struct Fall { const char* getippt; const char* file_text; };
     const Fall faelle[] = {{"m\x81ller lieder.qvl", "lang"}, {"M\x9A" "LLER~1.QVL", "lang"},
                            {"GR\x9A\xE1" "E.TXT", "kurz"}, {"gr\x81\xE1" "e.txt", "kurz"}, {"_~1.TXT", "euro"}};
     for (const Fall& f : faelle) {
         FILE* datei = pc::dos_fopen(f.getippt, "rb");
         ASSERT_NE(datei, nullptr) << f.getippt;
-        EXPECT_EQ(read_all(datei), f.inhalt) << f.getippt;
+        EXPECT_EQ(read_all(datei), f.file_text) << f.getippt;
     }
     FILE* neu = pc::dos_fopen("S\x84tze.MID", "wb");
     ASSERT_NE(neu, nullptr);
@@ -213,10 +213,10 @@ TEST_F(Dos, TheFolderIndexFollowsChangesOfTheFolder) {
     // Written by the program: found at once, in any case; a long name gets its alias.
     for (int i = 0; i < 50; ++i) {
         const std::string name = "N" + std::to_string(i) + ".MID";
-        ASSERT_TRUE(pc::ganz_schreiben(pc::host_path(name.c_str()), [](FILE* f) { return std::fputs("m", f) >= 0; }));
+        ASSERT_TRUE(pc::write_whole_file(pc::host_path(name.c_str()), [](FILE* f) { return std::fputs("m", f) >= 0; }));
         EXPECT_EQ(pc::host_path(("n" + std::to_string(i) + ".mid").c_str()), root_ + "/" + name);
     }
-    ASSERT_TRUE(pc::ganz_schreiben(root_ + "/Ein langer Name.mid", [](FILE* f) { return std::fputs("l", f) >= 0; }));
+    ASSERT_TRUE(pc::write_whole_file(root_ + "/Ein langer Name.mid", [](FILE* f) { return std::fputs("l", f) >= 0; }));
     EXPECT_EQ(pc::host_path("EINLAN~1.MID"), root_ + "/Ein langer Name.mid");
     EXPECT_EQ(find("N4?.MID", 0).size(), 11u);  // N4 and N40 to N49
 }

@@ -17,12 +17,12 @@ struct Lesefall {
     std::vector<std::string> stuecke; // what the reads give, until null
 };
 
-class DosTextLesen : public ::testing::TestWithParam<Lesefall> {};
+class DosTextRead : public ::testing::TestWithParam<Lesefall> {};
 
-TEST_P(DosTextLesen, GivesThePiecesOfTextMode) {
+TEST_P(DosTextRead, GivesThePiecesOfTextMode) {
     const Lesefall& f = GetParam();
-    std::string inhalt = f.datei;
-    FILE* d = fmemopen(inhalt.data(), inhalt.size(), "rb");
+    std::string file_text = f.datei;
+    FILE* d = fmemopen(file_text.data(), file_text.size(), "rb");
     ASSERT_NE(d, nullptr);
     std::vector<std::string> gelesen;
     std::vector<char> puffer(static_cast<size_t>(f.groesse));
@@ -34,7 +34,7 @@ TEST_P(DosTextLesen, GivesThePiecesOfTextMode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Dos, DosTextLesen,
+    Dos, DosTextRead,
     ::testing::Values(
         Lesefall{"crlf_is_a_line_feed", "eins\r\nzwei\r\n", 100, {"eins\n", "zwei\n"}},
         Lesefall{"lone_cr_and_lf_stay", "a\rb\nc", 100, {"a\rb\n", "c"}},
@@ -47,15 +47,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Lesefall>& i) { return std::string(i.param.name); });
 
 TEST(DosText, WritingTurnsEveryLineFeedIntoCrLf) {
-    char* inhalt = nullptr;
+    char* file_text = nullptr;
     size_t groesse = 0;
-    FILE* d = open_memstream(&inhalt, &groesse);
+    FILE* d = open_memstream(&file_text, &groesse);
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(pc::dos_fputs("eins\nzwei\r", d));
     EXPECT_TRUE(pc::dos_fputs("\n\n", d));
     std::fclose(d);
-    EXPECT_EQ(std::string(inhalt, groesse), "eins\r\nzwei\r\r\n\r\n");
-    std::free(inhalt);
+    EXPECT_EQ(std::string(file_text, groesse), "eins\r\nzwei\r\r\n\r\n");
+    std::free(file_text);
 }
 
 }  // namespace

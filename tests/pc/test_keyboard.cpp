@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "pc/hw/keyboard.h"
-#include "pc/hw/keymap.h"
+#include "pc/io/keymap.h"
 #include "tests/pc/pc_env.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "pc/hw/mouse.h"
-#include "pc/host/screen.h"
+#include "pc/screen.h"
 #include "pc/hw/vga.h"
 #include "tests/pc/pc_env.h"
 

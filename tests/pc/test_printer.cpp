@@ -178,7 +178,7 @@ TEST_F(Printer, EscPBitImagesFollowTheirModesAndTheLineSpacing) {
 
 TEST_F(Printer, CommandsItDoesNotKnowAreSkipped) {
     const std::string fremd = ESC + "E" + ESC + "&l0O" + ESC + "(s3B" + ESC + "(" + "G" + b({2, 0}) + "xy" +
-                              ESC + "!" + "\x0C" + "Text ist kein Bild" + ESC + "*" + b({99, 2, 0}) + "ab" +
+                              ESC + "!" + "\x0C" + "Text ist kein Image" + ESC + "*" + b({99, 2, 0}) + "ab" +
                               ESC + "*v3W" + "\x0C\x0C\x0C" + ESC + "*p100X" + b({0, 7, 8, 9});
     const Gedruckt g(fremd + ESC + "*t300R" + ESC + "*b1W" + b({0x80}));
     ASSERT_EQ(g.seiten.size(), 1u);

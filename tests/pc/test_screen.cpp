@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "pc/hw/mouse.h"
-#include "pc/host/screen.h"
+#include "pc/screen.h"
 #include "pc/hw/vga.h"
 #include "tests/pc/pc_env.h"
-#include "tests/support/bild.h"
+#include "tests/support/image.h"
 
 namespace {
 
@@ -24,12 +24,12 @@ TEST(Png, PixelsSurviveTheRoundTripAndBytesAreRepeatable) {
     const std::string a = temp_path("a.png"), b = temp_path("b.png");
     ASSERT_TRUE(pc::write_png(a.c_str(), rgb.data(), 3, 2));
     ASSERT_TRUE(pc::write_png(b.c_str(), rgb.data(), 3, 2));
-    const test_support::Bild png = test_support::lies_png(a);
+    const test_support::Image png = test_support::read_png(a);
     ASSERT_TRUE(png.ok);
-    EXPECT_EQ(png.breite, 3);
-    EXPECT_EQ(png.hoehe, 2);
+    EXPECT_EQ(png.width, 3);
+    EXPECT_EQ(png.height, 2);
     EXPECT_EQ(png.rgb, rgb);
-    EXPECT_EQ(test_support::datei_bytes(a), test_support::datei_bytes(b));
+    EXPECT_EQ(test_support::file_bytes(a), test_support::file_bytes(b));
     std::remove(a.c_str());
     std::remove(b.c_str());
 }
@@ -53,10 +53,10 @@ TEST(Screenshot, ShowsTheScreenThroughTheDacWithThePointer) {
     pc::mouse_host_position(300, 200);
     const std::string path = temp_path("shot.png");
     ASSERT_TRUE(pc::screenshot(path.c_str()));
-    const test_support::Bild png = test_support::lies_png(path);
+    const test_support::Image png = test_support::read_png(path);
     ASSERT_TRUE(png.ok);
-    ASSERT_EQ(png.breite, 640);
-    ASSERT_EQ(png.hoehe, 480);
+    ASSERT_EQ(png.width, 640);
+    ASSERT_EQ(png.height, 480);
     EXPECT_EQ(png.rgb, pc::screen_rgb());
     EXPECT_EQ(png.rgb[10 * 640 + 50], 0xFF0055u);         // the rectangle in its DAC colour
     EXPECT_EQ(png.rgb[202 * 640 + 301], 0xFFFFFFu);       // inside the arrow

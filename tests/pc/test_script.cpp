@@ -16,10 +16,10 @@
 #include "pc/machine.h"
 #include "pc/machine_internal.h"
 #include "pc/hw/mouse.h"
-#include "pc/host/screen.h"
+#include "pc/screen.h"
 #include "pc/hw/vga.h"
 #include "tests/pc/pc_env.h"
-#include "tests/support/bild.h"
+#include "tests/support/image.h"
 
 namespace fs = std::filesystem;
 
@@ -155,7 +155,7 @@ TEST_F(Script, ShotShowsThePointerAndLandsInTheStartFolder) {
     fs::create_directories(elsewhere);
     fs::current_path(elsewhere);  // the program changes its current directory
     for (int i = 0; i < 3; ++i) pc::kbhit();
-    const test_support::Bild png = test_support::lies_png((dir / "shot.png").string());
+    const test_support::Image png = test_support::read_png((dir / "shot.png").string());
     ASSERT_TRUE(png.ok);
     EXPECT_FALSE(fs::exists(elsewhere / "shot.png"));
     EXPECT_EQ(png.rgb, pc::screen_rgb());
@@ -205,7 +205,7 @@ ProbeRun run_probe(const fs::path& dir, const std::string& script) {
     std::ifstream out(dir / "out.txt"), err(dir / "err.txt");
     run.out.assign(std::istreambuf_iterator<char>(out), {});
     run.err.assign(std::istreambuf_iterator<char>(err), {});
-    run.png = test_support::datei_bytes((dir / "out.png").string());
+    run.png = test_support::file_bytes((dir / "out.png").string());
     return run;
 }
 
@@ -231,7 +231,7 @@ TEST(ScriptedProgram, TwoRunsGiveTheSameReportsAndByteIdenticalScreenshots) {
     EXPECT_EQ(first.out, second.out);
     ASSERT_FALSE(first.png.empty());
     EXPECT_EQ(first.png, second.png);
-    const test_support::Bild png = test_support::lies_png((a / "out.png").string());
+    const test_support::Image png = test_support::read_png((a / "out.png").string());
     ASSERT_TRUE(png.ok);
     EXPECT_NE(png.rgb[50 * 640 + 40], 0u);  // the mark of the first key
     EXPECT_NE(png.rgb[50 * 640 + 64], 0u);  // and of the fourth

@@ -8,7 +8,7 @@
 // threads, whose uninstrumented library the sanitizer cannot follow.)
 #include "melkonv/play/klaviatur.h"
 #include "playback_env.h"
-#include "tests/support/echtzeit.h"
+#include "tests/support/realtime.h"
 
 #include <sched.h>
 

@@ -4,12 +4,12 @@
 #include <fstream>
 #include <thread>
 
-#include "pc/host/audio.h"
+#include "pc/io/audio.h"
 #include "pc/hw/keyboard.h"
-#include "pc/host/midi.h"
+#include "pc/io/midi.h"
 #include "pc/hw/speaker.h"
 #include "playback_env.h"
-#include "tests/support/ausklang.h"
+#include "tests/support/fade_out.h"
 #include "tests/support/wav.h"
 
 namespace playback_test {

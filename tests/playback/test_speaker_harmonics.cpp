@@ -3,10 +3,10 @@
 // demonstration melody as the sequencer plays it.
 #include "melkonv/core/compiler.h"
 #include "melkonv/main/texte.h"
-#include "pc/host/audio.h"
+#include "pc/io/audio.h"
 #include "pc/hw/speaker.h"
 #include "playback_env.h"
-#include "tests/support/spektrum.h"
+#include "tests/support/spectrum.h"
 #include "tests/support/wav.h"
 
 namespace playback_test {

@@ -8,7 +8,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { Browser, chromiumPath } from './chromium.mjs';
-import { midiNotes } from './midi.mjs';
+import { TICKS, midi_toene } from '../notation/midi.mjs';
 
 const [esacconv, collection, golden, work] = process.argv.slice(2);
 if (!chromiumPath()) {
@@ -110,33 +110,32 @@ try {
     const file = `${path.basename(collection, path.extname(collection))}/${n}`;
     await page.goto(url(`${file}.html`));
     await page.until('document.body.dataset.score === "ready"');
-    const midi = midiNotes(fs.readFileSync(path.join(site, `${file}.mid`)));
+    const midi = midi_toene(fs.readFileSync(path.join(site, `${file}.mid`)));  // [key, onset, ticks]
     const song = await page.eval(`({ notes: SONG.notes, drawn: document.querySelectorAll('#score svg g.note').length, title: document.title })`);
     check(song.title.includes(signature), `song ${n}'s title names ${signature}: ${song.title}`);
-    check(JSON.stringify(song.notes.map((x) => x[0])) === JSON.stringify(midi.notes.map((x) => x.key)), `song ${n} plays the keys of its MIDI file`);
+    check(JSON.stringify(song.notes.map((x) => x[0])) === JSON.stringify(midi.map((x) => x[0])), `song ${n} plays the keys of its MIDI file`);
     check(song.notes.every((x) => x[4] >= 1) && song.drawn === song.notes.reduce((a, x) => a + x[4], 0),
-      `song ${n}'s score draws ${song.drawn} notes for its ${midi.notes.length} MIDI notes`);
-    check(song.drawn >= midi.notes.length, `song ${n}: a note element per MIDI note`);
+      `song ${n}'s score draws ${song.drawn} notes for its ${midi.length} MIDI notes`);
+    check(song.drawn >= midi.length, `song ${n}: a note element per MIDI note`);
 
     // Space plays: the audio graph runs, one voice per note.
     await page.key(' ', 'Space', 32, ' ');
     await page.until('window.songPlayer.playing');
     const state = await page.eval(`({ state: songPlayer.context.state, voices: songPlayer.voices.length, button: document.getElementById('play').textContent })`);
-    check(state.state === 'running' && state.voices === midi.notes.length && state.button === 'Stop',
+    check(state.state === 'running' && state.voices === midi.length && state.button === 'Stop',
       `song ${n}: Play starts the graph: ${JSON.stringify(state)}`);
     // Under the test's clock, the middle of each MIDI note marks that note, in the score
-    // and on the keyboard, in order (from the first note: the file may begin with the
-    // silence of an upbeat's bar).
+    // and on the keyboard, in order.
     await page.eval(`songPlayer.now = () => window.testClock; window.testClock = 0; true`);
-    const secondsPerTick = 60 / (100 * midi.division);
+    const secondsPerTick = 60 / (100 * TICKS);
     let inOrder = true;
-    for (let i = 0; i < midi.notes.length; i++) {
-      const m = midi.notes[i];
-      const t = (m.start - midi.notes[0].start + m.ticks / 2) * secondsPerTick;
+    for (let i = 0; i < midi.length; i++) {
+      const [key, onset, ticks] = midi[i];
+      const t = (onset + ticks / 2) * secondsPerTick;
       const seen = await page.eval(`(() => { window.testClock = ${t}; songPlayer.update(); return {
         note: Number(document.body.dataset.note), marked: document.querySelectorAll('#score g.note.playing').length,
         key: document.querySelector('.piano .mark').getAttribute('visibility') }; })()`);
-      if (seen.note !== i || seen.marked < 1 || (seen.key === 'visible') !== (m.key >= 36 && m.key <= 96)) {
+      if (seen.note !== i || seen.marked < 1 || (seen.key === 'visible') !== (key >= 36 && key <= 96)) {
         inOrder = false;
         console.log(`song ${n} note ${i + 1} at ${t.toFixed(3)} s: ${JSON.stringify(seen)}`);
         break;

@@ -1,0 +1,201 @@
+// The MEI writer (5.0, common music notation), one staff, one layer.
+//
+// The signature is the work's identifier, the title the file's and the work's. Notes carry
+// their written accidental (@accid) where MusicXML prints one, and else the sounding one
+// (@accid.ges) wherever the note is altered, since readers do not apply the key signature
+// to the sound themselves. Ties are @tie, phrases <phrase> from their first note to their
+// last, placed in the bar where they begin; a phrase of one note has none, as a phrase
+// cannot begin and end on the same note. A triplet run is a <tuplet>, beams are
+// <beam>; where a beam and a tuplet cross, the beam is left out, as the two must nest. A
+// meter change is a <scoreDef> before its bar, free meter no meter at all; a bar that does
+// not fill its meter (an upbeat) is marked metcon="false".
+#include "melkonv/core/mei.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "melkonv/core/display.h"
+#include "melkonv/core/files.h"
+#include "melkonv/core/notation.h"
+#include "melkonv/core/zustand.h"
+
+namespace {
+
+constexpr int WHOLE = 96;  // ticks of a whole note
+const char NAMESPACE[] = "xmlns=\"http://www.music-encoding.org/ns/mei\" meiversion=\"5.0\"";
+const char DECLARATION[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<?xml-model href=\"https://music-encoding.org/schema/5.0/mei-CMN.rng\" type=\"application/xml\" "
+    "schematypens=\"http://relaxng.org/ns/structure/1.0\"?>\n";
+
+const char* duration(const Notenwert& w) {
+    struct Name {
+        const char *type, *dur;
+    };
+    static const Name NAMES[] = {{"maxima", "maxima"}, {"long", "long"}, {"breve", "breve"}, {"whole", "1"},
+                                 {"half", "2"},        {"quarter", "4"}, {"eighth", "8"},    {"16th", "16"},
+                                 {"32nd", "32"},       {"64th", "64"}};
+    for (const Name& n : NAMES)
+        if (std::string(w.typ) == n.type) return n.dur;
+    return "4";
+}
+
+const char* written_accid(int alter) {
+    static const char* const A[] = {"ff", "f", "n", "s", "x"};
+    return A[alter + 2];
+}
+const char* sounding_accid(int alter) {
+    static const char* const A[] = {"ff", "f", "n", "s", "ss"};
+    return A[alter + 2];
+}
+
+std::string key_signature(const Tonart& t) {
+    if (!t.bekannt) return "";
+    const std::string sig = t.quinten == 0 ? "0" : t.quinten > 0 ? std::to_string(t.quinten) + "s"
+                                                                   : std::to_string(-t.quinten) + "f";
+    std::string k = "<keySig sig=\"" + sig + "\" pname=\"" + static_cast<char>(t.tonika - 'A' + 'a') + "\"";
+    if (t.tonika_alter) k += std::string(" accid=\"") + written_accid(t.tonika_alter) + "\"";
+    return k + " mode=\"" + (t.moll ? "minor" : "major") + "\"/>";
+}
+
+std::string meter(const Takt& t) {
+    return "<meterSig count=\"" + std::to_string(t.zaehler) + "\" unit=\"" + std::to_string(t.nenner) + "\"/>";
+}
+
+// A beam or a tuplet over the values [from, to) of a bar.
+struct Group {
+    size_t from, to;
+    std::string open, close;
+};
+
+// The groups of a bar, outer ones first; a beam that crosses a tuplet is left out.
+std::vector<Group> groups(const std::vector<Einheit>& units) {
+    std::vector<Group> tuplets, all;
+    for (size_t k = 0; k < units.size(); ++k)
+        if (units[k].tuplet)
+            tuplets.push_back({k, k + static_cast<size_t>(units[k].tuplet), "<tuplet num=\"3\" numbase=\"2\">", "</tuplet>"});
+    all = tuplets;
+    for (size_t k = 0; k < units.size(); ++k) {
+        if (!units[k].balken || units[k].balken[0] != 'b') continue;
+        size_t end = k + 1;
+        while (end < units.size() && units[end - 1].balken[0] != 'e') ++end;
+        const bool crosses = std::any_of(tuplets.begin(), tuplets.end(), [&](const Group& t) {
+            const bool apart = end <= t.from || t.to <= k;
+            const bool nested = (t.from <= k && end <= t.to) || (k <= t.from && t.to <= end);
+            return !apart && !nested;
+        });
+        if (!crosses) all.push_back({k, end, "<beam>", "</beam>"});
+    }
+    // Of two groups with the same values, the tuplet (pushed first) stays outside.
+    std::stable_sort(all.begin(), all.end(),
+                     [](const Group& a, const Group& b) { return a.from != b.from ? a.from < b.from : a.to > b.to; });
+    return all;
+}
+
+struct Writer {
+    std::string prefix;  // of the ids
+    int next_id = 0;
+    std::string phrase_start;  // id of the open phrase's first note
+    size_t phrase_bar = 0;
+
+    std::string id() { return prefix + "n" + std::to_string(++next_id); }
+
+    std::string element(const Einheit& e, BarAccidentals& accidentals, std::vector<std::string>& controls,
+                        size_t bar) {
+        const Note& n = *e.note;
+        const std::string i = id();
+        std::string d = std::string("<") + (n.pause ? "rest" : "note") + " xml:id=\"" + i + "\"";
+        if (!n.pause)
+            d += std::string(" pname=\"") + static_cast<char>(n.stufe - 'A' + 'a') + "\" oct=\"" +
+                 std::to_string(n.oktave) + "\"";
+        d += std::string(" dur=\"") + duration(e.wert) + "\"";
+        if (e.wert.punkte) d += " dots=\"" + std::to_string(e.wert.punkte) + "\"";
+        if (!n.pause) {
+            const Accidental sign = accidentals.sign(n);
+            if (sign != Accidental::none && !e.aus) d += std::string(" accid=\"") + written_accid(n.alter) + "\"";
+            else if (n.alter || sign != Accidental::none) d += std::string(" accid.ges=\"") + sounding_accid(n.alter) + "\"";
+            if (e.aus || e.ein) d += std::string(" tie=\"") + (e.aus && e.ein ? "m" : e.ein ? "i" : "t") + "\"";
+        }
+        if (e.phrase_anfang) {
+            phrase_start = i;
+            phrase_bar = bar;
+        }
+        if (e.phrase_ende && !phrase_start.empty() && phrase_start != i) {
+            controls[phrase_bar] += "              <phrase startid=\"#" + phrase_start + "\" endid=\"#" + i + "\"/>\n";
+            phrase_start.clear();
+        }
+        return d + "/>";
+    }
+};
+
+std::string mei(bool in_corpus) {
+    const Notensatz s = notensatz();
+    Writer w;
+    if (in_corpus) w.prefix = "s" + std::to_string(melno);
+    const std::string title = xml_text(s.titel);
+    std::string d = std::string("<mei") + (in_corpus ? " meiversion=\"5.0\"" : std::string(" ") + NAMESPACE) + ">\n" +
+                    "  <meiHead>\n    <fileDesc>\n      <titleStmt><title>" + title +
+                    "</title></titleStmt>\n      <pubStmt/>\n    </fileDesc>\n"
+                    "    <workList>\n      <work><identifier>" + xml_text(s.kennung) + "</identifier><title>" + title +
+                    "</title></work>\n    </workList>\n  </meiHead>\n"
+                    "  <music>\n    <body>\n      <mdiv>\n        <score>\n";
+    const Takt& first = s.takte[0];
+    const std::string key = key_signature(s.tonart);
+    d += "          <scoreDef>\n" + (key.empty() ? "" : "            " + key + "\n") +
+         (first.nenner ? "            " + meter(first) + "\n" : "") +
+         "            <staffGrp>\n              <staffDef n=\"1\" lines=\"5\" clef.shape=\"G\" clef.line=\"2\"/>\n"
+         "            </staffGrp>\n          </scoreDef>\n          <section>\n";
+
+    std::vector<std::string> bars(s.takte.size()), controls(s.takte.size());
+    BarAccidentals accidentals(s.tonart);
+    int number = s.auftakt ? 0 : 1;
+    for (size_t i = 0; i < s.takte.size(); ++i, ++number) {
+        const Takt& t = s.takte[i];
+        std::string& b = bars[i];
+        if (i > 0 && t.taktwechsel && t.nenner) b += "            <scoreDef>" + meter(t) + "</scoreDef>\n";
+        const bool full = !t.nenner || t.dauer == t.zaehler * (WHOLE / t.nenner);
+        b += "            <measure n=\"" + std::to_string(number) + "\"" + (full ? "" : " metcon=\"false\"") +
+             (i + 1 == s.takte.size() ? " right=\"end\"" : "") +
+             ">\n              <staff n=\"1\">\n                <layer n=\"1\">\n";
+        accidentals.new_bar();
+        const std::vector<Einheit> units = einheiten(t, i == 0 && s.auftakt);
+        const std::vector<Group> gs = groups(units);
+        std::vector<const Group*> open;
+        size_t g = 0;
+        for (size_t k = 0; k < units.size(); ++k) {
+            for (; g < gs.size() && gs[g].from == k; ++g) {
+                b += std::string(18 + 2 * open.size(), ' ') + gs[g].open + "\n";
+                open.push_back(&gs[g]);
+            }
+            b += std::string(18 + 2 * open.size(), ' ') + w.element(units[k], accidentals, controls, i) + "\n";
+            while (!open.empty() && open.back()->to == k + 1) {
+                b += std::string(16 + 2 * open.size(), ' ') + open.back()->close + "\n";
+                open.pop_back();
+            }
+        }
+        b += "                </layer>\n              </staff>\n";
+    }
+    for (size_t i = 0; i < bars.size(); ++i) d += bars[i] + controls[i] + "            </measure>\n";
+    return d + "          </section>\n        </score>\n      </mdiv>\n    </body>\n  </music>\n</mei>\n";
+}
+
+}  // namespace
+
+const char MEI_CORPUS_END[] = "</meiCorpus>\n";
+
+std::string mei_text() { return DECLARATION + mei(false); }
+
+std::string mei_element() { return mei(true); }
+
+std::string mei_corpus_head(const std::string& title) {
+    return DECLARATION + std::string("<meiCorpus ") + NAMESPACE + ">\n  <meiHead>\n    <fileDesc>\n      <titleStmt><title>" +
+           xml_text(title) + "</title></titleStmt>\n      <pubStmt/>\n    </fileDesc>\n  </meiHead>\n";
+}
+
+int16_t meiconvert() {
+    const std::string d = mei_text();
+    ausgabename(signatur, sizeof signatur, ".mei");
+    anzeige_fortschritt(signatur);
+    return inhalt_ersetzen(signatur, d) ? MEI_WRITTEN : MEI_NOT_CREATED;
+}

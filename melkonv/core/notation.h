@@ -1,0 +1,97 @@
+// The current song as written music, for the notation writers (**kern, MusicXML, ABC, MEI): notes
+// spelled from the key and the melody's accidentals, tied values, rests, bars with the
+// meter each is in, phrase ends, key, title and signature, all read from melo and the
+// song's key fields.
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+// A value that notation writes as one note.
+struct Notenwert {
+    int dauer;          // ticks, 24 to the quarter note
+    const char* typ;    // the note's type as MusicXML names it ("quarter")
+    const char* kern;   // its **kern duration without dots ("4", "12" for a triplet eighth)
+    int punkte;         // 0 to 2
+    bool triole;        // three in the time of two
+};
+// The values a duration is written with, longest first; several are tied.
+std::vector<Notenwert> notenwerte(int dauer);
+
+struct Note {
+    bool pause;
+    int dauer;                   // ticks
+    int taste;                   // MIDI note number (notes)
+    char stufe;                  // 'C' to 'B'
+    int alter;                   // semitones from the natural step, -2 to 2
+    int oktave;                  // 4 holds middle C
+    bool bogen_aus, bogen_ein;   // tied from the note before / into the note after
+    bool phrase_anfang, phrase_ende;
+};
+
+struct Takt {
+    std::vector<Note> noten;
+    int dauer = 0;
+    int zaehler = 0, nenner = 0;  // the meter in force; 0 in free meter
+    bool taktwechsel = false;     // its meter differs from the bar's before (or it is the first)
+};
+
+struct Tonart {
+    bool bekannt;    // the tonic field names a key of the accidental tables
+    int quinten;     // key signature: sharps positive, flats negative
+    bool moll;
+    char tonika;     // 'C' to 'B'
+    int tonika_alter;
+};
+
+struct Notensatz {
+    std::string titel;      // the title line without "CUT[", "]" and the line end, as UTF-8
+    std::string kennung;    // the signature, as UTF-8
+    Tonart tonart;
+    bool taktfrei;            // free meter; a meter no notation can write (12/8 read as 1/-1) is none at all
+    std::vector<Takt> takte;  // split at the bar lines of the melody text, never empty
+    bool auftakt;             // the first bar is shorter than its meter's
+};
+
+// One written value of a note (a long note is several, tied), where it begins in its bar
+// and its part of a beam.
+struct Einheit {
+    const Note* note;
+    Notenwert wert;
+    bool aus, ein;                     // tied from the value before / into the value after
+    bool phrase_anfang, phrase_ende;
+    int beginn;                        // ticks from the start of the bar (an upbeat ends on the bar line)
+    const char* balken;                // "begin", "continue", "end" or none
+    int tuplet;                        // on the first value of a bracket of triplet values: how many
+                                       // it holds, else 0
+    bool tuplet_end;                   // the last value of a bracket
+};
+// The written values of a bar; eighths and shorter are beamed beat by beat.
+std::vector<Einheit> einheiten(const Takt& t, bool auftakt);
+
+// The accidentals a bar is written with, as readers of the score take them: the key
+// signature, then each sign in the bar for its step and octave until the bar line.
+enum class Accidental {
+    none,        // the key signature and the bar so far give the note's pitch
+    needed,      // they give another
+    cautionary,  // they give it, but the same step stood otherwise altered in another
+                 // octave of the bar, and readers (and engravers) often carry that sign over
+};
+class BarAccidentals {
+public:
+    explicit BarAccidentals(const Tonart& key);
+    void new_bar();
+    // The sign note n needs where it stands in the bar; the bar then holds n's alteration.
+    Accidental sign(const Note& n);
+
+private:
+    std::map<char, int> key_;                 // step -> alteration of the key signature
+    std::map<std::string, int> shown_;        // step and octave -> alteration shown in this bar
+    std::map<char, int> step_;                // step -> its last alteration in this bar, any octave
+};
+
+// Text as it may stand in XML character data or an attribute value.
+std::string xml_text(const std::string& t);
+
+// Reads the current song from melo and the converter state.
+Notensatz notensatz();

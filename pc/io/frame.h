@@ -1,0 +1,37 @@
+// The screen's frame as a host window sees it: the picture's size, the window (SDL) or
+// nothing (headless) that shows frames and brings input, and the graphics mode's start and
+// end that open and close it. Internal to pc/; the machine owns the one backend and calls
+// it from the main thread.
+#pragma once
+#include <cstdint>
+#include <memory>
+
+namespace pc {
+
+constexpr int SCREEN_W = 640;
+constexpr int SCREEN_H = 480;
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    // Opens / closes the window. False when no window can be opened.
+    virtual bool graphics_on() = 0;
+    virtual void graphics_off() = 0;
+    // Handles pending host events (keys, mouse, window close). With `wait`, blocks up to
+    // 1 ms for the first event, so a program waiting for input does not keep a core busy.
+    virtual void pump(bool wait) = 0;
+    // True when frames are shown somewhere, so the machine composes them at all.
+    virtual bool shows_frames() const = 0;
+    // Shows one SCREEN_W x SCREEN_H picture of 0x00RRGGBB pixels.
+    virtual void present(const uint32_t* rgb) = 0;
+};
+
+// Backends report a closed window here; the next poll runs the close handler.
+void request_close();
+
+// The graphics mode was entered / left: the SDL backend opens / closes its window.
+// Return false when no window can be opened.
+bool host_graphics_on();
+void host_graphics_off();
+
+}  // namespace pc

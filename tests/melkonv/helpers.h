@@ -1,0 +1,26 @@
+// Shared fixtures of the converter tests: a fresh converter state and a scratch folder.
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+// Puts the converter state back to what a program sees at its start.
+void zustand_zuruecksetzen();
+
+// A temporary folder that becomes the current directory for the test's lifetime.
+class Arbeitsordner : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Writes a file (bytes as given) into the folder and returns its name.
+    std::string schreibe(const std::string& name, const std::string& file_text);
+    std::string lies(const std::string& name) const;
+    std::vector<std::string> dateien() const;
+    std::filesystem::path ordner_;
+    std::filesystem::path vorher_;
+};
+
+// A collection file in the usual form: CR LF line ends.
+std::string crlf(const std::string& zeilen_mit_lf);
