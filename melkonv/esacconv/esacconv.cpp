@@ -226,11 +226,9 @@ int main(int argc, char** argv) {
     } else if (a.befehl == "dump") {
         ergebnis = dump(a.dateien[0], static_cast<int32_t>(a.nummern[0]));
     } else if (a.befehl == "html") {
-        std::vector<std::string> pfade;
-        for (const std::string& d : a.dateien) pfade.push_back(std::filesystem::absolute(d));
         std::error_code f;
         const std::string selbst = std::filesystem::read_symlink("/proc/self/exe", f).string();
-        ergebnis = html(a.dateien, pfade, a.ordner, selbst.empty() ? argv[0] : selbst);
+        ergebnis = html(a.dateien, a.ordner, selbst.empty() ? argv[0] : selbst);
     } else if (a.strom) {
         ergebnis = strom(*art, a.dateien[0]);
     } else {

@@ -15,6 +15,7 @@
 
 #include "melkonv/core/melcore.h"
 #include "melkonv/core/notation.h"
+#include "melkonv/esacconv/collections.h"
 #include "melkonv/esacconv/site_text.h"
 #include "melkonv/esacconv/text.h"
 #include "pc/cp437.h"
@@ -142,10 +143,25 @@ std::vector<SiteNote> klingende_noten(const Notensatz& satz) {
     return noten;
 }
 
+// The song's records besides title, key and melody (REG, FKT, TRD, ...), each in a column
+// of its name, made when a song first has it; records named alike are joined.
+void eigene_saetze(const std::vector<SongRecord>& saetze, std::vector<SiteColumn>& spalten, std::vector<std::string>& werte) {
+    for (const SongRecord& r : saetze) {
+        if (r.tag == "CUT" || r.tag == "KEY" || r.tag == "MEL") continue;
+        size_t j = SPALTEN.size();
+        while (j < spalten.size() && spalten[j].key != r.tag) ++j;
+        if (j == spalten.size()) spalten.push_back({r.tag, r.tag});
+        if (werte.size() < spalten.size()) werte.resize(spalten.size());
+        std::string wert = pc::utf8_from_cp437(r.value);
+        for (char& ch : wert)
+            if (ch == '\n') ch = ' ';
+        werte[j] += (werte[j].empty() ? "" : "; ") + wert;
+    }
+}
+
 }  // namespace
 
-int html(const std::vector<std::string>& dateien, const std::vector<std::string>& pfade, const std::string& ordner,
-         const std::string& programm) {
+int html(const std::vector<std::string>& dateien, const std::string& ordner, const std::string& programm) {
     const std::string assets = assets_finden(programm);
     if (assets.empty()) {
         meldung("the site's assets (site/site.css) are neither beside " + programm +
@@ -163,34 +179,34 @@ int html(const std::vector<std::string>& dateien, const std::vector<std::string>
     if (!suche) meldung("this build has no melodic search for the site (" + std::string(ENGINE) + " missing)");
     if (!partitur) meldung("this build has no engraver for the site (" + std::string(ENGRAVER) + " missing)");
 
+    std::vector<LoadedCollection> geladen;
+    if (!load_collections(dateien, geladen)) return FEHLER;
     std::vector<SiteCollection> sammlungen;
     std::vector<SiteSong> lieder;
+    std::vector<SiteColumn> spalten = SPALTEN;
     std::set<std::string> ordnernamen;
     Ausgabe aus{ordner};
-    int ergebnis = OK;
     const auto frueher = ausgabe_schreiben;
     ausgabe_schreiben = in_den_speicher;
     MsgFlag = 1;
     for (size_t d = 0; d < dateien.size(); ++d) {
-        std::snprintf(dateiname, sizeof dateiname, "%s", pfade[d].c_str());
-        SiteCollection c{dateien[d], fs::path(dateien[d]).filename().string(), ordnername(dateien[d], ordnernamen), ""};
-        if (pfade[d].size() >= sizeof dateiname || holetitel(dateiname) <= 0 || !lesen(pfade[d], c.bytes)) {
-            meldung(dateien[d] + ": no titles (CUT[ records) found");
-            ergebnis = FEHLER;
-            continue;
-        }
+        const CollectionText& text = geladen[d].text;
+        SiteCollection c{dateien[d], fs::path(dateien[d]).filename().string(), ordnername(dateien[d], ordnernamen),
+                         text.bytes};
         std::error_code e;
         fs::create_directories(fs::path(ordner) / c.folder, e);
-        for (int n = 1; n <= maxmel; ++n) {
-            holenaechste(n);
+        for (size_t n = 1; n <= text.songs.size(); ++n) {
+            load_song(text, n);
+            melno = static_cast<int32_t>(n);
             const Notensatz satz = notensatz();
             SiteSong l;
             l.collection = static_cast<int>(sammlungen.size());
-            l.number = n;
+            l.number = static_cast<int>(n);
             l.page = c.folder + "/" + std::to_string(n) + ".html";
             l.base = dateistamm();
             l.values = {c.name, std::to_string(n), satz.kennung, satz.titel, takte(),
                         satz.tonart.bekannt || EsACTonArt[0] ? tonika(satz.tonart) : "", satz.tonart.moll ? "minor" : "major"};
+            eigene_saetze(song_records(text, n), spalten, l.values);
             l.notes = klingende_noten(satz);
             l.tempo = FFreq;
             l.musicxml = musicxml_text();
@@ -201,7 +217,7 @@ int html(const std::vector<std::string>& dateien, const std::vector<std::string>
             if (l.has_mid) aus.schreiben(stamm + ".mid", gefangen);
             aus.schreiben(stamm + ".krn", kern);
             aus.schreiben(stamm + ".musicxml", l.musicxml);
-            aus.schreiben(stamm + ".html", song_page(SPALTEN, l, c, partitur));
+            aus.schreiben(stamm + ".html", song_page(spalten, l, c, partitur));
             l.musicxml.clear();
             lieder.push_back(std::move(l));
         }
@@ -209,7 +225,8 @@ int html(const std::vector<std::string>& dateien, const std::vector<std::string>
     }
     MsgFlag = 0;
     ausgabe_schreiben = frueher;
-    if (sammlungen.empty()) return FEHLER;
+    // Songs before a record's first song have no value in its column.
+    for (SiteSong& l : lieder) l.values.resize(spalten.size());
 
     std::error_code e;
     fs::create_directories(fs::path(ordner) / "assets", e);
@@ -219,7 +236,7 @@ int html(const std::vector<std::string>& dateien, const std::vector<std::string>
         if (!a.is_regular_file() || !lesen(a.path().string(), inhalt)) continue;
         aus.schreiben("assets/" + a.path().filename().string(), inhalt);
     }
-    aus.schreiben("data/catalog.js", catalog_script(SPALTEN, sammlungen, lieder));
+    aus.schreiben("data/catalog.js", catalog_script(spalten, sammlungen, lieder));
     if (suche) aus.schreiben("data/collections.js", collections_script(sammlungen));
     aus.schreiben("index.html", index_page(sammlungen, suche));
     if (aus.fehler) {
@@ -227,5 +244,5 @@ int html(const std::vector<std::string>& dateien, const std::vector<std::string>
         return NICHT_ALLE;
     }
     roh_aus(ordner + "/index.html\n");
-    return ergebnis;
+    return OK;
 }

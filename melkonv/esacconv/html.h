@@ -4,9 +4,7 @@
 #include <string>
 #include <vector>
 
-// Writes the site of every song of the files into `ordner` (made when missing; files of
-// an earlier run are replaced, nothing outside it is written). `dateien` name the
-// collections for the pages and messages, `pfade` are where they are. `programm` is where
-// esacconv itself lies: its site assets are beside it. Returns the exit status.
-int html(const std::vector<std::string>& dateien, const std::vector<std::string>& pfade, const std::string& ordner,
-         const std::string& programm);
+// Writes the site of every song of the collection files into `ordner` (made when missing;
+// files of an earlier run are replaced, nothing outside it is written). `programm` is
+// where esacconv itself lies: its site assets are beside it. Returns the exit status.
+int html(const std::vector<std::string>& dateien, const std::string& ordner, const std::string& programm);

@@ -167,9 +167,9 @@
     if (starting || melody.disabled) return;
     starting = true;
     Promise.all([load('data/collections.js'), load('assets/search.js'), load('assets/engine.js')])
-      .then(() => window.createEngine())
-      .then((module) => {
-        engine = new window.SearchEngine(module, site, window.SITE_FILES);
+      .then(() => window.SearchEngine.start(window.createEngine, site, window.SITE_FILES))
+      .then((started) => {
+        engine = started;
         document.body.dataset.engine = 'ready';
         if (melody.value.trim()) search();
       })
