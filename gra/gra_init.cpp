@@ -39,8 +39,9 @@ const FontFile font_files[] = {
 };
 #endif
 
-[[noreturn]] void fatal(int code, const char* format) {
-    std::printf(format, errormsg);
+// `format` takes errormsg and, where it has a second %s, `detail`.
+[[noreturn]] void fatal(int code, const char* format, const char* detail = "") {
+    std::printf(format, errormsg, detail);
     std::fflush(stdout);
     std::exit(code);
 }
@@ -95,7 +96,11 @@ bool gra::read_font(FILE* file, uint8_t* buffer, size_t reserved, size_t keep) {
 
 FILE* gra::open_installed(const char* name) {
     const std::string dir = font_dir();
-    return dir.empty() ? nullptr : pc::host_fopen(dir + "/" + name, "rb");
+    if (dir.empty()) return nullptr;
+    if (FILE* f = pc::host_fopen(dir + "/" + name, "rb")) return f;
+    // An installed program lies in bin/, its files in share/melodiar beside it, wherever
+    // the installation was put.
+    return pc::host_fopen(dir + "/../share/melodiar/" + name, "rb");
 }
 
 bool gra::load_font(const char* name, uint8_t* buffer, size_t reserved, size_t keep) {
@@ -133,7 +138,7 @@ void GrInit() {
     pc::dac_get(0, vordergrundfarbe);
     pc::dac_get(1, hintergrundfarbe);
 
-    if (pc::graph_open() < 0) fatal(1, "%s cannot open the graphics screen\n");
+    if (pc::graph_open() < 0) fatal(1, "%s cannot open the graphics screen: %s\n", pc::host_graphics_error().c_str());
 
 #if GRA_EARLY
     apply_colours(11, 2, 21, 58, 61, 16);

@@ -23,8 +23,9 @@ extern std::string start_directory;
 // marker (not a font); the buffer is then blank.
 bool read_font(FILE* file, uint8_t* buffer, size_t reserved, size_t keep);
 
-// Opens the file `name` of the folder of the installed fonts (beside the program) for
-// reading; null when it is not there.
+// Opens the file `name` installed with the suite for reading: beside the program (the
+// folder of the installed fonts), else in ../share/melodiar beside that folder; null when
+// neither has it.
 FILE* open_installed(const char* name);
 
 // Loads the font file `name` from the current DOS directory or, when it is not there or

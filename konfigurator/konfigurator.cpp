@@ -6,8 +6,10 @@
 #include "konfigurator/cfg.h"
 #include "konfigurator/dialoge.h"
 #include "konfigurator/drucker.h"
+#include "konfigurator/usage.h"
 #include "konfigurator/zustand.h"
 #include "pc/clock.h"
+#include "pc/command_line.h"
 #include "pc/machine.h"
 
 int TastaturZeichen = -1;
@@ -39,7 +41,8 @@ void setze(int16_t& einstellung, int antwort) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    pc::take_no_arguments(argc, argv, KONFIGURATOR_USAGE);
     pc::boot("konfigurator");
     titelbild();
     // Closing the window leaves the program as the quit question does: nothing is written.

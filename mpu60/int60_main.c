@@ -5,11 +5,12 @@
 #include <string.h>
 
 #include "int60/int60.h"
+#include "melodiar_version.h"
 
 static const char USAGE[] =
     "usage: int60 CHANNEL NOTE VELOCITY [BEND]\n"
     "       int60 --raw AX BX [CX]\n"
-    "       int60 --id\n"
+    "       int60 --id | --help | --version\n"
     "\n"
     "Calls INT 60h of the resident mpu60: a note-on message on MIDI channel CHANNEL\n"
     "(0..15) with NOTE (0..127) and VELOCITY (0..127, 0 stops the note). With BEND\n"
@@ -144,6 +145,10 @@ int main(int argc, char** argv) {
     if (argc == 2 && !strcmp(argv[1], "--id")) return print_id();
     if (argc == 2 && (!strcmp(argv[1], "--help") || !strcmp(argv[1], "-h"))) {
         fputs(USAGE, stdout);
+        return 0;
+    }
+    if (argc == 2 && !strcmp(argv[1], "--version")) {
+        printf("int60 %s (Melodiar %s)\n", MELODIAR_VERSION, MELODIAR_YEAR);
         return 0;
     }
     if (argc < 2) return usage_error(NOTE_FORM);

@@ -16,6 +16,7 @@
 
 #include "mpu60/service.h"
 #include "int60/int60.h"
+#include "pc/command_line.h"
 #include "pc/machine.h"
 #include "pc/io/midi.h"
 
@@ -25,6 +26,7 @@ constexpr int RESIDENT = 0x60;
 
 const char HELP[] =
     "usage: mpu60\n"
+    "       mpu60 --help | --version\n"
     "\n"
     "Installs the resident MIDI driver: it returns at once with exit code 96 (60h) and\n"
     "prints nothing, while a background process of yours stays and serves INT 60h of\n"
@@ -105,14 +107,7 @@ int signal_descriptor() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
-        std::fputs(HELP, stdout);
-        return 0;
-    }
-    if (argc > 1) {
-        std::fprintf(stderr, "mpu60: unknown argument %s (see mpu60 --help)\n", argv[1]);
-        return 2;
-    }
+    pc::take_no_arguments(argc, argv, HELP);
     fill_standard_streams();
     char path[128];
     if (int60_socket_path(path, sizeof path, 1) != 0) {

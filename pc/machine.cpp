@@ -43,6 +43,7 @@ struct MachineState {
     uint64_t shown_video = 0, shown_mouse = 0;
     bool shown_any = false;
     std::chrono::steady_clock::time_point last_present{};
+    std::string graphics_error;  // why the window could not be opened
 };
 
 MachineState machine;
@@ -186,8 +187,11 @@ bool booted() { return machine.booted; }
 
 bool host_graphics_on() {
     machine.shown_any = false;
-    return backend().graphics_on();
+    machine.graphics_error.clear();
+    return backend().graphics_on(machine.graphics_error);
 }
+
+const std::string& host_graphics_error() { return machine.graphics_error; }
 
 void host_graphics_off() {
     backend().graphics_off();

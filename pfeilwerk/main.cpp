@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "gra/gra.h"
+#include "pc/command_line.h"
 #include "pc/machine.h"
+#include "pfeilwerk/usage.h"
 #include "pfeilwerk/pfeilwerk.h"
 
 namespace {
@@ -15,7 +17,8 @@ void fenster_geschlossen() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    pc::take_no_arguments(argc, argv, PFEILWERK_USAGE);
     pc::boot("pfeilwerk");
     std::memset(cursor, 0, sizeof cursor);
     GrInit();

@@ -14,4 +14,9 @@ for f in "$BIN"/data/*; do
   [ -e "$WORK/$(basename "$f")" ] || cp "$f" "$WORK/"
 done
 cd "$WORK"
-exec "$BIN/$PROGRAM"
+echo "Starting $PROGRAM in $WORK"
+status=0
+"$BIN/$PROGRAM" || status=$?
+# konfigurator left through its quit question ends with 222, as it always did: no failure.
+[ "$PROGRAM" = konfigurator ] && [ "$status" -eq 222 ] && status=0
+exit $status

@@ -1,6 +1,7 @@
 // The converter core: melody state, EsAC reader and compiler, MIDI, MTeX, **kern, MusicXML, ABC and MEI writers, search.
 #pragma once
 #include "melkonv/core/abc.h"
+#include "melkonv/core/collection.h"
 #include "melkonv/core/display.h"
 #include "melkonv/core/compiler.h"
 #include "melkonv/core/files.h"
@@ -10,6 +11,7 @@
 #include "melkonv/core/mtex.h"
 #include "melkonv/core/musicxml.h"
 #include "melkonv/core/smf.h"
+#include "melkonv/core/variants.h"
 #include "melkonv/core/zustand.h"
 #include "melkonv/core/records.h"
 #include "melkonv/core/search.h"

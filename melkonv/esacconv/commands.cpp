@@ -37,24 +37,40 @@ const Stream ABC_STREAM{abc_head, abc_piece, ""};  // a tune book
 const Stream MEI_STREAM{mei_corpus_head, mei_element, MEI_CORPUS_END};  // titled by the file name
 
 const Schreibart SCHREIBARTEN[] = {
-    {"mid", midiconv, MIDI_GESCHRIEBEN, true, nullptr},
-    {"tex", mtexconvert, TEX_GESCHRIEBEN, false, nullptr},
-    {"kern", kernconvert, KERN_GESCHRIEBEN, false, &KERN_STREAM},
-    {"xml", xmlconvert, XML_GESCHRIEBEN, false, nullptr},
-    {"abc", abcconvert, ABC_WRITTEN, false, &ABC_STREAM},
-    {"mei", meiconvert, MEI_WRITTEN, false, &MEI_STREAM},
+    {"mid", midiconv, MIDI_GESCHRIEBEN, true, Reading::melkonv, false, nullptr},
+    {"tex", mtexconvert, TEX_GESCHRIEBEN, false, Reading::melkonv, true, nullptr},
+    {"kern", kernconvert, KERN_GESCHRIEBEN, false, Reading::plain, false, &KERN_STREAM},
+    {"xml", xmlconvert, XML_GESCHRIEBEN, false, Reading::plain, false, nullptr},
+    {"abc", abcconvert, ABC_WRITTEN, false, Reading::plain, false, &ABC_STREAM},
+    {"mei", meiconvert, MEI_WRITTEN, false, Reading::plain, false, &MEI_STREAM},
 };
+
+Collection offen;  // the collection of the command
+
+// How many songs the file has for a reading: melkonv's count, or the plain reading's.
+int lieder(Reading r) { return r == Reading::melkonv ? maxmel : static_cast<int>(offen.songs.size()); }
+
+// Loads song n by the reading and tells on standard error what that reading loses or changes.
+void lade(const std::string& datei, int n, Reading r, bool gedruckt) {
+    const std::vector<Variant> v = r == Reading::melkonv ? load_melkonv_song(offen, n)
+                                                         : load_as(offen, offen.songs[static_cast<size_t>(n - 1)], r);
+    for (const std::string& w : warnings(v, r, gedruckt)) meldung(song_label(datei, melno, signatur) + ": " + w);
+}
 
 std::string zahl(long n) { return std::to_string(n); }
 
 // Opens the collection the way the front end does; false (with a message) when it holds no titles.
-bool sammlung(const std::string& datei, const std::string& pfad) {
-    std::snprintf(dateiname, sizeof dateiname, "%s", pfad.c_str());
+bool sammlung(const std::string& datei, const std::string& pfad, Reading r) {
     if (pfad.size() >= sizeof dateiname) {
         meldung(datei + ": file name too long");
         return false;
     }
-    if (holetitel(dateiname) > 0) return true;
+    std::snprintf(dateiname, sizeof dateiname, "%s", pfad.c_str());
+    if (r == Reading::melkonv) holetitel(dateiname);  // the title list, and the index of every load
+    if (read_collection(pfad, offen) && lieder(r) > 0) {
+        for (const std::string& w : file_warnings(offen, r)) meldung(datei + ": " + w);
+        return true;
+    }
     // Only plain files reach this point, so opening one again cannot block.
     if (FILE* f = std::fopen(dateiname, "rb")) {
         std::fclose(f);
@@ -81,10 +97,11 @@ void taktwarnung(const std::string& bezeichnung) {
 }
 
 // Every number must name a song of the file before anything is written.
-bool nummern_pruefen(const std::string& datei, const std::vector<long>& nummern) {
+bool nummern_pruefen(const std::string& datei, const std::vector<long>& nummern, Reading r) {
+    const int anzahl = lieder(r);
     for (long n : nummern) {
-        if (n >= 1 && n <= maxmel) continue;
-        meldung("no song " + zahl(n) + ": " + datei + " has " + zahl(maxmel) + (maxmel == 1 ? " song" : " songs"));
+        if (n >= 1 && n <= anzahl) continue;
+        meldung("no song " + zahl(n) + ": " + datei + " has " + zahl(anzahl) + (anzahl == 1 ? " song" : " songs"));
         return false;
     }
     return true;
@@ -118,7 +135,7 @@ namespace {
 
 // One song into its file; false when it could not be written.
 bool ein_lied(const Schreibart& art, const std::string& datei, int32_t nummer) {
-    holenaechste(nummer);
+    lade(datei, nummer, art.lesart, art.gedruckt);
     return write_loaded_song(art, datei, true);
 }
 
@@ -150,13 +167,13 @@ const Schreibart* schreibart(const std::string& befehl) {
 }
 
 int liste(const std::string& datei, bool lang) {
-    if (!sammlung(datei, datei)) return FEHLER;
+    if (!sammlung(datei, datei, Reading::melkonv)) return FEHLER;
     if (!lang) {
         text_aus(titelliste(), std::strlen(titelliste()));
         return OK;
     }
     for (int i = 1; i <= maxmel; ++i) {
-        holenaechste(static_cast<int32_t>(i));
+        lade(datei, i, Reading::melkonv, false);
         roh_aus(zahl(i) + "\t");
         text_aus(std::string(signatur) + "\t" + titeltext(i) + "\n");
     }
@@ -164,8 +181,9 @@ int liste(const std::string& datei, bool lang) {
 }
 
 int dump(const std::string& datei, int32_t n) {
-    if (!sammlung(datei, datei)) return FEHLER;
-    holenaechste(n);
+    if (!sammlung(datei, datei, Reading::melkonv)) return FEHLER;
+    if (n >= 1 && n <= maxmel) lade(datei, n, Reading::melkonv, true);
+    else holenaechste(n);
     char zeile[200];
     const auto aus = [&](const char* format, auto... werte) {
         std::snprintf(zeile, sizeof zeile, format, werte...);
@@ -201,10 +219,10 @@ std::string stream_commands() {
 }
 
 int strom(const Schreibart& art, const std::string& datei) {
-    if (!sammlung(datei, datei)) return FEHLER;
+    if (!sammlung(datei, datei, Reading::plain)) return FEHLER;
     roh_aus(art.stream->head(datei));
-    for (int i = 1; i <= maxmel; ++i) {
-        holenaechste(static_cast<int32_t>(i));
+    for (int i = 1; i <= lieder(Reading::plain); ++i) {
+        lade(datei, i, Reading::plain, false);
         roh_aus(art.stream->piece());
     }
     roh_aus(art.stream->end);
@@ -219,13 +237,13 @@ int schreiben(const Schreibart& art, const std::vector<std::string>& dateien, co
     MsgFlag = 1;
     for (size_t d = 0; d < dateien.size(); ++d) {
         const std::string& datei = dateien[d];
-        if (!sammlung(datei, pfade[d])) {
+        if (!sammlung(datei, pfade[d], art.lesart)) {
             ergebnis = FEHLER;
             continue;
         }
-        if (!nummern_pruefen(datei, nummern)) return FEHLER;
+        if (!nummern_pruefen(datei, nummern, art.lesart)) return FEHLER;
         if (nummern.empty()) {
-            for (int i = 1; i <= maxmel; ++i)
+            for (int i = 1; i <= lieder(art.lesart); ++i)
                 if (!ein_lied(art, datei, static_cast<int32_t>(i)) && ergebnis == OK) ergebnis = NICHT_ALLE;
         }
         for (long n : nummern)

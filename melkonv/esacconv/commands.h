@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "melkonv/core/variants.h"
+
 // A collection must be a plain file; false with a message when it is not.
 bool eingabe_pruefen(const std::string& datei);
 
@@ -27,6 +29,8 @@ struct Schreibart {
     int16_t (*schreibe)();
     int16_t geschrieben;   // its result for a written file
     bool taktwarnungen;    // tells where the song's meters do not reach the file
+    Reading lesart;        // melkonv's reading (its files stay melkonv's) or the plain one
+    bool gedruckt;         // prints notes: staff places and accidentals count
     const Stream* stream;  // how "-" writes the collection, or none
 };
 const Schreibart* schreibart(const std::string& befehl);

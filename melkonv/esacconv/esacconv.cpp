@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "melkonv/core/melcore.h"
+#include "melodiar_version.h"
 #include "melkonv/esacconv/commands.h"
 #include "melkonv/esacconv/find.h"
 #include "melkonv/esacconv/html.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-const char VERSION[] = "esacconv 1.1\n";
+const char VERSION[] = "esacconv " MELODIAR_VERSION " (Melodiar " MELODIAR_YEAR ")\n";
 
 const char HILFE[] =
     "usage: esacconv list FILE [-l] [--cp437]\n"
@@ -86,6 +87,12 @@ const char HILFE[] =
     "  --cp437  list and dump print the collection's code page 437 bytes as they are;\n"
     "        without it they print UTF-8.\n"
     "\n"
+    "Files that depart from the layout melkonv reads: kern and xml read the songs with\n"
+    "their plain meaning (any line end, record names in any case, the KEY record by its\n"
+    "words, tabs, O for the rest 0, long lines); mid, tex, list -l and dump read them as\n"
+    "melkonv does and tell on standard error what that loses or changes, as\n"
+    "\"FILE song N (SIGNATURE): what the file has: what was done\".\n"
+    "\n"
     "Every song number must name a song of the file (1 to the number of songs), or\n"
     "nothing is written. Input must be a plain file. Messages go to standard error.\n"
     "Exit status: 0 success; 1 some song, or standard output, could not be written;\n"
@@ -100,7 +107,7 @@ const char HILFE[] =
     "         esacconv html -o site LIEDER1.QVL && xdg-open site/index.html\n";
 
 int falsch(const std::string& was) {
-    meldung(was + "\nTry 'esacconv --help'.");
+    meldung(was + " (see esacconv --help)");
     return FEHLER;
 }
 

@@ -128,7 +128,7 @@ int find_command(const std::vector<const char*>& args) {
     FindCall f;
     const std::string wrong = read_call(args, f);
     if (!wrong.empty()) {
-        meldung(wrong + "\nTry 'esacconv --help'.");
+        meldung(wrong + " (see esacconv --help)");
         return FEHLER;
     }
     SearchQuery q;

@@ -12,9 +12,11 @@
 #include "melkonv/core/smf.h"
 #include "melkonv/core/zustand.h"
 #include "melkonv/main/texte.h"
+#include "melkonv/main/usage.h"
 #include "melkonv/play/klaviatur.h"
 #include "melkonv/play/sequenzer.h"
 #include "melkonv/ui_gra/display_gra.h"
+#include "pc/command_line.h"
 #include "pc/dos/heap.h"
 #include "pc/hw/keyboard.h"
 #include "pc/machine.h"
@@ -179,7 +181,8 @@ void fenster_geschlossen() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    pc::take_no_arguments(argc, argv, MELKONV_USAGE);
     pc::boot("melkonv");
     GrInit();
     anzeige_gra_einrichten();

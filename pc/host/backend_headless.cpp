@@ -10,7 +10,7 @@ namespace {
 
 class HeadlessBackend final : public Backend {
 public:
-    bool graphics_on() override { return true; }
+    bool graphics_on(std::string&) override { return true; }
     void graphics_off() override {}
     void pump(bool wait) override {
         // Nothing can arrive from the host, but a program waiting in real time must

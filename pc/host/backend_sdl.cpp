@@ -20,6 +20,9 @@ namespace pc {
 
 namespace {
 
+constexpr char NO_DISPLAY[] =
+    "no display (set DISPLAY or WAYLAND_DISPLAY, or run headless with PC_VIDEO=headless and a PC_SCRIPT)";
+
 // Keys that SDL reports without text: (char, scan) plain, then with Shift, Ctrl, Alt.
 struct SpecialKey {
     SDL_Keycode code;
@@ -63,20 +66,26 @@ public:
         if (video_started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
-    bool graphics_on() override {
+    bool graphics_on(std::string& why) override {
         if (window_) return true;
         if (!video_started_) {
+            // Without a display SDL's own drivers would each print their complaint before it
+            // settles for one that shows nothing: a display is looked for first.
+            const auto set = [](const char* name) { const char* v = SDL_getenv(name); return v && *v; };
+            if (!set("SDL_VIDEODRIVER") && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+                why = NO_DISPLAY;
+                return false;
+            }
             SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C is the machine's
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-                std::fprintf(stderr, "pc: cannot open a window: %s\n", SDL_GetError());
+                why = SDL_GetError();
                 return false;
             }
             video_started_ = true;
-            // Without a display SDL settles for a driver that shows nothing; that is no window.
             const char* driver = SDL_GetCurrentVideoDriver();
             if (!SDL_getenv("SDL_VIDEODRIVER") && driver &&
                 (!SDL_strcmp(driver, "offscreen") || !SDL_strcmp(driver, "dummy"))) {
-                std::fprintf(stderr, "pc: cannot open a window: no display found (DISPLAY is not set)\n");
+                why = NO_DISPLAY;
                 SDL_QuitSubSystem(SDL_INIT_VIDEO);
                 video_started_ = false;
                 return false;
@@ -90,7 +99,7 @@ public:
             texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                          SDL_TEXTUREACCESS_STREAMING, SCREEN_W, SCREEN_H);
         if (!texture_) {
-            std::fprintf(stderr, "pc: cannot open a window: %s\n", SDL_GetError());
+            why = SDL_GetError();
             graphics_off();
             return false;
         }

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace pc {
 
@@ -14,8 +15,9 @@ constexpr int SCREEN_H = 480;
 class Backend {
 public:
     virtual ~Backend() = default;
-    // Opens / closes the window. False when no window can be opened.
-    virtual bool graphics_on() = 0;
+    // Opens / closes the window. False when no window can be opened, with the reason in
+    // `why` (what failed and what to set), said once by the program.
+    virtual bool graphics_on(std::string& why) = 0;
     virtual void graphics_off() = 0;
     // Handles pending host events (keys, mouse, window close). With `wait`, blocks up to
     // 1 ms for the first event, so a program waiting for input does not keep a core busy.
@@ -32,6 +34,8 @@ void request_close();
 // The graphics mode was entered / left: the SDL backend opens / closes its window.
 // Return false when no window can be opened.
 bool host_graphics_on();
+// Why the last host_graphics_on failed.
+const std::string& host_graphics_error();
 void host_graphics_off();
 
 }  // namespace pc

@@ -1,6 +1,7 @@
 // melkonv as a user meets it: the real program under a script, the virtual clock and the
 // sound logs; what counts is what the screen, the speaker, the MIDI port and the files show.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cmath>
 #include <map>
@@ -503,4 +504,18 @@ TEST(Melkonv, F1ShowsTheProgramsHelpAndPutsTheScreenBack) {
     EXPECT_EQ(differences(l.image("seite1.png"), ProgramRun::golden("help1.png"), 10, 10, 580, 340), 0);
     EXPECT_EQ(differences(l.image("seite2.png"), ProgramRun::golden("help2.png"), 10, 10, 580, 340), 0);
     EXPECT_EQ(differences(l.image("vorher.png"), l.image("nachher.png"), 0, 0, 639, 345), 0);
+}
+
+TEST(Start, WithoutADisplayOneLineSaysWhatToSet) {
+    ProgramRun l = ProgramRun::make("ohne-bildschirm");
+    // A window asked for where there is no display, and no library gets a word in first.
+    const std::string cmd = "cd '" + l.folder + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR "
+                            "-u SDL_VIDEODRIVER -u PC_SCRIPT PC_VIDEO=sdl PC_SOUND=none PC_MIDI=none '" MELKONV_BIN
+                            "' >out.txt 2>&1";
+    const int rc = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(rc));
+    EXPECT_EQ(WEXITSTATUS(rc), 1);
+    EXPECT_EQ(l.read("out.txt"),
+              "*** Fatal Error *** cannot open the graphics screen: no display (set DISPLAY or WAYLAND_DISPLAY, "
+              "or run headless with PC_VIDEO=headless and a PC_SCRIPT)\n");
 }

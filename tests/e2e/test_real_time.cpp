@@ -6,11 +6,13 @@
 
 #include <dbus/dbus.h>
 #include <fcntl.h>
-#include <grp.h>
+#include <linux/capability.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,15 +29,23 @@
 
 namespace {
 
-constexpr uid_t NOBODY = 65534;
-
-// In the child: neither a real-time priority nor a lower nice value is allowed; the
-// superuser also becomes an ordinary user, who has no privilege to go past the limits.
+// In the child: neither a real-time priority nor a lower nice value is allowed. The
+// superuser keeps its uid (which can reach a build in any folder) but loses the one
+// privilege that goes past the limits, CAP_SYS_NICE, for itself and for what it runs.
 void ohne_echtzeit() {
     const rlimit keins{0, 0};
     setrlimit(RLIMIT_RTPRIO, &keins);
     setrlimit(RLIMIT_NICE, &keins);
-    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(NOBODY) != 0 || setuid(NOBODY) != 0)) _exit(125);
+    if (geteuid() != 0) return;
+    if (prctl(PR_CAPBSET_DROP, CAP_SYS_NICE, 0, 0, 0) != 0) _exit(125);
+    __user_cap_header_struct kopf{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct rechte[_LINUX_CAPABILITY_U32S_3]{};
+    if (syscall(SYS_capget, &kopf, rechte) != 0) _exit(125);
+    auto& r = rechte[CAP_TO_INDEX(CAP_SYS_NICE)];
+    r.effective &= ~CAP_TO_MASK(CAP_SYS_NICE);
+    r.permitted &= ~CAP_TO_MASK(CAP_SYS_NICE);
+    r.inheritable &= ~CAP_TO_MASK(CAP_SYS_NICE);
+    if (syscall(SYS_capset, &kopf, rechte) != 0) _exit(125);
 }
 
 struct Tick {
@@ -60,7 +70,6 @@ const char* const kSpielen = "wait 700\nkey e\n";
 
 TEST(RealTime, RefusedTheTimerSaysSoOnceAndKeepsPlaying) {
     ProgramRun l = ProgramRun::make("echtzeit-verweigert");
-    chmod(l.folder.c_str(), 0777);  // the program may run as another user
     // No RealtimeKit to ask either: the system bus is a socket that does not exist.
     ASSERT_EQ(l.start_real_time(MELKONV_BIN, kSpielen,
                                 {"PC_SOUND=none", "PC_MIDI=none", "PC_TIMING=log:timing.log",
@@ -187,7 +196,6 @@ private:
 TEST(RealtimeKit, GrantsTheTimerWhatTheKernelsLimitsRefuse) {
     if (!test_support::realtime_allowed()) GTEST_SKIP() << "this test cannot stand in for the service here";
     ProgramRun l = ProgramRun::make("realtimekit");
-    chmod(l.folder.c_str(), 0777);
     Bus bus(l.folder);
     Dienst dienst(bus.adresse);
     ASSERT_TRUE(dienst.bereit()) << "no bus at " << bus.adresse;

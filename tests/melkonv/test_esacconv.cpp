@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "helpers.h"
+#include "melodiar_version.h"
 
 namespace {
 
@@ -101,6 +102,8 @@ TEST_F(Esacconv, WholeCollectionWritesEveryWritableSong) {
     EXPECT_EQ(l.out, "M0001.MID\nM0002.MID\nM0004.MID\n");
     EXPECT_EQ(l.errors,
               "esacconv: song 2 (M0002): meters 6/8 and 2/4 given, only 6/8 written\n"
+              "esacconv: " + MINI + " song 3 (M0003): KEY[M0003   8  G 12/8]: melkonv reads "
+              "meter 1/-1 where the file says 12/8\n"
               "esacconv: song 3: meter 1/-1 cannot be written as MIDI, M0003.MID not written\n"
               "esacconv: song 4 (M0004): free meter, written as 4/4\n");
     for (const char* name : {"M0001.MID", "M0002.MID", "M0004.MID"})
@@ -126,7 +129,9 @@ TEST_F(Esacconv, NumberedSongWithAnUnwritableMeterFails) {
     const Result l = starte("mid '" + MINI + "' 3");
     EXPECT_EQ(l.status, 1);
     EXPECT_EQ(l.out, "");
-    EXPECT_EQ(l.errors, "esacconv: song 3: meter 1/-1 cannot be written as MIDI, M0003.MID not written\n");
+    EXPECT_EQ(l.errors, "esacconv: " + MINI + " song 3 (M0003): KEY[M0003   8  G 12/8]: melkonv reads "
+                        "meter 1/-1 where the file says 12/8\n"
+                        "esacconv: song 3: meter 1/-1 cannot be written as MIDI, M0003.MID not written\n");
     EXPECT_TRUE(dateien().empty());
 }
 
@@ -237,7 +242,7 @@ TEST_F(EsacconvTable, SongNumbersOutsideTheCollectionWriteNothing) {
         {"mid MINI.QVL 99999999999", 2, "", "esacconv: no song 99999999999: MINI.QVL has 4 songs\n", {}},
         {"tex MINI.QVL 5", 2, "", "esacconv: no song 5: MINI.QVL has 4 songs\n", {}},
         {"mid -o out MINI.QVL DOPPELT.QVL 1", 2, "",
-         "esacconv: song numbers go with a single collection file\nTry 'esacconv --help'.\n", {}},
+         "esacconv: song numbers go with a single collection file (see esacconv --help)\n", {}},
     };
     for (const Aufruf& a : faelle) pruefe(a);
 }
@@ -286,6 +291,8 @@ TEST_F(EsacconvTable, OutputFolderAndSeveralCollections) {
         {"mid --output alle MINI.QVL DOPPELT.QVL", 1,
          "M0001.MID\nM0002.MID\nM0004.MID\nQ0041b.MID\nQ0041c.MID\nQ0041B.MID\n",
          "esacconv: MINI.QVL song 2 (M0002): meters 6/8 and 2/4 given, only 6/8 written\n"
+         "esacconv: MINI.QVL song 3 (M0003): KEY[M0003   8  G 12/8]: melkonv reads meter 1/-1 "
+         "where the file says 12/8\n"
          "esacconv: MINI.QVL song 3: meter 1/-1 cannot be written as MIDI, M0003.MID not written\n"
          "esacconv: MINI.QVL song 4 (M0004): free meter, written as 4/4\n"
          "esacconv: DOPPELT.QVL song 1 (Q0041b) and DOPPELT.QVL song 3 (Q0041B) both write Q0041b.MID: "
@@ -325,13 +332,15 @@ TEST_F(EsacconvTable, TextForPeople) {
         {"list --cp437 DOPPELT.QVL", 0, "H\x84nschen klein]\nZweites]\nDrittes]\n", "", {}},
         {"list -l MINI.QVL", 0,
          "1\tM0001\tKuckuck im Walde, ein langer Titel\n2\tM0002\tMolltanz\n3\tM0003\tZwoelfachtel\n4\tM0004\tFrei\n",
-         "", {}},
+         "esacconv: MINI.QVL song 3 (M0003): KEY[M0003   8  G 12/8]: melkonv reads meter 1/-1 "
+         "where the file says 12/8\n",
+         {}},
         {"list --long DOPPELT.QVL", 0, "1\tQ0041b\tH\u00e4nschen klein\n2\tQ0041c\tZweites\n3\tQ0041B\tDrittes\n", "", {}},
-        {"--version", 0, "esacconv 1.1\n", "", {}},
-        {"list -l MINI.QVL 1", 2, "", "esacconv: list takes one file\nTry 'esacconv --help'.\n", {}},
-        {"mid -l MINI.QVL", 2, "", "esacconv: -l belongs to the list command\nTry 'esacconv --help'.\n", {}},
+        {"--version", 0, "esacconv " MELODIAR_VERSION " (Melodiar " MELODIAR_YEAR ")\n", "", {}},
+        {"list -l MINI.QVL 1", 2, "", "esacconv: list takes one file (see esacconv --help)\n", {}},
+        {"mid -l MINI.QVL", 2, "", "esacconv: -l belongs to the list command (see esacconv --help)\n", {}},
         {"list -o x MINI.QVL", 2, "",
-         "esacconv: -o belongs to the commands that write files\nTry 'esacconv --help'.\n", {}},
+         "esacconv: -o belongs to the commands that write files (see esacconv --help)\n", {}},
     };
     for (const Aufruf& a : faelle) pruefe(a);
     const Result l = starte("dump DOPPELT.QVL 1");
@@ -347,20 +356,24 @@ TEST_F(EsacconvTable, KernAndXmlWriteAsMidDoes) {
         {"xml MINI.QVL 7", 2, "", "esacconv: no song 7: MINI.QVL has 4 songs\n",
          {"M0002.krn", "M0004.krn", "x/Q0041B.musicxml", "x/Q0041b.musicxml", "x/Q0041c.musicxml"}},
         {"xml MINI.QVL -", 2, "",
-         "esacconv: - (standard output) belongs to the kern, abc and mei commands\nTry 'esacconv --help'.\n",
+         "esacconv: - (standard output) belongs to the kern, abc and mei commands (see esacconv --help)\n",
          {"M0002.krn", "M0004.krn", "x/Q0041B.musicxml", "x/Q0041b.musicxml", "x/Q0041c.musicxml"}},
         {"kern MINI.QVL - 1", 2, "",
-         "esacconv: - stands alone: all songs of the file onto standard output\nTry 'esacconv --help'.\n",
+         "esacconv: - stands alone: all songs of the file onto standard output (see esacconv --help)\n",
          {"M0002.krn", "M0004.krn", "x/Q0041B.musicxml", "x/Q0041b.musicxml", "x/Q0041c.musicxml"}},
-        {"kern --tempo 90 MINI.QVL", 2, "", "esacconv: --tempo belongs to the mid command\nTry 'esacconv --help'.\n",
+        {"kern --tempo 90 MINI.QVL", 2, "", "esacconv: --tempo belongs to the mid command (see esacconv --help)\n",
          {"M0002.krn", "M0004.krn", "x/Q0041B.musicxml", "x/Q0041b.musicxml", "x/Q0041c.musicxml"}},
     };
     for (const Aufruf& a : faelle) pruefe(a);
-    // The song whose meter MIDI cannot carry (12/8 read as 1/-1) is written without a meter.
-    EXPECT_EQ(starte("kern MINI.QVL 3").status, 0);
-    EXPECT_EQ(lies("M0003.krn").find("*M"), std::string::npos) << lies("M0003.krn");
+    // The song whose meter melkonv's columns cannot read (12/8 as 1/-1) has its meter in
+    // the notation files, and no word is said about it there.
+    const Result k = starte("kern MINI.QVL 3");
+    EXPECT_EQ(k.status, 0);
+    EXPECT_EQ(k.errors, "");
+    EXPECT_NE(lies("M0003.krn").find("*M12/8\n"), std::string::npos) << lies("M0003.krn");
     EXPECT_EQ(starte("xml MINI.QVL 3").status, 0);
-    EXPECT_EQ(lies("M0003.musicxml").find("<time"), std::string::npos);
+    EXPECT_NE(lies("M0003.musicxml").find("<time><beats>12</beats><beat-type>8</beat-type></time>"), std::string::npos)
+        << lies("M0003.musicxml");
 }
 
 TEST_F(EsacconvTable, KernStreamHoldsEveryPieceOfTheFile) {

@@ -26,7 +26,8 @@ namespace {
 
 constexpr int LIEDER = 300;
 
-// Songs of different lengths, each with a signature (and so a file name) of its own.
+// Songs of different lengths, each with a signature (and so a file name) of its own, in
+// lines melkonv reads whole (so the run has nothing to warn about).
 std::string sammlung() {
     static const char* const takte[] = {"1_3_5_3_", "5_4_3_2_", "1 2 3 4 5_5_", "6_5_4__", "+1_7_6_5_"};
     std::string d = "ABBRUCH\r\n\r\n";
@@ -34,7 +35,8 @@ std::string sammlung() {
         char kopf[120];
         std::snprintf(kopf, sizeof kopf, "CUT[Lied %d]\r\nKEY[K%05d 16  G 4/4]\r\nMEL[", i, i);
         d += kopf;
-        for (int t = 0; t < 4 + 6 * (i % 9); ++t) d += std::string(takte[(i + t) % 5]) + " ";
+        for (int t = 0; t < 4 + 6 * (i % 9); ++t)
+            d += std::string(takte[(i + t) % 5]) + (t % 16 == 15 ? "\r\n    " : " ");
         d += "//]\r\n\r\n";
     }
     return d;

@@ -1,0 +1,59 @@
+// A collection file split into songs and records by a pass of its own, for esacconv: every
+// line end, tags in any case, records over several lines, byte-order marks anywhere.
+//
+// melkonv's reader (leser.h) reads only the layout it was written for. This pass reads the
+// same file as it stands, so that the variants module (variants.h) can tell where the two
+// differ and hand the newer writers the song as the file means it. The file is read once,
+// into memory, where melkonv's title scan (scan_collection) finds its songs as well.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "melkonv/core/leser.h"
+
+struct Record {
+    std::string tag;                 // as written: "MEL", "mel", "TXT"
+    std::string name;                // upper case: "MEL"
+    std::vector<std::string> lines;  // as the file has them, without line ends; the first starts with the tag
+    std::vector<int> line_numbers;   // the line of the file each of them is (from 1)
+    bool closed = false;             // its ']' was found
+    // The contents between "TAG[" and the closing ']' (or the record's end), lines joined
+    // by '\n', continuation lines without their indentation (blanks and tabs).
+    std::string text() const;
+};
+
+struct Song {
+    int number = 0;         // from 1, in the order of the file's title records (CUT[, any case)
+    int melkonv_number = 0; // the number melkonv's title scan gives it; 0 when it does not count it
+    int line = 0;           // the line of its title record
+    std::vector<Record> records;  // from its title record up to the next song's
+    // The first record of that name (upper case), or nullptr.
+    const Record* record(const char* name) const;
+    // The title: the CUT record's text, its lines joined by a blank.
+    std::string title() const;
+};
+
+// How the lines of a file end, and the bytes around them.
+struct FileForm {
+    size_t lf = 0, crlf = 0, cr = 0, crcrlf = 0;  // line ends of each kind
+    bool final_line_end = true;      // the last line ends with one (or the file is empty)
+    int bom_at_start = 0;            // 1 when the file opens with a UTF-8 byte-order mark
+    std::vector<int> bom_lines;      // lines behind the first that begin with one (files joined)
+};
+
+struct Collection {
+    std::string path;        // as opened
+    CollectionText text;     // the bytes, and where melkonv's scan finds its songs in them
+    FileForm form;
+    std::vector<Song> songs;
+    int melkonv_songs = 0;   // the titles melkonv's scan counts
+    // The song melkonv numbers n, or nullptr when the plain reading has none there.
+    const Song* by_melkonv_number(int n) const;
+};
+
+// Reads the file and splits it both ways: melkonv's title scan and the pass above. false
+// when the file cannot be read (errno tells why).
+bool read_collection(const std::string& path, Collection& c);
+// The same for a collection already in memory; `path` names it.
+void collection_from_bytes(const std::string& path, std::string bytes, Collection& c);

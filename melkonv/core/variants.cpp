@@ -1,0 +1,536 @@
+// The variants of a song and its two readings: melkonv's, and the plain meaning handed to the
+// same compiler as a normalised copy of the song's records.
+#include "melkonv/core/variants.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "melkonv/core/compiler.h"
+#include "melkonv/core/leser.h"
+#include "melkonv/core/zustand.h"
+#include "pc/cp437.h"
+
+namespace {
+
+std::string number(long n) { return std::to_string(n); }
+
+// A text into a field of the converter state; what does not fit is left out.
+template <size_t N>
+void set_field(char (&field)[N], const std::string& text) {
+    const size_t n = std::min(text.size(), N - 1);
+    std::memcpy(field, text.data(), n);
+    field[n] = '\0';
+}
+std::string quoted(const std::string& t) { return "'" + t + "'"; }
+std::string meter(int z, int n) { return number(z) + "/" + number(n); }
+
+// ---- The KEY record read by its words ----
+
+struct KeyWords {
+    bool ok = false;          // signature, smallest value and tonic were understood
+    std::string signature;
+    int smallest = 0;
+    std::string tonic;        // as the tonic field holds it: " G", "Eb"
+    bool free = false;
+    std::vector<std::pair<int, int>> meters;
+};
+
+bool all_digits(const std::string& w) {
+    if (w.empty()) return false;
+    for (char c : w)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+KeyWords key_words(const Record& r) {
+    KeyWords k;
+    std::vector<std::string> w;
+    std::string t = r.text();
+    for (char& c : t)
+        if (c == '\t' || c == '\n') c = ' ';
+    for (size_t i = 0; i < t.size();) {
+        const size_t e = t.find(' ', i);
+        const std::string word = t.substr(i, e == std::string::npos ? std::string::npos : e - i);
+        if (!word.empty()) w.push_back(word);
+        if (e == std::string::npos) break;
+        i = e + 1;
+    }
+    if (w.size() < 3 || !all_digits(w[1]) || w[1].size() > 2) return k;
+    const std::string& ton = w[2];
+    if (ton.size() > 2 || !std::strchr("CDEFGAHB", ton[0]) || (ton.size() == 2 && ton[1] != 'b' && ton[1] != '#'))
+        return k;
+    k.signature = w[0];
+    k.smallest = std::stoi(w[1]);
+    k.tonic = ton.size() == 1 ? " " + ton : ton;
+    for (size_t i = 3; i < w.size(); ++i) {
+        const std::string& m = w[i];
+        const size_t s = m.find('/');
+        if (m[0] == 'F' || m[0] == 'f') {
+            k.free = true;
+        } else if (s != std::string::npos && all_digits(m.substr(0, s)) && all_digits(m.substr(s + 1)) && s <= 2 &&
+                   m.size() - s - 1 <= 2) {
+            k.meters.emplace_back(std::stoi(m.substr(0, s)), std::stoi(m.substr(s + 1)));
+        } else {
+            return k;
+        }
+    }
+    k.ok = k.free || !k.meters.empty();
+    return k;
+}
+
+// The key fields as the converter state holds them, to compare the two readings.
+struct KeyFields {
+    std::string signature, tonic;
+    int smallest, grundton, zae, nen, frei, z2, n2, z3, n3;
+    static KeyFields now() {
+        return {signatur, EsACTonArt, EsACklmet, EsACGrundTon, taktzae, taktnen, taktfrei, tz2, tn2, tz3, tn3};
+    }
+    std::string meters() const {
+        if (frei) return "free meter";
+        std::string m = meter(zae, nen);
+        if (z2) m += " " + meter(z2, n2);
+        if (z3) m += " " + meter(z3, n3);
+        return m;
+    }
+};
+
+// What melkonv's fields hold where they differ from the file's: "meter 1/-1 where it says 12/8".
+std::string field_differences(const KeyFields& m, const KeyFields& p) {
+    std::string said;
+    const auto add = [&](const std::string& what, const std::string& a, const std::string& b) {
+        if (a != b) said += (said.empty() ? "" : ", ") + what + " " + a + " where the file says " + b;
+    };
+    add("signature", quoted(m.signature), quoted(p.signature));
+    add("smallest value", number(m.smallest), number(p.smallest));
+    add("tonic", quoted(m.tonic), quoted(p.tonic));
+    add("meter", m.meters(), p.meters());
+    return said;
+}
+
+// ---- Text of other code pages in titles ----
+
+bool utf8(const std::string& t, bool& multibyte) {
+    multibyte = false;
+    for (size_t i = 0; i < t.size();) {
+        const unsigned char c = static_cast<unsigned char>(t[i]);
+        const int n = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+        if (n < 0 || i + n >= t.size() + (n == 0)) return false;
+        for (int k = 1; k <= n; ++k)
+            if ((static_cast<unsigned char>(t[i + k]) & 0xC0) != 0x80) return false;
+        multibyte |= n > 0;
+        i += n + 1;
+    }
+    return true;
+}
+
+char cp437_of(uint32_t cp) {
+    if (cp < 0x80) return static_cast<char>(cp);
+    for (int b = 0x80; b < 256; ++b)
+        if (pc::CP437_UNICODE[b] == cp) return static_cast<char>(b);
+    return '?';
+}
+
+// Code page 437's letters lie in 80h..A5h (and E1h, the sharp s); Latin-1's in C0h..FFh.
+bool looks_latin1(const std::string& t) {
+    bool latin = false;
+    for (char ch : t) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c >= 0x80 && c <= 0xA5) return false;
+        if (c >= 0xC0 && c != 0xE1) latin = true;
+    }
+    return latin;
+}
+
+// The title as code page 437, which is what the converter's state holds; the code page it
+// was found in ("" for code page 437 or plain ASCII).
+std::string title_cp437(const std::string& t, std::string& found_in) {
+    bool multibyte;
+    std::string out;
+    if (utf8(t, multibyte) && multibyte) {
+        found_in = "UTF-8";
+        for (size_t i = 0; i < t.size();) {
+            const unsigned char c = static_cast<unsigned char>(t[i]);
+            const int n = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : 3;
+            uint32_t cp = n == 0 ? c : c & (0x3F >> n);
+            for (int k = 1; k <= n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(t[i + k]) & 0x3F);
+            out += cp437_of(cp);
+            i += n + 1;
+        }
+        return out;
+    }
+    if (looks_latin1(t)) {
+        found_in = "Latin-1";
+        for (char ch : t) out += cp437_of(static_cast<unsigned char>(ch));
+        return out;
+    }
+    return t;
+}
+
+// ---- The melody record read plainly ----
+
+struct PlainSong {
+    std::string melody;       // the text handed to the compiler
+    std::vector<int> line_of; // the file's line of each character of melody
+    std::vector<Variant> variants;
+};
+
+void add(std::vector<Variant>& v, std::string found, std::string melkonv, std::string plain, bool print_only = false) {
+    v.push_back({std::move(found), std::move(melkonv), std::move(plain), print_only});
+}
+
+std::string at_line(int l) { return " (line " + number(l) + ")"; }
+
+// Each line of the record from its text on: the tag's four characters on the first line,
+// blanks and tabs of indentation on the others; tabs between notes become blanks and the
+// letter O the rest 0. A line that holds nothing but strokes adds no phrase.
+void plain_melody(const Record& r, PlainSong& p) {
+    bool told_o = false, told_tab = false;
+    for (size_t i = 0; i < r.lines.size(); ++i) {
+        const std::string& line = r.lines[i];
+        const int ln = r.line_numbers[i];
+        if (line.size() > 398)
+            add(p.variants, "a melody line of " + number(static_cast<long>(line.size())) + " characters" + at_line(ln),
+                "melkonv reads it in pieces of 398 characters, each losing its first 4 and ending a phrase", "");
+        std::string t;
+        if (i == 0) {
+            t = line.substr(4);
+        } else {
+            const size_t start = line.find_first_not_of(" \t");
+            const std::string indent = line.substr(0, start == std::string::npos ? line.size() : start);
+            if (start != std::string::npos && indent != "    ") {
+                const bool tab = indent.find('\t') != std::string::npos;
+                add(p.variants,
+                    std::string("a continuation line indented with ") +
+                        (tab ? "a tab" : number(static_cast<long>(indent.size())) + " blanks") + at_line(ln),
+                    indent.size() < 4 || tab ? "melkonv takes its first 4 characters for indentation"
+                                             : "melkonv reads the blanks beyond the fourth as a bar line",
+                    "");
+            }
+            t = start == std::string::npos ? std::string() : line.substr(start);
+        }
+        const bool last = r.closed && i + 1 == r.lines.size();
+        if (last) t.erase(t.find(']'));
+        if (last || i + 1 == r.lines.size()) {
+            size_t n = t.size();
+            while (n > 0 && (t[n - 1] == ' ' || t[n - 1] == '/' || t[n - 1] == '\t')) --n;
+            if (n == 0 && !t.empty() && t.find('/') != std::string::npos && i > 0)
+                add(p.variants, "'//]' alone on its line" + at_line(ln),
+                    "melkonv adds an empty phrase (a second phrase end)", "", true);
+            t.erase(n);
+        }
+        for (char& c : t) {
+            if (c == 'O') {
+                c = '0';
+                if (!told_o) add(p.variants, "the letter O for the rest 0" + at_line(ln), "melkonv's melody ends at it", "");
+                told_o = true;
+            } else if (c == '\t') {
+                c = ' ';
+                if (!told_tab) add(p.variants, "a tab between notes" + at_line(ln), "melkonv's melody ends at it", "");
+                told_tab = true;
+            }
+        }
+        if (t.empty()) continue;
+        p.melody += t;
+        p.melody += 'E';
+        p.line_of.insert(p.line_of.end(), t.size() + 1, ln);
+    }
+    if (!r.closed) add(p.variants, "a MEL record without its closing ']'" + at_line(r.line_numbers[0]),
+                       "melkonv reads the lines after it as melody", "read up to the next record");
+}
+
+// What the compiler makes of the text, told before it compiles it: a character it cannot
+// read ends the melody, and parentheses always mean three notes in the time of two.
+void check_tokens(PlainSong& p) {
+    const char* start = p.melody.c_str();
+    const char* t = start;
+    int group = -1, group_line = 0;  // notes in the open group; -1 when none is open
+    while (*t) {
+        const size_t n = tokenlaenge(t);
+        const int ln = p.line_of[static_cast<size_t>(t - start)];
+        if (n == 0) {
+            const unsigned char c = static_cast<unsigned char>(*t);
+            char shown[8];
+            std::snprintf(shown, sizeof shown, c >= 0x20 && c < 0x7F ? "'%c'" : "byte %02X", c);
+            long notes = 0;  // each note or rest has one digit
+            for (const char* r = t; *r; ++r) notes += *r >= '0' && *r <= '8';
+            const std::string lost = "the melody ends there, " + number(notes) +
+                                     (notes == 1 ? " note or rest" : " notes and rests") + " behind it not read";
+            add(p.variants, std::string("the character ") + shown + " in the melody" + at_line(ln), lost, lost);
+            break;
+        }
+        if (*t == '(') {
+            group = 0;
+            group_line = ln;
+        } else if (*t == ')' && group >= 0) {
+            if (group != 3) {
+                const std::string as3 = "each note read as two thirds of its value, as in a group of three";
+                add(p.variants, "a group of " + number(group) + " notes in parentheses" + at_line(group_line), as3, as3);
+            }
+            group = -1;
+        } else if (group >= 0 && std::isdigit(static_cast<unsigned char>(t[std::strspn(t, "+-")])) &&
+                   t[std::strspn(t, "+-")] != '9') {
+            ++group;
+        }
+        t += n;
+    }
+    if (group >= 0)
+        add(p.variants, "a '(' without its ')'" + at_line(group_line),
+            "every note behind it is read as two thirds of its value, into the next song",
+            "every note behind it is read as two thirds of its value");
+}
+
+// The KEY record the song is read with: its own, else the nearest one before it.
+const Record* key_record(const Collection& c, const Song& s, int& from_song) {
+    from_song = s.number;
+    if (const Record* r = s.record("KEY")) return r;
+    for (int n = s.number - 1; n >= 1; --n)
+        if (const Record* r = c.songs[static_cast<size_t>(n - 1)].record("KEY")) {
+            from_song = n;
+            return r;
+        }
+    return nullptr;
+}
+
+// The order of the song's records and what melkonv makes of it.
+void record_variants(const Song& s, std::vector<Variant>& v) {
+    bool mel_seen = false;
+    int mels = 0;
+    for (const Record& r : s.records) {
+        if (r.name == "MEL") {
+            mel_seen = true;
+            if (++mels == 2)
+                add(v, "a second MEL record" + at_line(r.line_numbers[0]), "left out", "left out");
+        }
+        if (r.name == "KEY" && mel_seen)
+            add(v, "the KEY record after the MEL record" + at_line(r.line_numbers[0]),
+                "melkonv passes it over and keeps the key of the song before", "");
+        if (r.name != r.tag && (r.name == "KEY" || r.name == "CUT" || r.name == "MEL"))
+            add(v, "the record name '" + r.tag + "['" + at_line(r.line_numbers[0]),
+                r.name == "KEY"   ? "melkonv passes it over"
+                : r.name == "MEL" ? "melkonv passes it over and reads on to the next 'MEL['"
+                                  : "melkonv does not count this song",
+                "");
+        if (r.name == "KEY" && r.lines.size() > 1)
+            add(v, "a KEY record over several lines" + at_line(r.line_numbers[0]), "melkonv reads its first line only", "");
+    }
+    if (!s.record("MEL"))
+        add(v, "no MEL record", "melkonv reads on to the melody of the song after it", "no notes");
+}
+
+// Loads the song with its plain meaning; the variants named on the way.
+// `r`: melkonv's key fields are those its reader cut (load_as compares them itself) or,
+// for the plain reading, those its fixed columns would cut from the song's own KEY record.
+std::vector<Variant> load_plain(const Collection& c, const Song& s, Reading r, KeyFields& fields) {
+    PlainSong p;
+    record_variants(s, p.variants);
+
+    // The title, in the code page the converter's state holds.
+    std::string found_in;
+    const std::string title = title_cp437(s.title(), found_in);
+    if (!found_in.empty())
+        add(p.variants, "a title in " + found_in, "melkonv shows its bytes as code page 437 letters", "");
+    const Record* cutr = s.record("CUT");
+    if (cutr && cutr->lines.size() > 1)
+        add(p.variants, "a title record over several lines", "melkonv keeps its first line only", "");
+    set_field(cut, "CUT[" + title + "]\n");
+    if (title.size() + 6 > sizeof cut)
+        add(p.variants, "a title of " + number(static_cast<long>(title.size())) + " characters",
+            "cut to " + number(sizeof cut - 5), "cut to " + number(sizeof cut - 5));
+
+    // The key: from the record's words; where they cannot be understood, as melkonv cuts it.
+    int from_song;
+    const Record* keyr = key_record(c, s, from_song);
+    set_field(key, keyr ? keyr->lines[0] : std::string());
+    zerlegekey();
+    const KeyFields melkonv_fields = KeyFields::now();
+    if (!keyr) {
+        add(p.variants, "no KEY record, and none before it", "", "read with an empty key line: notes without durations");
+    } else if (from_song != s.number) {
+        const std::string with = "read with the KEY record of song " + number(from_song);
+        add(p.variants, "no KEY record", "melkonv reads it with the key of the song loaded before it", with);
+    }
+    if (keyr) {
+        const KeyWords k = key_words(*keyr);
+        if (!k.ok) {
+            add(p.variants, "a KEY record whose fields are not signature, smallest value, tonic and meters",
+                "", "read by melkonv's fixed columns");
+        } else {
+            char line[200];
+            std::string meters;
+            for (const auto& m : k.meters) meters += " " + meter(m.first, m.second);
+            std::snprintf(line, sizeof line, "KEY[%-6.6s %2d %2s%s]", k.signature.c_str(), k.smallest, k.tonic.c_str(),
+                          k.free ? " FREI" : meters.c_str());
+            set_field(key, line);
+            zerlegekey();
+            set_field(signatur, k.signature);
+            if (!k.free && !k.meters.empty()) {
+                taktzae = static_cast<int16_t>(k.meters[0].first);
+                taktnen = static_cast<int16_t>(k.meters[0].second);
+                tz2 = tn2 = tz3 = tn3 = 0;
+                if (k.meters.size() > 1) {
+                    tz2 = static_cast<int16_t>(k.meters[1].first);
+                    tn2 = static_cast<int16_t>(k.meters[1].second);
+                }
+                if (k.meters.size() > 2) {
+                    tz3 = static_cast<int16_t>(k.meters[2].first);
+                    tn3 = static_cast<int16_t>(k.meters[2].second);
+                }
+                if (k.meters.size() > 3)
+                    add(p.variants, number(static_cast<long>(k.meters.size())) + " meters in the KEY record",
+                        "only the first three are read", "only the first three are read");
+            }
+            if (k.signature.size() >= sizeof signatur)
+                add(p.variants, "a signature of " + number(static_cast<long>(k.signature.size())) + " characters",
+                    "", "cut to " + number(sizeof signatur - 1));
+            const std::string said = field_differences(melkonv_fields, KeyFields::now());
+            if (!said.empty() && r == Reading::plain && from_song == s.number)
+                add(p.variants, keyr->lines[0], "melkonv reads " + said, "");
+        }
+        if (k.tonic == " B" || (!k.ok && std::strchr(EsACTonArt, 'B') && !std::strchr(EsACTonArt, 'b'))) {
+            const std::string natural = "read as B natural (H), as melkonv reads it; a B-flat key is written Bb";
+            add(p.variants, "the tonic B", natural, natural);
+            add(p.variants, "the tonic B", "melkonv's staff places are a step above those of H", "", true);
+        }
+    }
+
+    // The melody.
+    if (const Record* melr = s.record("MEL")) plain_melody(*melr, p);
+    check_tokens(p);
+    EsACMoll = p.melody.find("3b") != std::string::npos ? 1 : 0;
+    EsACIstTriole = 0;
+    bauearray(p.melody.c_str());
+    neudat = 1;
+    fields = KeyFields::now();
+    return p.variants;
+}
+
+// What a listener or reader gets of the melody: notes and rests, ties merged.
+struct Sounding {
+    int hoehe, lang, alterat, ypos;
+};
+std::vector<Sounding> sounding() {
+    std::vector<Sounding> s;
+    for (size_t i = 0; melo[i].hoehe != HOEHE_ENDE; ++i)
+        if (melo[i].hoehe < 200 || melo[i].hoehe == HOEHE_PAUSE)
+            s.push_back({melo[i].hoehe, melo[i].lang, melo[i].hoehe < 200 ? melo[i].alterat : 0,
+                         melo[i].hoehe < 200 ? melo[i].ypos : 0});
+    return s;
+}
+
+std::string note_text(const Sounding& n) {
+    if (n.hoehe == HOEHE_PAUSE) return "a rest of " + number(n.lang) + " ticks";
+    return "MIDI note " + number(n.hoehe + 59) + " of " + number(n.lang) + " ticks";
+}
+
+// The notes melkonv compiled against the file's, told at their first difference.
+void compare(const std::vector<Sounding>& m, const std::vector<Sounding>& p, std::vector<Variant>& v) {
+    size_t i = 0;
+    while (i < m.size() && i < p.size() && m[i].hoehe == p[i].hoehe && m[i].lang == p[i].lang) ++i;
+    const std::string counts = " (melkonv: " + number(static_cast<long>(m.size())) + " notes and rests, the file: " +
+                               number(static_cast<long>(p.size())) + ")";
+    if (i < m.size() || i < p.size()) {
+        const std::string at = "from note " + number(static_cast<long>(i + 1)) + " on";
+        add(v, "notes that melkonv reads otherwise",
+            at + ": melkonv has " + (i < m.size() ? note_text(m[i]) : "no more notes") + ", the file " +
+                (i < p.size() ? note_text(p[i]) : "no more notes") + counts,
+            "");
+        return;
+    }
+    for (size_t k = 0; k < m.size(); ++k)
+        if (m[k].alterat != p[k].alterat || m[k].ypos != p[k].ypos) {
+            add(v, "notes that melkonv prints otherwise",
+                "from note " + number(static_cast<long>(k + 1)) + " on, its staff place or accidental differs", "", true);
+            return;
+        }
+}
+
+// melkonv's reader reads the file named by dateiname with the title index of its last scan.
+void melkonv_reads(const Collection& c) {
+    if (c.path == dateiname) return;
+    std::snprintf(dateiname, sizeof dateiname, "%s", c.path.c_str());
+    holetitel(dateiname);
+}
+
+}  // namespace
+
+std::vector<std::string> file_warnings(const Collection& c, Reading r) {
+    std::vector<std::string> w;
+    const bool m = r == Reading::melkonv;
+    if (c.form.cr && m) w.push_back("lines ending in CR alone: melkonv reads no line end there");
+    if (c.form.crcrlf && m) w.push_back("lines ending in CR CR LF: melkonv keeps a CR in each line");
+    for (int l : c.form.bom_lines)
+        if (m) w.push_back("a byte-order mark at the start of line " + number(l) + " (files joined): melkonv reads it as text");
+    for (const Song& s : c.songs)
+        if (!s.melkonv_number && m)
+            w.push_back("the song at line " + number(s.line) + " is not one of melkonv's songs: not read");
+    if (!m && static_cast<int>(c.songs.size()) != c.melkonv_songs)
+        w.push_back("the file holds " + number(static_cast<long>(c.songs.size())) + " songs where melkonv counts " +
+                    number(c.melkonv_songs) + ": they are numbered as the file holds them");
+    if (m) {
+        int plain_numbered = 0;
+        for (const Song& s : c.songs) plain_numbered += s.melkonv_number > 0;
+        if (plain_numbered < c.melkonv_songs)
+            w.push_back("melkonv counts " + number(c.melkonv_songs - plain_numbered) +
+                        " title record(s) inside longer lines as songs");
+    }
+    return w;
+}
+
+std::vector<Variant> load_as(const Collection& c, const Song& s, Reading r) {
+    KeyFields plain_fields;
+    if (r == Reading::plain) {
+        melno = s.number;
+        return load_plain(c, s, r, plain_fields);
+    }
+    melkonv_reads(c);
+    // What melkonv's reader carries from one song to the next (the key line of a song
+    // without one, a tonic field without a letter, an open triplet) stays melkonv's.
+    char kept_key[sizeof key], kept_cut[sizeof cut];
+    std::memcpy(kept_key, key, sizeof key);
+    std::memcpy(kept_cut, cut, sizeof cut);
+    const int16_t kept_grundton = EsACGrundTon, kept_triole = EsACIstTriole;
+    std::vector<Variant> v = load_plain(c, s, r, plain_fields);
+    const std::vector<Sounding> plain = sounding();
+    if (s.melkonv_number == 0) {
+        add(v, "a song melkonv does not count", "no notes", "");
+        melo[0].hoehe = HOEHE_ENDE;
+        return v;
+    }
+    std::memcpy(key, kept_key, sizeof key);
+    std::memcpy(cut, kept_cut, sizeof cut);
+    EsACGrundTon = kept_grundton;
+    EsACIstTriole = kept_triole;
+    holenaechste(s.melkonv_number);
+    const std::string said = field_differences(KeyFields::now(), plain_fields);
+    if (!said.empty()) {
+        std::string line(key, std::strcspn(key, "\n"));
+        add(v, line.empty() ? "an empty key line" : line, "melkonv reads " + said, "");
+    }
+    compare(sounding(), plain, v);
+    return v;
+}
+
+std::vector<Variant> load_melkonv_song(const Collection& c, int n) {
+    if (const Song* s = c.by_melkonv_number(n)) return load_as(c, *s, Reading::melkonv);
+    std::vector<Variant> v;
+    melkonv_reads(c);
+    holenaechste(n);
+    add(v, "a title record inside a line longer than 398 characters", "melkonv reads a song of its own there", "");
+    return v;
+}
+
+std::vector<std::string> warnings(const std::vector<Variant>& v, Reading r, bool printed) {
+    std::vector<std::string> w;
+    for (const Variant& x : v) {
+        const std::string& done = r == Reading::melkonv ? x.melkonv : x.plain;
+        if (done.empty() || (x.print_only && !printed)) continue;
+        w.push_back(pc::utf8_from_cp437(x.found + ": " + done));
+    }
+    return w;
+}
+
+std::string song_label(const std::string& file, int number, const std::string& signature) {
+    return file + " song " + std::to_string(number) + " (" + pc::utf8_from_cp437(signature) + ")";
+}
