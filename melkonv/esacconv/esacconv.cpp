@@ -31,12 +31,9 @@ const char HILFE[] =
     "       esacconv xml FILE [N ...] [-o DIR] | FILE... [-o DIR]\n"
     "       esacconv abc FILE [N ...] [-o DIR] | FILE... [-o DIR] | FILE -\n"
     "       esacconv mei FILE [N ...] [-o DIR] | FILE... [-o DIR] | FILE -\n"
-<<<<<<< HEAD
-    "       esacconv html FILE... -o DIR\n"
-=======
     "       esacconv find FILE... QUERY... [--all] [--json | --count] [--mid DIR | --kern DIR]\n"
     "       esacconv catalog FILE... [--json]\n"
->>>>>>> main
+    "       esacconv html FILE... -o DIR\n"
     "       esacconv --help | --version\n"
     "Options may stand anywhere behind the command.\n"
     "\n"
@@ -77,14 +74,6 @@ const char HILFE[] =
     "  mei   writes the MEI 5.0 file SIGNATURE.mei of each song, with what kern carries\n"
     "        (phrases as <phrase>), for Verovio. With - all songs of FILE go to standard\n"
     "        output as one MEI corpus (<meiCorpus>).\n"
-<<<<<<< HEAD
-    "  html  writes a web edition of every song of the FILEs into DIR, to open in a\n"
-    "        browser straight from the disk (DIR/index.html) or to put on any web host:\n"
-    "        a table of the songs to sort, filter and search by melody (the query words\n"
-    "        of find), and a page per song with its score, Play and Stop, a tempo\n"
-    "        control and the song as MIDI, kern and MusicXML. Needs -o; an existing DIR\n"
-    "        is updated, nothing outside it is written.\n"
-=======
     "  find  melodic search: one line per matching song, tab-separated: FILE (as\n"
     "        given), number, signature, title and the place of the first matching note\n"
     "        among the song's notes (from 1; tied notes count once, rests not at all).\n"
@@ -118,7 +107,12 @@ const char HILFE[] =
     "        key, tonic, mode, meters, smallest, notes, rests, bars, upbeat, phrases,\n"
     "        duration (in quarter notes), lowest, highest (MIDI numbers), lowest_name,\n"
     "        highest_name, ambitus (semitones), first_degree, final_degree, warnings.\n"
->>>>>>> main
+    "  html  writes a web edition of every song of the FILEs into DIR, to open in a\n"
+    "        browser straight from the disk (DIR/index.html) or to put on any web host:\n"
+    "        a table of the songs to sort, filter and search by melody (the query words\n"
+    "        of find), and a page per song with its score, Play and Stop, a tempo\n"
+    "        control and the song as MIDI, kern and MusicXML. Needs -o; an existing DIR\n"
+    "        is updated, nothing outside it is written.\n"
     "\n"
     "  -o DIR, --output DIR  write the files into DIR (made when missing) instead of the\n"
     "        current folder. Names that differ only in letter case are one file, as for\n"
@@ -145,12 +139,9 @@ const char HILFE[] =
     "         esacconv abc LIEDER1.QVL - > lieder1.abc && abc2midi lieder1.abc\n"
     "         esacconv mei -o mei LIEDER1.QVL 3 5\n"
     "         esacconv list -l LIEDER1.QVL | grep -i linde\n"
-<<<<<<< HEAD
-    "         esacconv html -o site LIEDER1.QVL && xdg-open site/index.html\n";
-=======
     "         esacconv find VOLKSLIE.QVL --degree \"5 6 5 4\" --meter 4/4\n"
-    "         esacconv catalog VOLKSLIE.QVL > volkslieder.csv\n";
->>>>>>> main
+    "         esacconv catalog VOLKSLIE.QVL > volkslieder.csv\n"
+    "         esacconv html -o site LIEDER1.QVL && xdg-open site/index.html\n";
 
 int falsch(const std::string& was) {
     meldung(was + " (see esacconv --help)");
@@ -280,9 +271,7 @@ int main(int argc, char** argv) {
     } else if (a.befehl == "dump") {
         ergebnis = dump(a.dateien[0], static_cast<int32_t>(a.nummern[0]));
     } else if (a.befehl == "html") {
-        std::error_code f;
-        const std::string selbst = std::filesystem::read_symlink("/proc/self/exe", f).string();
-        ergebnis = html(a.dateien, a.ordner, selbst.empty() ? argv[0] : selbst);
+        ergebnis = html(a.dateien, a.ordner, argv[0]);
     } else if (a.strom) {
         ergebnis = strom(*art, a.dateien[0]);
     } else {

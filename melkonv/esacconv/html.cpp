@@ -36,11 +36,13 @@ const std::vector<SiteColumn> SPALTEN = {
 };
 
 // Where the site's assets lie: beside the program when it runs from the build, in the
-// suite's shared folder when it is installed.
-std::string assets_finden(const std::string& programm) {
-    const fs::path bei = fs::path(programm).parent_path();
+// suite's shared folder when it is installed. The program is where the kernel says it
+// is, else where it was called from.
+std::string assets_finden(const std::string& aufruf) {
+    std::error_code f;
+    const fs::path selbst = fs::read_symlink("/proc/self/exe", f);
+    const fs::path bei = (selbst.empty() ? fs::path(aufruf) : selbst).parent_path();
     for (const fs::path& p : {bei / "site", bei / ".." / "share" / "melodiar" / "site"}) {
-        std::error_code f;
         if (fs::is_regular_file(p / "site.css", f)) return p.lexically_normal().string();
     }
     return "";
@@ -101,23 +103,6 @@ std::string dateistamm() {
     return pc::utf8_from_cp437(name);
 }
 
-std::string takt(int z, int n) { return std::to_string(z) + "/" + std::to_string(n); }
-
-std::string takte() {
-    if (taktfrei) return "free";
-    std::string t = takt(taktzae, taktnen);
-    if (tz2) t += " " + takt(tz2, tn2);
-    if (tz3) t += " " + takt(tz3, tn3);
-    return t;
-}
-
-std::string tonika(const Tonart& t) {
-    std::string s(1, t.tonika);
-    if (t.tonika_alter > 0) s += std::string(static_cast<size_t>(t.tonika_alter), '#');
-    if (t.tonika_alter < 0) s += std::string(static_cast<size_t>(-t.tonika_alter), 'b');
-    return s;
-}
-
 // The notes that sound, as the MIDI writer sends them, each with the number of notes the
 // score draws for it.
 std::vector<SiteNote> klingende_noten(const Notensatz& satz) {
@@ -145,14 +130,14 @@ std::vector<SiteNote> klingende_noten(const Notensatz& satz) {
 
 // The song's records besides title, key and melody (REG, FKT, TRD, ...), each in a column
 // of its name, made when a song first has it; records named alike are joined.
-void eigene_saetze(const std::vector<SongRecord>& saetze, std::vector<SiteColumn>& spalten, std::vector<std::string>& werte) {
-    for (const SongRecord& r : saetze) {
-        if (r.tag == "CUT" || r.tag == "KEY" || r.tag == "MEL") continue;
+void eigene_saetze(const std::vector<Record>& saetze, std::vector<SiteColumn>& spalten, std::vector<std::string>& werte) {
+    for (const Record& r : saetze) {
+        if (r.name == "CUT" || r.name == "KEY" || r.name == "MEL") continue;
         size_t j = SPALTEN.size();
-        while (j < spalten.size() && spalten[j].key != r.tag) ++j;
-        if (j == spalten.size()) spalten.push_back({r.tag, r.tag});
+        while (j < spalten.size() && spalten[j].key != r.name) ++j;
+        if (j == spalten.size()) spalten.push_back({r.name, r.name});
         if (werte.size() < spalten.size()) werte.resize(spalten.size());
-        std::string wert = pc::utf8_from_cp437(r.value);
+        std::string wert = record_utf8(r.text());
         for (char& ch : wert)
             if (ch == '\n') ch = ' ';
         werte[j] += (werte[j].empty() ? "" : "; ") + wert;
@@ -164,8 +149,8 @@ void eigene_saetze(const std::vector<SongRecord>& saetze, std::vector<SiteColumn
 int html(const std::vector<std::string>& dateien, const std::string& ordner, const std::string& programm) {
     const std::string assets = assets_finden(programm);
     if (assets.empty()) {
-        meldung("the site's assets (site/site.css) are neither beside " + programm +
-                " nor in ../share/melodiar/site, nothing written");
+        meldung("the site's assets (site/site.css) are neither beside esacconv nor in ../share/melodiar/site, "
+                "nothing written");
         return FEHLER;
     }
     std::error_code f;
@@ -190,23 +175,29 @@ int html(const std::vector<std::string>& dateien, const std::string& ordner, con
     ausgabe_schreiben = in_den_speicher;
     MsgFlag = 1;
     for (size_t d = 0; d < dateien.size(); ++d) {
-        const CollectionText& text = geladen[d].text;
+        const LoadedCollection& geladene = geladen[d];
         SiteCollection c{dateien[d], fs::path(dateien[d]).filename().string(), ordnername(dateien[d], ordnernamen),
-                         text.bytes};
+                         geladene.collection.text.bytes};
         std::error_code e;
         fs::create_directories(fs::path(ordner) / c.folder, e);
-        for (size_t n = 1; n <= text.songs.size(); ++n) {
-            load_song(text, n);
-            melno = static_cast<int32_t>(n);
+        for (const Song& lied : geladene.collection.songs) {
+            // Every song as the file means it, as find, kern and xml read it, so that the
+            // score, the sound, the search and the downloads agree.
+            tell_variants(geladene, lied, load_as(geladene.collection, lied, Reading::plain));
+            const int n = lied.number;
+            melno = n;
             const Notensatz satz = notensatz();
             SiteSong l;
             l.collection = static_cast<int>(sammlungen.size());
-            l.number = static_cast<int>(n);
+            l.number = n;
             l.page = c.folder + "/" + std::to_string(n) + ".html";
             l.base = dateistamm();
-            l.values = {c.name, std::to_string(n), satz.kennung, satz.titel, takte(),
-                        satz.tonart.bekannt || EsACTonArt[0] ? tonika(satz.tonart) : "", satz.tonart.moll ? "minor" : "major"};
-            eigene_saetze(song_records(text, n), spalten, l.values);
+            const SongFacts fakten = song_facts();
+            std::string takte;
+            for (const std::string& t : fakten.meters) takte += (takte.empty() ? "" : " ") + t;
+            l.values = {c.name, std::to_string(n), fakten.signature, satz.titel, takte, fakten.tonic,
+                        fakten.minor ? "minor" : "major"};
+            eigene_saetze(lied.records, spalten, l.values);
             l.notes = klingende_noten(satz);
             l.tempo = FFreq;
             l.musicxml = musicxml_text();

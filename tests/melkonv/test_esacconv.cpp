@@ -505,21 +505,26 @@ TEST_F(EsacconvTable, HtmlWritesOnlyIntoItsFolder) {
         {"html MINI.QVL 2 -o site", 2, "", "esacconv: html takes whole collection files (see esacconv --help)\n", {}},
         {"html FIFO -o site", 2, "", "esacconv: FIFO: is a FIFO (named pipe), not a collection file\n", {}},
         {"html MINI.QVL -o KEINORDNER", 2, "", "esacconv: KEINORDNER: Not a directory, nothing written\n", {}},
-        {"html MINI.QVL -o site --tempo 90", 2, "", "esacconv: --tempo belongs to the mid command (see esacconv --help)\n", {}},
+        {"html MINI.QVL -o site --tempo 90", 2, "", "esacconv: --tempo belongs to the mid command (see esacconv --help)\n",
+         {}},
     };
     for (const Aufruf& a : faelle) pruefe(a);
 
-    const Result l = starte("html MINI.QVL -o site");
+    // A meter no MIDI file can hold: the song's page offers the other files.
+    schreibe("FUENF.QVL", "CUT[Fuenf]\nKEY[F0001   4  C 3/5]\nMEL[1 2 3 //] >>\n");
+    const Result l = starte("html MINI.QVL FUENF.QVL -o site");
     EXPECT_EQ(l.status, 0) << l.errors;
     EXPECT_EQ(l.out, "site/index.html\n");
     const std::vector<std::string> neu = neue_dateien();
-    for (const std::string& d : neu) EXPECT_EQ(d.rfind("site/", 0), 0u) << d;
+    for (const std::string& d : neu) {
+        if (d != "FUENF.QVL") EXPECT_EQ(d.rfind("site/", 0), 0u) << d;
+    }
     for (const char* d : {"site/index.html", "site/data/catalog.js", "site/assets/site.css", "site/assets/song.js",
                           "site/MINI/1.html", "site/MINI/1.mid", "site/MINI/1.krn", "site/MINI/1.musicxml",
-                          "site/MINI/3.html", "site/MINI/4.html"})
+                          "site/MINI/4.html", "site/FUENF/1.html", "site/FUENF/1.musicxml"})
         EXPECT_NE(std::find(neu.begin(), neu.end(), d), neu.end()) << d;
-    // Song 3's meter cannot be written as MIDI: its page offers the other files.
-    EXPECT_EQ(std::find(neu.begin(), neu.end(), "site/MINI/3.mid"), neu.end());
-    EXPECT_EQ(lies("site/MINI/3.html").find(".mid\""), std::string::npos);
+    EXPECT_EQ(std::find(neu.begin(), neu.end(), "site/FUENF/1.mid"), neu.end());
+    EXPECT_EQ(lies("site/FUENF/1.html").find(".mid\""), std::string::npos);
+    EXPECT_NE(lies("site/MINI/1.html").find(".mid\""), std::string::npos);
     EXPECT_EQ(lies("site/MINI/1.mid"), datei(DATEN + "/M0001.MID"));
 }
