@@ -517,7 +517,8 @@ TEST_F(EsacconvTable, HtmlWritesOnlyIntoItsFolder) {
     EXPECT_EQ(l.out, "site/index.html\n");
     const std::vector<std::string> neu = neue_dateien();
     for (const std::string& d : neu) {
-        if (d != "FUENF.QVL") EXPECT_EQ(d.rfind("site/", 0), 0u) << d;
+        if (d == "FUENF.QVL") continue;
+        EXPECT_EQ(d.rfind("site/", 0), 0u) << d;
     }
     for (const char* d : {"site/index.html", "site/data/catalog.js", "site/assets/site.css", "site/assets/song.js",
                           "site/MINI/1.html", "site/MINI/1.mid", "site/MINI/1.krn", "site/MINI/1.musicxml",
