@@ -171,7 +171,11 @@ int GrReLoadFont();
 int ladedrucker(const char* dn);
 
 // Hardcopy of the rows y1 .. y2 - 1 of the rectangle, colour 0 white and every other black,
-// to the printer device; 0 when the job ran to its end, 1 when the user cancelled it (Esc).
+// to the printer device; 0 when the job ran to its end, 1 when the user cancelled it (Esc),
+// DRUCKER_FEHLER when it ran to its end but did not reach where the printer puts it (a file
+// or folder that cannot be written, a command that fails, stops reading or does not end);
+// the software PC has then said why on standard error.
+constexpr int DRUCKER_FEHLER = 2;
 void setzelaserdpi(int a);  // laserdpi: 0 75 dpi, 1 100 dpi, 2 150 dpi, 3 300 dpi
 int laserdrucke(int x1, int y1, int x2, int y2);  // PCL raster rows, no page eject
 void laserseiteraus();                            // form feed

@@ -38,10 +38,11 @@ bool Abbrechen() {
     return false;
 }
 
-// Ends a job: what is still buffered goes to the printer.
-int Ende(FILE* prn, int ergebnis) {
-    std::fflush(prn);
-    return ergebnis;
+// Ends a job: what is still buffered goes to the printer and on to where it prints. A job
+// that ran to its end but did not arrive there says so (the printer has said why).
+int Ende(int ergebnis) {
+    const bool angekommen = pc::end_printout();
+    return ergebnis == 0 && !angekommen ? DRUCKER_FEHLER : ergebnis;
 }
 
 // A screen strip kept for the time of a laser printout; without memory for it, it is
@@ -106,7 +107,7 @@ int laserdrucke(int x1, int y1, int x2, int y2) {
         if (Abbrechen()) {
             pc::farfree(links.bild);
             pc::farfree(rechts.bild);
-            return Ende(prn, 1);
+            return Ende(1);
         }
     }
     std::fputc(0, prn);
@@ -114,13 +115,13 @@ int laserdrucke(int x1, int y1, int x2, int y2) {
     links.zurueck();
     if (rechts_da) rechts.zurueck();
     GrMouseOn();
-    return Ende(prn, 0);
+    return Ende(0);
 }
 
 void laserseiteraus() {
     FILE* prn = pc::stdprn();
     std::fputc(12, prn);
-    Ende(prn, 0);
+    Ende(0);
 }
 
 int wievielnadeln() { return DrNpPV != 0 ? DrNiB / DrNpPV : 0; }
@@ -179,14 +180,14 @@ int nadeldruck(int x1, int y1, int x2, int y2) {
                 std::fputc(13, prn);
             }
             // Many strikes make a long band: Esc is heard between them too.
-            if (schlag < DrDpP && Abbrechen()) return Ende(prn, 1);
+            if (schlag < DrDpP && Abbrechen()) return Ende(1);
         }
         Senden(prn, DrZeilenAbstand);
         std::fputc(10, prn);
-        if (Abbrechen()) return Ende(prn, 1);
+        if (Abbrechen()) return Ende(1);
     }
     GrMouseOn();
-    return Ende(prn, 0);
+    return Ende(0);
 }
 
 int nlqdrucke24(int x1, int y1, int x2, int y2) { return nadeldruck(x1, y1, x2, y2); }

@@ -10,10 +10,11 @@ namespace pc {
 namespace {
 
 FILE* stream = nullptr;
+Printer* printer = nullptr;  // behind the stream
 bool exit_registered = false;
 
 ssize_t to_printer(void* cookie, const char* bytes, size_t length) {
-    // Write errors to the printer are not the program's concern: everything counts as sent.
+    // Everything counts as sent: the printer keeps a failure for the end of the printout.
     static_cast<Printer*>(cookie)->write(reinterpret_cast<const uint8_t*>(bytes), length);
     return static_cast<ssize_t>(length);
 }
@@ -32,18 +33,26 @@ FILE* stdprn() {
         exit_registered = true;
     }
     const cookie_io_functions_t functions{nullptr, to_printer, nullptr, end_printer};
-    Printer* printer = open_printer().release();
+    printer = open_printer().release();
     stream = fopencookie(printer, "wb", functions);
     if (!stream) {
         delete printer;
+        printer = nullptr;
         stream = std::fopen("/dev/null", "wb");
     }
     return stream;
 }
 
+bool end_printout() {
+    if (!stream) return true;
+    std::fflush(stream);
+    return !printer || printer->end_printout().empty();
+}
+
 void prn_close() {
     if (stream) std::fclose(stream);
     stream = nullptr;
+    printer = nullptr;
 }
 
 }  // namespace pc

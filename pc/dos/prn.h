@@ -9,6 +9,11 @@ namespace pc {
 // through a buffer: fflush hands what was written to the printer.
 FILE* stdprn();
 
+// Ends a printout: what was written to the stream goes to the printer, which hands it on
+// (a command ends, the virtual printer writes its page so far). True when it arrived; when
+// not, the printer has said why on standard error.
+bool end_printout();
+
 // Ends the printer (a command waited for, the virtual printer's last page out); the next
 // stdprn opens the printer of the current settings again. Tests use it to see the result.
 void prn_close();

@@ -4,6 +4,7 @@
 #include <cairo.h>
 
 #include <bit>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -72,10 +73,16 @@ bool write_pdf(FILE* f, const std::vector<Page>& pages) {
 std::unique_ptr<Printer> open_pdf_printer(const std::string& name) {
     // The file as it is named now, whatever directory the program goes to later.
     const std::string file = std::filesystem::absolute(name).string();
-    return make_virtual_printer([file, pages = std::vector<Page>()](const Page& page) mutable {
-        pages.push_back(page);
-        if (!write_whole_file(file, [&](FILE* f) { return write_pdf(f, pages); }))
-            std::fprintf(stderr, "pc: the printer cannot write %s\n", file.c_str());
+    return make_virtual_printer(file, [file, pages = std::vector<Page>()](const Page& page, bool complete) mutable {
+        // A page in progress is written after the finished ones but not kept among them.
+        if (complete) pages.push_back(page);
+        const bool written = write_whole_file(file, [&](FILE* f) {
+            if (complete) return write_pdf(f, pages);
+            std::vector<Page> so_far = pages;
+            so_far.push_back(page);
+            return write_pdf(f, so_far);
+        });
+        return written ? std::string() : error_text(errno);
     });
 }
 

@@ -18,15 +18,19 @@ namespace pc {
 std::unique_ptr<Printer> open_png_printer(const std::string& where) {
     // The folder as it is named now, whatever directory the program goes to later.
     const std::string folder = std::filesystem::absolute(where).string();
-    if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
-        std::fprintf(stderr, "pc: cannot make the printer's folder %s: %s\n", folder.c_str(), std::strerror(errno));
-    return make_virtual_printer([folder, number = 0](const Page& page) mutable {
+    // A folder that cannot be made is the reason every page fails.
+    const int folder_error = mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST ? errno : 0;
+    return make_virtual_printer(folder, [folder, folder_error, number = 0](const Page& page, bool complete) mutable {
+        if (folder_error != 0) return std::string("cannot make the folder: ") + std::strerror(folder_error);
+        // A page in progress is written under the number it will have when it is finished.
         char name[32];
-        std::snprintf(name, sizeof name, "/page-%03d.png", ++number);
+        std::snprintf(name, sizeof name, "page-%03d.png", number + 1);
         const PngImage image{page.width, page.height, true, static_cast<unsigned>(page.dpi),
                            [&](int y) { return page.bits.data() + size_t(y) * page.stride; }};
-        if (!write_whole_file(folder + name, [&](FILE* f) { return png_write(f, image); }))
-            std::fprintf(stderr, "pc: the printer cannot write %s%s\n", folder.c_str(), name);
+        const bool written = write_whole_file(folder + "/" + name, [&](FILE* f) { return png_write(f, image); });
+        const int error = errno;
+        if (complete) ++number;
+        return written ? std::string() : std::string(name) + ": " + error_text(error);
     });
 }
 

@@ -41,7 +41,7 @@ bool pcl_resolution(int64_t dpi) {
 
 class VirtualPrinter : public Printer {
 public:
-    explicit VirtualPrinter(std::function<void(const Page&)> out) : out_(std::move(out)) {}
+    VirtualPrinter(const std::string& what, PageOut out) : out_(std::move(out)), fault_(what) {}
     ~VirtualPrinter() override { eject(); }
 
     void write(const uint8_t* bytes, size_t length) override {
@@ -55,8 +55,14 @@ public:
         pending_.erase(pending_.begin(), pending_.begin() + long(at));
     }
 
+    std::string end_printout() override {
+        if (touched_) put_out(false);
+        return fault_.take();
+    }
+
 private:
-    std::function<void(const Page&)> out_;
+    PageOut out_;
+    PrintoutFault fault_;
     std::vector<uint8_t> pending_;
     Page page_;
     bool touched_ = false;
@@ -69,8 +75,13 @@ private:
     int64_t step(int n) const { return n * (eight_needles_ ? UNIT / 216 : UNIT / 180); }
     int64_t line_spacing() const { return spacing_n_ >= 0 ? step(spacing_n_) : spacing_; }
 
+    void put_out(bool complete) {
+        const std::string why = out_(page_, complete);
+        if (!why.empty()) fault_.fail(why);
+    }
+
     void eject() {
-        if (touched_) out_(page_);
+        if (touched_) put_out(true);
         touched_ = false;
     }
 
@@ -210,8 +221,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Printer> make_virtual_printer(std::function<void(const Page&)> out) {
-    return std::make_unique<VirtualPrinter>(std::move(out));
+std::unique_ptr<Printer> make_virtual_printer(const std::string& what, PageOut out) {
+    return std::make_unique<VirtualPrinter>(what, std::move(out));
 }
 
 }  // namespace pc

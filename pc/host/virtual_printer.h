@@ -11,11 +11,14 @@
 // 1/144 inch. CR returns to the left edge, LF moves down by the line spacing and returns,
 // FF ejects the page. Every other command is skipped by its PCL or ESC/P form; text is not
 // printed. A page that takes any image is put out at the form feed, at its bottom (the
-// printout goes on at the top of the next) and at the end.
+// printout goes on at the top of the next) and at the end; at the end of every printout the
+// page in progress is put out as it stands, so the printout is seen, and known to have
+// arrived, at once.
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "pc/io/printer.h"
@@ -30,7 +33,12 @@ struct Page {
     bool dot(int x, int y) const { return bits[size_t(y) * stride + x / 8] & (0x80 >> (x % 8)); }
 };
 
-// `out` receives each finished page.
-std::unique_ptr<Printer> make_virtual_printer(std::function<void(const Page&)> out);
+// Puts a page out: a finished one (`complete`), or at the end of a printout the page in
+// progress as it stands (it comes again, with what follows on it, when it is finished).
+// Gives why the page could not be put out, or "" when it was.
+using PageOut = std::function<std::string(const Page& page, bool complete)>;
+
+// The virtual printer whose pages go to `out`; `what` names their destination in messages.
+std::unique_ptr<Printer> make_virtual_printer(const std::string& what, PageOut out);
 
 }  // namespace pc

@@ -1,9 +1,14 @@
 // Screen hardcopy: the bytes the laser and the needle printout send for small rectangles,
-// the saved strips, and cancelling with Esc.
+// the saved strips, cancelling with Esc, and printouts that do not reach their destination.
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "printer_fixture.h"
@@ -290,3 +295,62 @@ TEST_F(Cancel, TerminationEndsAPrintoutOfEndlessStrikesAtOnce) {
 }
 
 }  // namespace
+
+// ---- printouts that do not arrive ----
+
+// A printout that does not reach its destination returns a result of its own, neither done
+// nor cancelled, and the one line on standard error says why.
+using Undelivered = Printing;
+
+TEST_F(Undelivered, EveryRouteThatCannotBeWrittenSaysWhy) {
+    std::ofstream(folder + "/datei") << "x";
+    struct Fall {
+        const char* was;
+        std::string drucker;
+        std::string grund;
+    } faelle[] = {
+        {"a folder that does not exist", folder + "/fehlt/PRN.OUT", "No such file or directory"},
+        {"a command that fails", "|false", "exit status 1"},
+        {"a command that takes everything and exits 3", "|cat >/dev/null; exit 3", "exit status 3"},
+        {"a command killed by a signal", "|cat >/dev/null; kill -9 $$", "Killed"},
+        {"pdf: in a folder that does not exist", "pdf:" + folder + "/fehlt/druck.pdf", "No such file or directory"},
+        {"png: where a file stands", "png:" + folder + "/datei", "Not a directory"},
+        {"png: where no folder can be made", "png:" + folder + "/fehlt/seiten", "No such file or directory"},
+    };
+    for (const Fall& f : faelle)
+        for (const Auftrag& a : AUFTRAEGE) {
+            drucker(f.drucker);
+            testing::internal::CaptureStderr();
+            const int ergebnis = a.drucken();
+            const std::string meldung = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(ergebnis, DRUCKER_FEHLER) << f.was << ", " << a.was;
+            EXPECT_NE(meldung.find("pc: cannot print to"), std::string::npos) << f.was << ", " << a.was << ": " << meldung;
+            EXPECT_NE(meldung.find(f.grund), std::string::npos) << f.was << ", " << a.was << ": " << meldung;
+            EXPECT_EQ(std::count(meldung.begin(), meldung.end(), '\n'), 1) << f.was << ", " << a.was << ": " << meldung;
+        }
+    // The same routes that work: done, and nothing said.
+    for (const std::string& gut : {folder + "/PRN.OUT", std::string("|cat >/dev/null"), "pdf:" + folder + "/druck.pdf",
+                                   "png:" + folder + "/seiten"}) {
+        drucker(gut);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(AUFTRAEGE[0].drucken(), 0) << gut;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << gut;
+    }
+}
+
+// A disk that takes no more (here: a file-size limit of 512 bytes, which the PDF passes).
+TEST_F(Undelivered, APdfThatTheDiskCannotTakeSaysWhy) {
+    drucker("pdf:" + folder + "/druck.pdf");
+    rlimit vorher;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &vorher), 0);
+    rlimit klein = vorher;
+    klein.rlim_cur = 512;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &klein), 0);
+    testing::internal::CaptureStderr();
+    const int ergebnis = AUFTRAEGE[0].drucken();
+    const std::string meldung = testing::internal::GetCapturedStderr();
+    setrlimit(RLIMIT_FSIZE, &vorher);
+    EXPECT_EQ(ergebnis, DRUCKER_FEHLER);
+    EXPECT_NE(meldung.find(std::strerror(EFBIG)), std::string::npos) << meldung;
+    EXPECT_FALSE(std::filesystem::exists(folder + "/druck.pdf"));
+}

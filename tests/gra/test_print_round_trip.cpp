@@ -113,10 +113,13 @@ TEST_F(RoundTrip, NeedlePagesAtThreeHundredSixtyDpiShowTheScreenFourTimesLarger)
     bild_malen();
     const auto schirm = gratest::screen_copy();
     ASSERT_EQ(nadeldruck(0, 0, 640, 480), 0);
-    // No form feed: the page comes out when the printer is ended.
-    EXPECT_FALSE(std::filesystem::exists(folder + "/seiten/page-001.png"));
+    // No form feed: the page is there as it stands when the printout ends, and it comes out
+    // the same when the printer is ended.
+    const Seite so_weit = png_seite(folder + "/seiten/page-001.png");
     pc::prn_close();
     const Seite s = png_seite(folder + "/seiten/page-001.png");
+    EXPECT_EQ(so_weit.grau, s.grau);
+    EXPECT_FALSE(std::filesystem::exists(folder + "/seiten/page-002.png"));
     ASSERT_EQ(s.width, 2976);  // A4 at 360 dpi
     ASSERT_EQ(s.height, 4209);
     // 180 dpi, 2 x 2 dots a pixel: 4 x 4 at 360 dpi, after 125 blank columns.

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -87,6 +88,46 @@ TEST_F(Printer, APrinterThatGoesAwayOrCannotBeReachedTakesTheRestSilently) {
     }
 }
 
+// A command that takes nothing, or does not end after its printout, holds the program for
+// a few seconds at most: then the printout is abandoned with a line that says why, and the
+// command is stopped.
+TEST_F(Printer, ACommandThatTakesNothingOrDoesNotEndIsAbandonedAfterAFewSeconds) {
+    const std::string viel(1 << 20, 'x');  // more than a pipe holds
+    struct Fall {
+        const char* befehl;
+        std::string bytes;
+        const char* grund;
+    } faelle[] = {
+        {"|sleep 25", viel, "the command took nothing for 5 s"},
+        {"|cat >/dev/null; sleep 25", "\x1B*rB", "the command did not end within 5 s"},
+    };
+    for (const Fall& f : faelle) {
+        pc_test::ScopedEnv env{{{"PC_PRINTER", f.befehl}}};
+        testing::internal::CaptureStderr();
+        const auto anfang = std::chrono::steady_clock::now();
+        std::fwrite(f.bytes.data(), 1, f.bytes.size(), pc::stdprn());
+        EXPECT_FALSE(pc::end_printout()) << f.befehl;
+        const double sekunden = std::chrono::duration<double>(std::chrono::steady_clock::now() - anfang).count();
+        pc::prn_close();
+        const std::string meldung = testing::internal::GetCapturedStderr();
+        EXPECT_LT(sekunden, 20.0) << f.befehl << ": it must not wait for the command's 25 s";
+        EXPECT_EQ(meldung, std::string("pc: cannot print to ") + f.befehl + ": " + f.grund + "\n") << f.befehl;
+    }
+}
+
+// Each printout is a run of the command of its own, whose end is the printout's outcome.
+TEST_F(Printer, EachPrintoutIsARunOfTheCommand) {
+    const std::string befehl = "|cat >> '" + folder + "/aus.bin'; echo Ende >> '" + folder + "/aus.bin'";
+    pc_test::ScopedEnv env{{{"PC_PRINTER", befehl.c_str()}}};
+    std::fputs("eins ", pc::stdprn());
+    EXPECT_TRUE(pc::end_printout());
+    EXPECT_EQ(lies(folder + "/aus.bin"), "eins Ende\n") << "there as soon as the printout has ended";
+    std::fputs("zwei ", pc::stdprn());
+    EXPECT_TRUE(pc::end_printout());
+    pc::prn_close();
+    EXPECT_EQ(lies(folder + "/aus.bin"), "eins Ende\nzwei Ende\n");
+}
+
 TEST_F(Printer, SettingsNameTheVirtualPrinters) {
     pc_test::ScopedEnv env{{{"PC_PRINTER", "pdf:"}}};
     EXPECT_EQ(pc::settings().printer, "PRN.OUT");
@@ -101,7 +142,10 @@ struct Gedruckt {
     std::vector<pc::Page> seiten;
     // Feeds `strom` in pieces of `stueck` bytes and ends the printer.
     Gedruckt(const std::string& strom, size_t stueck = 1 << 20) {
-        auto drucker = pc::make_virtual_printer([this](const pc::Page& p) { seiten.push_back(p); });
+        auto drucker = pc::make_virtual_printer("test", [this](const pc::Page& p, bool complete) {
+            if (complete) seiten.push_back(p);
+            return std::string();
+        });
         for (size_t i = 0; i < strom.size(); i += stueck)
             drucker->write(reinterpret_cast<const uint8_t*>(strom.data()) + i, std::min(stueck, strom.size() - i));
     }
