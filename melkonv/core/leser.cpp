@@ -47,20 +47,28 @@ public:
     }
 
 private:
-    // The same for a collection in memory, without a call for every byte.
+    // The same for a collection in memory, a line at a time: the piece ends at the first LF
+    // (a CR before it dropped) or after STUECK characters, whichever comes first.
     bool aus_dem_speicher(char (&zeile)[STUECK + 1]) {
         const char* p = daten_ + pos_;
-        const char* const ende = daten_ + laenge_;
-        size_t n = 0;
-        while (n < STUECK && p < ende) {
-            char c = *p++;
-            if (c == '\r' && p < ende && *p == '\n') c = *p++;
-            if (c == '\0') c = ' ';
-            zeile[n++] = c;
-            if (c == '\n') break;
+        const size_t rest = laenge_ - pos_;
+        const size_t blick = std::min(rest, STUECK + 1);
+        const char* lf = static_cast<const char*>(std::memchr(p, '\n', blick));
+        size_t genommen, n;
+        if (lf && (lf - p < static_cast<long>(STUECK) || lf[-1] == '\r')) {
+            genommen = static_cast<size_t>(lf - p) + 1;
+            n = genommen - (genommen >= 2 && lf[-1] == '\r' ? 1 : 0);
+            std::memcpy(zeile, p, n - 1);
+            zeile[n - 1] = '\n';
+        } else {
+            genommen = n = std::min(rest, STUECK);
+            std::memcpy(zeile, p, n);
         }
         zeile[n] = '\0';
-        pos_ = static_cast<size_t>(p - daten_);
+        for (char* nul = static_cast<char*>(std::memchr(zeile, '\0', n)); nul;
+             nul = static_cast<char*>(std::memchr(nul, '\0', static_cast<size_t>(zeile + n - nul))))
+            *nul = ' ';
+        pos_ += genommen;
         return n > 0;
     }
     // Editors on the host may put a UTF-8 byte-order mark before the first line.

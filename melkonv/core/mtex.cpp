@@ -1,6 +1,7 @@
 // The MTeX writer: a song file per melody and the macro file beside it.
 #include "melkonv/core/mtex.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -97,6 +98,7 @@ int16_t mtexconvert() {
     ausgabename(signatur, sizeof signatur, ".TEX");
     anzeige_fortschritt(signatur);
     const bool makro = texmacroaus() == TEX_GESCHRIEBEN;
+    const int makro_fehler = errno;
 
     if (char* k = std::strchr(cut, ']')) *k = '\0';
     if (char* e = std::strchr(cut, '\n')) *e = '\0';
@@ -138,6 +140,8 @@ int16_t mtexconvert() {
         }
     }
     zeile(d, "\\|}");
-    const bool lied = schreibe_text(signatur, d);
-    return makro && lied ? TEX_GESCHRIEBEN : TEX_NICHT_ERSTELLT;
+    if (!schreibe_text(signatur, d)) return TEX_NICHT_ERSTELLT;
+    if (makro) return TEX_GESCHRIEBEN;
+    errno = makro_fehler;
+    return TEX_MAKRO_NICHT_ERSTELLT;
 }

@@ -28,7 +28,7 @@ std::string abc_head(const std::string&) { return ABC_VERSION_LINE; }
 // Each piece is named as its file would be, so the stream splits back into them.
 std::string kern_piece() {
     const std::string stueck = kern_text();
-    return "!!!!SEGMENT: " + file_name(".krn") + "\n" + stueck;
+    return "!!!!SEGMENT: " + wie_geschrieben(file_name(".krn").c_str()) + "\n" + stueck;
 }
 std::string abc_piece() { return "\n" + abc_tune(); }
 
@@ -115,19 +115,22 @@ bool write_loaded_song(const Schreibart& art, const std::string& datei, bool nam
     if (art.taktwarnungen) taktwarnung(bezeichnung);
     errno = 0;
     const int16_t r = art.schreibe();
-    if (r == art.geschrieben) {
-        if (name_ausgeben) {
-            roh_aus(signatur);
-            roh_aus("\n", 1);
-        }
+    const std::string name = wie_geschrieben(signatur);
+    if (r == art.geschrieben || (art.schreibe == mtexconvert && r == TEX_MAKRO_NICHT_ERSTELLT)) {
+        if (name_ausgeben) roh_aus(name + "\n");
         geschrieben(datei, melno, kennung, signatur);
-        return true;
+        if (r == art.geschrieben) return true;
+        const std::string grund = warum_nicht("MELMACRO.TEX");
+        meldung(bezeichnung + ": cannot write MELMACRO.TEX" + (grund.empty() ? "" : ": " + grund));
+        return false;
     }
-    if (art.schreibe == midiconv && r == MIDI_TAKTART)
+    if (art.schreibe == midiconv && r == MIDI_TAKTART) {
         meldung(lied_text(datei, melno) + ": meter " + zahl(taktzae) + "/" + zahl(taktnen) +
-                " cannot be written as MIDI, " + signatur + " not written");
-    else
-        meldung(bezeichnung + ": cannot write " + signatur + (errno ? std::string(": ") + std::strerror(errno) : ""));
+                " cannot be written as MIDI, " + name + " not written");
+    } else {
+        const std::string grund = warum_nicht(signatur);
+        meldung(bezeichnung + ": cannot write " + name + (grund.empty() ? "" : ": " + grund));
+    }
     return false;
 }
 
@@ -149,13 +152,7 @@ bool eingabe_pruefen(const std::string& datei) {
         meldung(datei + ": cannot be read: " + std::strerror(errno));
         return false;
     }
-    const char* art = S_ISREG(st.st_mode)    ? nullptr
-                      : S_ISDIR(st.st_mode)  ? "a folder"
-                      : S_ISFIFO(st.st_mode) ? "a FIFO (named pipe)"
-                      : S_ISCHR(st.st_mode)  ? "a character device"
-                      : S_ISBLK(st.st_mode)  ? "a block device"
-                      : S_ISSOCK(st.st_mode) ? "a socket"
-                                             : "no plain file";
+    const char* art = keine_datei(datei);
     if (art) meldung(datei + ": is " + art + ", not a collection file");
     return art == nullptr;
 }

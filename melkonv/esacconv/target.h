@@ -12,3 +12,14 @@ bool zielordner_setzen(const std::string& ordner);
 // Tells on standard error when the file just written by song `nummer` of `datei` (its
 // signature `kennung`, file name `name`) is one an earlier song of the run wrote too.
 void geschrieben(const std::string& datei, int nummer, const std::string& kennung, const char* name);
+
+// Why the file `name` could not be written, from errno as the writer left it: what the
+// target is when it is no plain file (a folder, a FIFO), else the system's error text.
+std::string warum_nicht(const char* name);
+
+// The name a file was written under, as the host (and the user) sees it: UTF-8.
+std::string wie_geschrieben(const char* name);
+
+// The current folder as a host path; empty, with a message that nothing is written, when
+// the host cannot name it (it was removed).
+std::string aktueller_ordner();

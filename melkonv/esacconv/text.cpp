@@ -1,6 +1,8 @@
 // Standard output and messages of esacconv.
 #include "melkonv/esacconv/text.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -35,4 +37,15 @@ void meldung(const std::string& text) { std::fprintf(stderr, "esacconv: %s\n", t
 
 std::string lied_text(const std::string& datei, int nummer) {
     return (mehrere_dateien ? datei + " " : std::string()) + "song " + std::to_string(nummer);
+}
+
+const char* keine_datei(const std::string& pfad) {
+    struct stat st;
+    if (stat(pfad.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return nullptr;
+    return S_ISDIR(st.st_mode)    ? "a folder"
+           : S_ISFIFO(st.st_mode) ? "a FIFO (named pipe)"
+           : S_ISCHR(st.st_mode)  ? "a character device"
+           : S_ISBLK(st.st_mode)  ? "a block device"
+           : S_ISSOCK(st.st_mode) ? "a socket"
+                                  : "no plain file";
 }

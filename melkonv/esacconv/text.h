@@ -23,6 +23,10 @@ void roh_aus(const std::string& text);
 // message and NICHT_ALLE, so no result is reported as written when it was not.
 void ausgabe_pruefen();
 
+// What a host file is when it is no plain file ("a folder", "a FIFO (named pipe)", ...);
+// null for a plain file and for one that is not there.
+const char* keine_datei(const std::string& pfad);
+
 // "esacconv: TEXT" on standard error.
 void meldung(const std::string& text);
 

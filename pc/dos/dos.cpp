@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -32,6 +33,9 @@ struct Dos {
     bool started = false;
     int drive = DRIVE_C;
     Components cwd[DRIVES];
+    // The host could not name its current folder (removed): drive C: has no current
+    // directory until one is chosen, so no relative name lands in another folder.
+    bool cwd_lost = false;
 };
 
 Dos& dos() {
@@ -75,8 +79,14 @@ void start(Dos& d) {
     if (d.started) return;
     d.started = true;
     d.drive = DRIVE_C;
-    char buffer[4096];
-    if (getcwd(buffer, sizeof buffer)) d.cwd[DRIVE_C] = split_host(buffer);
+    if (char* here = getcwd(nullptr, 0)) {
+        d.cwd[DRIVE_C] = split_host(here);
+        std::free(here);
+        return;
+    }
+    d.cwd_lost = true;
+    std::fprintf(stderr, "pc: the current folder cannot be named (%s): no file is read from it or written into it\n",
+                 std::strerror(errno));
 }
 
 bool is_directory(const std::string& path) {
@@ -104,6 +114,7 @@ std::optional<DosPath> resolve(Dos& d, const char* dos_path) {
     }
     if (!can_enter(out.drive)) return std::nullopt;
     const bool absolute = !path.empty() && (path[0] == '\\' || path[0] == '/');
+    if (!absolute && out.drive == DRIVE_C && d.cwd_lost) return std::nullopt;
     if (!absolute) out.parts = d.cwd[out.drive];
     const std::string root = drive_root(out.drive);
 
@@ -178,7 +189,9 @@ int setdisk(int drive) {
     Dos& d = dos();
     std::lock_guard lock(d.mutex);
     start(d);
-    if (drive >= 0 && drive < DRIVES && can_enter(drive)) {
+    if (drive == DRIVE_C && d.cwd_lost) {
+        d.drive = drive;
+    } else if (drive >= 0 && drive < DRIVES && can_enter(drive)) {
         // A directory removed behind our back leaves the drive at its root.
         if (chdir(join(drive_root(drive), d.cwd[drive]).c_str()) != 0) {
             d.cwd[drive].clear();
@@ -195,7 +208,7 @@ int getcurdir(int drive, char* dir) {
     start(d);
     const int index = drive == 0 ? d.drive : drive - 1;
     dir[0] = '\0';
-    if (index < 0 || index >= DRIVES || !can_enter(index)) return -1;
+    if (index < 0 || index >= DRIVES || !can_enter(index) || (index == DRIVE_C && d.cwd_lost)) return -1;
     const std::string text = dos_directory(index, d.cwd[index]);
     // Deeper than DOS allows: the first 64 characters, and the caller hears of it.
     const size_t n = std::min(text.size(), MAX_CURDIR);
@@ -215,6 +228,7 @@ int dos_chdir(const char* path) {
     if (!is_directory(host)) return -1;
     if (p->drive == d.drive && chdir(host.c_str()) != 0) return -1;
     d.cwd[p->drive] = p->parts;
+    if (p->drive == DRIVE_C) d.cwd_lost = false;
     return 0;
 }
 

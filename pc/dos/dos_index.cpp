@@ -39,6 +39,7 @@ struct Stamp {
 struct Index {
     Stamp stamp;
     timespec built{};
+    timespec own_change{};  // when the program itself last made an entry, already entered
     std::map<std::string, Name> names;                     // by host name, sorted
     std::unordered_map<std::string, std::string> by_cp437;  // upper code page 437 form -> first host name
     std::unordered_map<std::string, std::string> by_dos;    // upper DOS name -> host name
@@ -99,6 +100,16 @@ void build(Index& index, const std::string& folder, const Stamp& stamp) {
     for (Name& n : dos_names(sorted_entries(folder))) enter(index, std::move(n));
 }
 
+// The folder changed within a tick of the program's own new entry: taken as that entry,
+// which is already in the index. A change by someone else in that tick is read once the
+// tick is over, as for any listing taken that close to the folder's time.
+bool ours(Index& index, const Stamp& stamp) {
+    const bool close = index.own_change.tv_sec != 0 && ns(stamp.mtime) - ns(index.own_change) < SETTLE_NS &&
+                       ns(index.own_change) - ns(stamp.mtime) < SETTLE_NS;
+    index.own_change = {};
+    return close && stamp.dev == index.stamp.dev && stamp.ino == index.stamp.ino;
+}
+
 bool settled(const Index& index) { return ns(index.built) - ns(index.stamp.mtime) >= SETTLE_NS; }
 
 // The index of the folder as it is now; null when it is no folder. Called with the lock held.
@@ -116,8 +127,12 @@ Index* current(Indexes& all, const std::string& folder) {
         return &it->second;
     }
     Index& index = it->second;
-    if (!(index.stamp == stamp) || (!settled(index) && ns(now()) - ns(stamp.mtime) >= SETTLE_NS))
+    if (!(index.stamp == stamp) && ours(index, stamp)) {
+        index.stamp = stamp;
+        index.built = now();
+    } else if (!(index.stamp == stamp) || (!settled(index) && ns(now()) - ns(stamp.mtime) >= SETTLE_NS)) {
         build(index, folder, stamp);
+    }
     return &index;
 }
 
@@ -152,27 +167,19 @@ void folder_gained(const std::string& folder, const std::string& host_name) {
     const auto it = all.folders.find(folder);
     if (it == all.folders.end()) return;
     Index& index = it->second;
-    Stamp stamp;
-    if (!stamp_of(folder, stamp)) {
-        all.folders.erase(it);
-        return;
-    }
     if (!index.names.count(host_name)) {
         // A name that stands as it is and takes no other entry's DOS name goes in by
         // itself; any other may change the aliases of the folder, which is then read again.
         Name n{host_name, cp437_from_host(host_name), {}};
         const bool stands = is_short_name(n.cp437) && utf8_from_cp437(n.cp437) == host_name;
         if (!stands || index.by_dos.count(upper_string(n.cp437))) {
-            build(index, folder, stamp);
+            all.folders.erase(it);
             return;
         }
         n.dos = n.cp437;
         enter(index, std::move(n));
     }
-    // Another change in the same tick would hide behind the new time: the index counts as
-    // taken now, and is read again once that tick is over.
-    index.stamp = stamp;
-    index.built = now();
+    index.own_change = now();
 }
 
 }  // namespace pc::dos_detail

@@ -432,6 +432,28 @@ TEST(Konfigurator, AQvlCfgThatCannotBeWrittenIsReportedAndStaysWhole) {
     EXPECT_EQ(l.read("QVL.CFG"), "alt\r\n");
 }
 
+// Started in a folder that was removed: the software PC says so on standard error, the
+// save fails as any failed save is shown, and no file lands anywhere else (the host's
+// root, where drive C:'s folder would otherwise stay).
+TEST(Konfigurator, InAFolderThatWasRemovedNothingIsWrittenElsewhere) {
+    ASSERT_FALSE(fs::exists("/QVL.CFG"));
+    ProgramRun l = ProgramRun::make("konfig-weg");
+    const std::string skript = "wait 300\n" + kFragenMitDefaults + "key o\nwait 300\nkey o\nwait 300\nkey j\nwait 300\n"
+                               "shot " + l.folder + "/fehler.png\nkey x\nwait 300\n";
+    std::ofstream(fs::path(l.folder) / "skript.txt") << skript;
+    const std::string befehl = "cd '" + l.folder + "' && mkdir weg && cd weg && rmdir ../weg && env PC_SCRIPT='" +
+                               l.folder + "/skript.txt' PC_VIDEO=headless PC_CLOCK=virtual PC_SOUND=none PC_MIDI=none "
+                               "PC_TIME=10:00:00 '" KONFIGURATOR_BIN "' 2>'" + l.folder + "/stderr.txt'";
+    const int status = std::system(befehl.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << l.read("stderr.txt");
+    EXPECT_EQ(l.read("stderr.txt"),
+              "pc: the current folder cannot be named (No such file or directory): no file is read from it or "
+              "written into it\n");
+    EXPECT_EQ(differences(l.image("fehler.png"), ProgramRun::golden("cfg_failed.png")), 0);
+    EXPECT_FALSE(fs::exists("/QVL.CFG"));
+    if (fs::exists("/QVL.CFG") && !l.has("QVL.CFG")) fs::remove("/QVL.CFG");
+}
+
 // ---- without memory for the windows ----
 
 TEST(Konfigurator, WithoutMemoryForTheWindowsTheProgramEndsAfterThreeTries) {

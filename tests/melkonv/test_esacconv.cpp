@@ -278,9 +278,73 @@ TEST_F(EsacconvTable, SongsWritingOneFileAreToldAndTheLaterIsKept) {
 // host, and one file with the same name in other letters.
 TEST_F(EsacconvTable, SignaturesWithUmlautsNameTheFilesAsAlleDoes) {
     schreibe("UMLAUT.QVL", crlf("CUT[Eins]\nKEY[S\x84tze   4  C 4/4]\nMEL[1 //]\n\nCUT[Zwei]\nKEY[S\x8Etze   4  C 4/4]\nMEL[2 //]\n"));
-    pruefe({"mid -o u UMLAUT.QVL", 0, "S\x84tze.MID\nS\x8Etze.MID\n",
+    pruefe({"mid -o u UMLAUT.QVL", 0, "S\u00e4tze.MID\nS\u00c4tze.MID\n",
             "esacconv: song 1 (S\x84tze) and song 2 (S\x8Etze) both write S\u00e4tze.MID: song 2 is kept\n",
             {"UMLAUT.QVL", "u/S\u00e4tze.MID"}});
+    // Every output is named so, those without a DOS name too (two files), and the names
+    // are printed as the host has them.
+    pruefe({"xml -o u UMLAUT.QVL", 0, "S\u00e4tze.musicxml\nS\u00c4tze.musicxml\n", "",
+            {"UMLAUT.QVL", "u/S\u00c4tze.musicxml", "u/S\u00e4tze.MID", "u/S\u00e4tze.musicxml"}});
+    EXPECT_EQ(starte("kern UMLAUT.QVL -").out.rfind("!!!!SEGMENT: S\u00e4tze.krn\n", 0), 0u);
+}
+
+// A file that cannot be written is blamed by its own name and reason: what it is when it
+// is no plain file, and MELMACRO.TEX when the song's file was written but the macros not.
+TEST_F(EsacconvTable, TargetsThatCannotBeWrittenAreNamedWithTheirReason) {
+    std::filesystem::create_directories("makro/MELMACRO.TEX");
+    std::filesystem::create_directories("fifo");
+    ASSERT_EQ(mkfifo("fifo/M0001.MID", 0600), 0);
+    std::filesystem::create_directories("nurlesen");
+    schreibe("nurlesen/MELMACRO.TEX", "alt");
+    chmod("nurlesen/MELMACRO.TEX", 0444);
+    const Aufruf faelle[] = {
+        {"mid MINI.QVL 1 -o fifo", 1, "", "esacconv: song 1 (M0001): cannot write M0001.MID: is a FIFO (named pipe)\n",
+         {"fifo/M0001.MID", "nurlesen/MELMACRO.TEX"}},
+        {"tex MINI.QVL 1 -o makro", 1, "M0001.TEX\n",
+         "esacconv: song 1 (M0001): cannot write MELMACRO.TEX: is a folder\n",
+         {"fifo/M0001.MID", "makro/M0001.TEX", "nurlesen/MELMACRO.TEX"}},
+        {"tex MINI.QVL 2 -o nurlesen", 1, "M0002.TEX\n",
+         "esacconv: song 2 (M0002): cannot write MELMACRO.TEX: Permission denied\n",
+         {"fifo/M0001.MID", "makro/M0001.TEX", "nurlesen/M0002.TEX", "nurlesen/MELMACRO.TEX"}},
+    };
+    for (const Aufruf& a : faelle) pruefe(a);
+}
+
+// The current folder may be one the host cannot name (removed), or deeper than PATH_MAX.
+// Nothing is written anywhere else then: the run says so once and ends with 1; a deep
+// folder is written into as any other.
+TEST_F(EsacconvTable, TheCurrentFolderDecidesWhereFilesGoOrNothingIsWritten) {
+    const std::string programm = std::string("'") + ESACCONV_PROGRAMM + "'";
+    const std::string hier = ordner_.string();
+    const std::string sammlung = hier + "/UMLAUT.QVL";
+    schreibe("UMLAUT.QVL", crlf("CUT[Eins]\nKEY[ZZCWD3  4  C 4/4]\nMEL[1 //]\n"));
+    // The shell goes to the folder first; messages land beside the collection.
+    const auto im_ordner = [&](const std::string& wohin) {
+        const std::string befehl = "cd '" + hier + "' && " + wohin + " 2>'" + hier + "/FEHLER.TXT'";
+        FILE* p = popen(befehl.c_str(), "r");
+        Result l{};
+        char puffer[4096];
+        size_t n;
+        while ((n = fread(puffer, 1, sizeof puffer, p)) > 0) l.out.append(puffer, n);
+        const int s = pclose(p);
+        l.status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
+        l.errors = lies("FEHLER.TXT");
+        return l;
+    };
+    for (const char* befehl : {"mid", "xml"}) {
+        const Result l = im_ordner("mkdir weg && cd weg && rmdir ../weg && " + programm + " " + befehl + " '" + sammlung + "'");
+        EXPECT_EQ(l.status, 1) << befehl;
+        EXPECT_EQ(l.out, "") << befehl;
+        EXPECT_EQ(l.errors, "esacconv: the current folder cannot be named: No such file or directory, nothing written\n")
+            << befehl;
+        EXPECT_FALSE(std::filesystem::exists("/ZZCWD3.MID"));
+        EXPECT_FALSE(std::filesystem::exists("/ZZCWD3.musicxml"));
+    }
+    const Result l = im_ordner("p=$(printf '%0200d' 0); for i in $(seq 25); do mkdir $p && cd -P $p || exit 9; done && " +
+                               programm + " mid '" + sammlung + "' && " + programm + " xml '" + sammlung + "' && ls");
+    EXPECT_EQ(l.status, 0) << l.errors;
+    EXPECT_EQ(l.out, "ZZCWD3.MID\nZZCWD3.musicxml\nZZCWD3.MID\nZZCWD3.musicxml\n");
+    EXPECT_EQ(std::system(("rm -rf '" + hier + "/" + std::string(200, '0') + "'").c_str()), 0);
 }
 
 TEST_F(EsacconvTable, OutputFolderAndSeveralCollections) {
@@ -320,7 +384,7 @@ TEST_F(EsacconvTable, InputsAndOutputsThatAreNotWhatTheySeem) {
          {"out/M0001.MID"}},
         // What the graphical program shows in a message window stays out of the batch
         // tool's messages, which are English.
-        {"mid MINI.QVL 1 -o sperre", 1, "", "esacconv: song 1 (M0001): cannot write M0001.MID: Permission denied\n",
+        {"mid MINI.QVL 1 -o sperre", 1, "", "esacconv: song 1 (M0001): cannot write M0001.MID: is a folder\n",
          {"out/M0001.MID"}},
     };
     for (const Aufruf& a : faelle) pruefe(a);
