@@ -261,21 +261,27 @@ int16_t Ermittle_Ton_Lang(const char* EsAC, int16_t klmet) {
     return lang;
 }
 
+int16_t tokenstufe(const char* esac) {
+    unsigned ziffern = 0;
+    for (const char* p = esac; *p; ++p)
+        if (*p >= '2' && *p <= '8') ziffern |= 1u << (*p - '0');
+    for (int c = 8; c >= 2; --c)
+        if (ziffern & (1u << c)) return static_cast<int16_t>(c - 1);
+    return 0;
+}
+
 int16_t systemeintrag(const char* esac, const char* ta) {
-    int16_t oktave = 0;
-    if (hat(esac, "---")) oktave = -3;
-    else if (hat(esac, "--")) oktave = -2;
-    else if (hat(esac, "-")) oktave = -1;
-    else if (hat(esac, "+++")) oktave = 3;
-    else if (hat(esac, "++")) oktave = 2;
-    else if (hat(esac, "+")) oktave = 1;
-    int16_t stufe = 0;
-    for (char c = '8'; c >= '2'; --c) {
-        if (hat(esac, c)) {
-            stufe = static_cast<int16_t>(c - '1');
-            break;
-        }
+    // The longest runs of '-' and '+' in one pass: the notation writers ask this of every note.
+    int minus = 0, plus = 0, lauf = 0;
+    for (const char* p = esac; *p; ++p) {
+        lauf = p > esac && p[-1] == *p ? lauf + 1 : 1;
+        if (*p == '-') minus = std::max(minus, lauf);
+        else if (*p == '+') plus = std::max(plus, lauf);
     }
+    int16_t oktave = 0;
+    if (minus > 0) oktave = static_cast<int16_t>(-std::min(minus, 3));
+    else if (plus > 0) oktave = static_cast<int16_t>(std::min(plus, 3));
+    const int16_t stufe = tokenstufe(esac);
     char buchstabe = ta[0] == ' ' ? ta[1] : ta[0];
     int16_t versatz = 0;  // a letter outside the scale's names sits like E
     if (buchstabe != '\0') {
