@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "melkonv/core/code_pages.h"
 #include "melkonv/core/zustand.h"
 #include "pc/cp437.h"
 
@@ -496,30 +497,7 @@ std::vector<size_t> search_song(const SearchQuery& q, const Collection& c, const
 }
 
 std::string record_utf8(const std::string& bytes) {
-    bool beyond_ascii = false;
-    for (size_t i = 0; i < bytes.size();) {
-        const unsigned char b = static_cast<unsigned char>(bytes[i]);
-        const size_t n = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
-        bool ok = n > 0 && i + n <= bytes.size() && !(n == 2 && b < 0xC2);
-        for (size_t k = 1; ok && k < n; ++k) ok = (static_cast<unsigned char>(bytes[i + k]) & 0xC0) == 0x80;
-        if (!ok) {
-            beyond_ascii = false;
-            break;
-        }
-        beyond_ascii = beyond_ascii || n > 1;
-        i += n;
-    }
-    if (beyond_ascii) return bytes;
-    if (!looks_latin1(bytes)) return pc::utf8_from_cp437(bytes);
-    std::string out;  // Latin-1's bytes are the first 256 code points
-    for (char c : bytes) {
-        const unsigned char b = static_cast<unsigned char>(c);
-        if (b < 0x80) {
-            out += c;
-        } else {
-            out += static_cast<char>(0xC0 | (b >> 6));
-            out += static_cast<char>(0x80 | (b & 0x3F));
-        }
-    }
-    return out;
+    std::string found_in;
+    const std::string cp437 = cp437_from_any(bytes, found_in);
+    return found_in == "UTF-8" ? bytes : pc::utf8_from_cp437(cp437);
 }

@@ -58,9 +58,5 @@ std::vector<Variant> load_melkonv_song(const Collection& c, int n);
 // accidentals count too.
 std::vector<std::string> warnings(const std::vector<Variant>& v, Reading r, bool printed = false);
 
-// Whether text with bytes beyond ASCII is Latin-1 rather than code page 437 (by the bytes
-// each uses for letters).
-bool looks_latin1(const std::string& t);
-
 // How a warning names the song: "FILE song N (SIGNATURE)".
 std::string song_label(const std::string& file, int number, const std::string& signature);
