@@ -10,8 +10,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     fuzz::start_gra();
     const int choice = size ? bytes[0] : 0;
     fuzz::put_file("FUZZ.HLP", size ? bytes + 1 : bytes, size ? size - 1 : 0);
-    // The BIOS queue holds 15 keys: the turns and the Esc after them fit.
-    for (int i = 0; i < (choice >> 4) % 15; ++i) pc::key_push(0, i % 3 == 2 ? 0x49 : 0x51);  // PgDn, PgDn, PgUp
+    // The BIOS queue holds 15 keys: the turns, each followed by a key without a meaning
+    // (a key read while a turn is drawn is dropped, as the old viewer drops typed-ahead
+    // keys), and the Esc after them fit.
+    for (int i = 0; i < (choice >> 4) % 8; ++i) {
+        pc::key_push(0, i % 3 == 2 ? 0x49 : 0x51);  // PgDn, PgDn, PgUp
+        pc::key_push('x', 0);
+    }
     pc::key_push(27, 0);
     GrHilfe("FUZZ.HLP", choice & 0x0F);
     return 0;

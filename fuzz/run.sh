@@ -26,6 +26,6 @@ for t in $TARGETS; do
   mkdir -p "$CORPUS"
   [ -n "$(ls -A "$CORPUS")" ] || seed "$t" "$CORPUS"
   echo "== $t: $SECONDS_TO_RUN s"
-  (cd "$BUILD" && "$BUILD/bin/${t}_fuzz" -max_total_time="$SECONDS_TO_RUN" -max_len=20000 -timeout=10 \
+  (cd "$BUILD" && "$BUILD/bin/${t}_fuzz" -max_total_time="$SECONDS_TO_RUN" -max_len=20000 -timeout=10 -artifact_prefix="$BUILD/" \
       -print_final_stats=1 "$CORPUS" 2>&1 | grep -E "^(Done|stat::|==|SUMMARY|INFO: Seed)|ERROR|crash-|timeout-|leak-" || true)
 done

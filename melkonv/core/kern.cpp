@@ -56,8 +56,7 @@ void wert(std::string& d, const Einheit& e) {
 
 }  // namespace
 
-std::string kern_text() {
-    const Notensatz s = notensatz();
+bool kern_schreiben(const Notensatz& s, FILE* f) {
     std::string d = "!!!OTL: " + s.titel + "\n!!!SCT: " + s.kennung + "\n**kern\n";
     if (s.taktfrei) d += "*MX\n";
     if (s.tonart.bekannt) d += vorzeichen(s.tonart.quinten) + "\n";
@@ -70,13 +69,21 @@ std::string kern_text() {
         if (t.taktwechsel && t.nenner) d += "*M" + std::to_string(t.zaehler) + "/" + std::to_string(t.nenner) + "\n";
         for (const Einheit& e : einheiten(t, i == 0 && s.auftakt)) wert(d, e);
         ++nummer;
+        if (!text_weiter(d, f)) return false;
     }
-    return d + "==\n*-\n";
+    d += "==\n*-\n";
+    return text_weiter(d, f, true);
+}
+
+std::string kern_text() {
+    const Notensatz s = notensatz();
+    return text_von([&](FILE* f) { return kern_schreiben(s, f); });
 }
 
 int16_t kernconvert() {
-    const std::string d = kern_text();
+    const Notensatz s = notensatz();
     ausgabename(signatur, sizeof signatur, ".krn");
     anzeige_fortschritt(signatur);
-    return inhalt_ersetzen(signatur, d) ? KERN_GESCHRIEBEN : KERN_NICHT_ERSTELLT;
+    return datei_ersetzen(signatur, [&](FILE* f) { return kern_schreiben(s, f); }) ? KERN_GESCHRIEBEN
+                                                                                   : KERN_NICHT_ERSTELLT;
 }

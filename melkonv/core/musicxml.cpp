@@ -84,8 +84,7 @@ void attribute(Schreiber& s, const Notensatz& satz, const Takt& t, bool erster) 
 
 }  // namespace
 
-std::string musicxml_text() {
-    const Notensatz satz = notensatz();
+bool musicxml_schreiben(const Notensatz& satz, FILE* f) {
     Schreiber s{"", BarAccidentals(satz.tonart)};
     s.d =
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
@@ -108,13 +107,21 @@ std::string musicxml_text() {
         if (i + 1 == satz.takte.size())
             s.d += "      <barline location=\"right\"><bar-style>light-heavy</bar-style></barline>\n";
         s.d += "    </measure>\n";
+        if (!text_weiter(s.d, f)) return false;
     }
-    return s.d + "  </part>\n</score-partwise>\n";
+    s.d += "  </part>\n</score-partwise>\n";
+    return text_weiter(s.d, f, true);
+}
+
+std::string musicxml_text() {
+    const Notensatz satz = notensatz();
+    return text_von([&](FILE* f) { return musicxml_schreiben(satz, f); });
 }
 
 int16_t xmlconvert() {
-    const std::string d = musicxml_text();
+    const Notensatz satz = notensatz();
     ausgabename(signatur, sizeof signatur, ".musicxml");
     anzeige_fortschritt(signatur);
-    return inhalt_ersetzen(signatur, d) ? XML_GESCHRIEBEN : XML_NICHT_ERSTELLT;
+    return datei_ersetzen(signatur, [&](FILE* f) { return musicxml_schreiben(satz, f); }) ? XML_GESCHRIEBEN
+                                                                                           : XML_NICHT_ERSTELLT;
 }
