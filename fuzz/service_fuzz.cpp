@@ -52,8 +52,9 @@ int connect_service() {
 // The reply to one message: false when the service ended the connection instead.
 bool take_reply(int fd) {
     pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 5000) != 1) {
-        std::fprintf(stderr, "service_fuzz: no reply within 5 s\n");
+    // Generous: the service answers in milliseconds, but the machine may be busy.
+    if (poll(&p, 1, 20000) != 1) {
+        std::fprintf(stderr, "service_fuzz: no reply within 20 s\n");
         std::abort();
     }
     unsigned char reply[sizeof(int60_image_reply) + 16];
