@@ -7,9 +7,9 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <thread>
 
 #include "pc/machine.h"
+#include "pc/machine_internal.h"
 #include "pc/settings.h"
 
 namespace pc {
@@ -90,12 +90,13 @@ void delay(unsigned ms) {
         if (ms == 0) poll_host(false);
         return;
     }
+    // One sleep to the deadline, woken only to handle host events on the way.
     const auto deadline = steady::now() + std::chrono::milliseconds(ms);
     for (;;) {
         poll_host(false);
         const auto now = steady::now();
         if (now >= deadline) break;
-        std::this_thread::sleep_until(std::min(deadline, now + std::chrono::milliseconds(4)));
+        host_sleep(static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - now).count()));
     }
 }
 

@@ -32,6 +32,11 @@ uint32_t bios_tick_count();
 
 uint64_t pit_irq_count();   // timer interrupts delivered
 uint32_t pit_divisor();     // current count of counter 0 (1..65536, or wider, see pit.h)
+// In real time, while the timer runs at a program's own rate (not the standard 18.2 Hz):
+// the host's steady clock in ns at the next tick; otherwise UINT64_MAX. A program waiting
+// for input may be waiting for what its tick handler does; at the standard rate only the
+// BIOS counts.
+uint64_t pit_next_program_tick_ns();
 uint64_t pic_eoi_count();   // end-of-interrupt commands written to port 20h
 
 // Between the device files.

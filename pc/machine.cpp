@@ -1,9 +1,15 @@
 // Start and end of the software PC, the host loop and the one machine lock.
 #include "pc/machine.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,6 +23,7 @@
 #include "pc/machine_internal.h"
 #include "pc/screen.h"
 #include "pc/settings.h"
+#include "pc/hw/keyboard.h"
 #include "pc/hw/vga.h"
 
 namespace pc {
@@ -39,6 +46,9 @@ struct MachineState {
     bool closing = false;  // the close handler is running
     uint64_t polls = 0;
     uint64_t idle_polls = 0;
+    // What the screen showed at the last wait of an idle poll: a loop whose polls find
+    // nothing and draw nothing may sleep long.
+    uint64_t waited_video = 0, waited_mouse = 0;
     // What the window shows now, so it is refreshed only when something changed.
     uint64_t shown_video = 0, shown_mouse = 0;
     bool shown_any = false;
@@ -63,6 +73,69 @@ Backend& backend() {
 
 std::atomic<int> close_signal{0};
 
+// Written by the close signals, so a main thread asleep in wait_for_host wakes at once
+// whichever thread the signal reached.
+int wake_fd() {
+    static const int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    return fd;
+}
+
+void wake_main_thread() {
+    const uint64_t one = 1;
+    if (wake_fd() >= 0 && write(wake_fd(), &one, sizeof one) < 0) {
+        // Full (a wake is already pending) or no eventfd: nothing more to do.
+    }
+}
+
+uint64_t steady_now_ns() {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::steady_clock::now().time_since_epoch()).count());
+}
+
+// How long an idle poll may sleep: until the next thing the program can be waiting for.
+// The time of day the programs read changes each second (the saver's countdown, the
+// clock's hands); a little after the change, since the libc's time() follows a coarse
+// clock. Besides: the script's next command, the program's own timer ticks and a picture
+// the refresh limit held back; and host events, which end the wait at once.
+uint64_t quiet_wait_ns() {
+    constexpr uint64_t SECOND = 1000000000, AFTER_THE_SECOND = 5000000;
+    timespec wall{};
+    clock_gettime(CLOCK_REALTIME, &wall);
+    uint64_t wait = SECOND - static_cast<uint64_t>(wall.tv_nsec) + AFTER_THE_SECOND;
+    const uint64_t now = now_ns();
+    const uint64_t script_due = script_next_due_ns();
+    if (script_due != UINT64_MAX) wait = std::min(wait, script_due > now ? script_due - now : 0);
+    const uint64_t tick = pit_next_program_tick_ns();
+    if (tick != UINT64_MAX) {
+        const uint64_t steady = steady_now_ns();
+        wait = std::min(wait, tick > steady ? tick - steady : 0);
+    }
+    return wait;
+}
+
+// A frame changed but was held back by the refresh limit: the wait ends when it may be shown.
+uint64_t refresh_due_ns() {
+    if (!machine.shown_any || !backend().shows_frames()) return UINT64_MAX;
+    if (video_generation() == machine.shown_video && mouse_generation() == machine.shown_mouse)
+        return UINT64_MAX;
+    const auto due = machine.last_present + std::chrono::microseconds(1000000 / 60);
+    const auto now = std::chrono::steady_clock::now();
+    return due > now ? static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(due - now).count())
+                     : 0;
+}
+
+// The wait of an idle poll: short while the program still draws or a button is held (a
+// saver's effect, a held arrow repeating), so such loops keep the pace of a fast PC;
+// otherwise the poll loop is idle and sleeps until something happens.
+uint64_t idle_wait_ns() {
+    const uint64_t video = video_generation(), mouse = mouse_generation();
+    const bool quiet = video == machine.waited_video && mouse == machine.waited_mouse &&
+                       !mouse_button_held() && key_queue_length() == 0;
+    machine.waited_video = video;
+    machine.waited_mouse = mouse;
+    return quiet ? std::min(quiet_wait_ns(), refresh_due_ns()) : IDLE_WAIT_NS;
+}
+
 // The close runs at the next input poll; a program that polls no more (a hung test, a long
 // conversion) is ended by the signal's own default action when it comes a second time.
 void on_close_signal(int sig) {
@@ -73,6 +146,7 @@ void on_close_signal(int sig) {
     }
     close_signal.store(sig);
     close_requested.store(true);
+    wake_main_thread();
 }
 
 void on_crash(int sig) {
@@ -143,6 +217,7 @@ void boot(const char* program_name) {
     script_close();
     if (!settings().script.empty()) script_open(settings().script.c_str());
     if (!machine.exit_registered) {
+        wake_fd();  // made here, never first in a signal handler
         std::atexit(shutdown);
         install_signals();
         machine.exit_registered = true;
@@ -165,13 +240,29 @@ void set_close_handler(void (*handler)()) { machine.close_handler = handler; }
 
 void request_close() { close_requested.store(true); }
 
+bool wait_for_host(int host_fd, uint64_t ns) {
+    pollfd fds[2] = {{wake_fd(), POLLIN, 0}, {host_fd, POLLIN, 0}};
+    const nfds_t count = host_fd >= 0 ? 2 : 1;
+    const timespec timeout{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+    if (ppoll(fds, count, &timeout, nullptr) <= 0) return false;
+    if (fds[0].revents & POLLIN) {
+        uint64_t wakes;
+        if (read(wake_fd(), &wakes, sizeof wakes) < 0) {
+            // Another reader took it: the wake has done its work.
+        }
+    }
+    return count == 2 && (fds[1].revents & POLLIN);
+}
+
+void host_sleep(uint64_t ns) { backend().pump(std::min(ns, refresh_due_ns())); }
+
 void poll_host(bool idle) {
     ++machine.polls;
     const bool virtual_time = clock_is_virtual();
-    // In real time every tenth poll that finds nothing waits up to 1 ms for the host: a
-    // waiting dialog sleeps, while loops that count their polls (a held arrow's repeat, a
-    // saver effect that looks for a key after every pixel) keep the pace of a fast PC.
-    const bool wait = idle && !virtual_time && ++machine.idle_polls % IDLE_POLLS_PER_WAIT == 0;
+    // In real time every tenth poll that finds nothing waits for the host (idle_wait_ns);
+    // a poll that finds something wakes no one.
+    const uint64_t wait =
+        idle && !virtual_time && ++machine.idle_polls % IDLE_POLLS_PER_WAIT == 0 ? idle_wait_ns() : 0;
     backend().pump(wait);
     if (close_requested.load()) run_close();
     script_feed(idle);

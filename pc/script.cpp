@@ -288,4 +288,10 @@ void script_feed(bool idle) {
     }
 }
 
+uint64_t script_next_due_ns() {
+    if (!script.active) return UINT64_MAX;
+    if (!script.ended) return script.due_ns;
+    return script.ended_ns + STILL_WAITING_NS;
+}
+
 }  // namespace pc

@@ -4,7 +4,8 @@
 //     whose lines are stamped as they arrive): median, 99th percentile and worst of 10,000
 //     calls; goal under 0.3 ms at the 99th percentile (one MIDI byte on the wire, 0.32 ms)
 //   - calls per second from one client and from eight at once
-//   - the service's CPU time while idle for 10 s; goal under 0.05 s
+//   - the service's CPU time while idle for 10 s; goal under 0.05 s, and after a tune with an
+//     audio device (which closes after 2 s of silence) under 0.02 s
 //   bench_mpu60 [idle seconds]
 #include <fcntl.h>
 #include <signal.h>
@@ -78,6 +79,15 @@ double cpu_of(pid_t pid) {
         if (in >> on_cpu) ns += on_cpu;
     }
     return static_cast<double>(ns) / 1e9;
+}
+
+long threads_of(pid_t pid) {
+    std::error_code error;
+    long n = 0;
+    for (auto it = fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error); it != fs::directory_iterator();
+         ++it)
+        ++n;
+    return n;
 }
 
 int60_regs note(int i) {
@@ -177,6 +187,47 @@ void idle(double seconds, const char* what, const std::vector<std::string>& sett
     stop(pid);
 }
 
+// A short tune through the synthesizer, then the same measure once the last note, its
+// reverb and the two seconds after which the audio device closes have passed.
+void idle_after_tune(double seconds, const char* what, const std::vector<std::string>& settings) {
+    pid_t pid = start(settings);
+    if (pid < 0) return;
+    const long idle_threads = threads_of(pid);
+    int60_connection* c = int60_open();
+    for (int i = 0; c && i < 8; ++i) {
+        int60_regs on{};
+        on.ax = static_cast<uint16_t>(60 + 2 * i);
+        on.bx = 100;
+        int60_call(c, &on);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        int60_regs off = on;
+        off.bx = 0;
+        int60_call(c, &off);
+    }
+    int60_close(c);
+    // The synthesizer's reverb dies away, then after two seconds of silence the audio
+    // device closes and its thread ends.
+    const auto threads = [pid] { return threads_of(pid); };
+    const long playing = threads();
+    if (playing <= idle_threads) {
+        std::printf("after a tune, %s: no audio device\n", what);
+        stop(pid);
+        return;
+    }
+    const Clock::time_point quiet = Clock::now();
+    while (threads() >= playing && Clock::now() - quiet < std::chrono::seconds(30))
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::printf("after a tune, %s: the audio device closed %.1f s after the last note\n", what,
+                std::chrono::duration<double>(Clock::now() - quiet).count());
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const double before = cpu_of(pid);
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    const double cpu = cpu_of(pid) - before;
+    std::printf("idle for %.0f s after a tune, %s: %.3f s CPU (%.3f s per 10 s; goal < 0.02)\n", seconds, what, cpu,
+                cpu * 10.0 / seconds);
+    stop(pid);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -192,6 +243,9 @@ int main(int argc, char** argv) {
     // Where the host has no sound card, SDL's dummy device pulls the stream as a card would.
     idle(idle_seconds, "synthesizer into SDL's dummy audio device",
          {"PC_SOUND=sdl", "PC_MIDI=fluidsynth", "SDL_AUDIODRIVER=dummy"});
+    idle_after_tune(idle_seconds, "synthesizer into the audio device", {"PC_SOUND=sdl", "PC_MIDI=fluidsynth"});
+    idle_after_tune(idle_seconds, "synthesizer into SDL's dummy audio device",
+                    {"PC_SOUND=sdl", "PC_MIDI=fluidsynth", "SDL_AUDIODRIVER=dummy"});
     fs::remove_all(folder);
     return 0;
 }

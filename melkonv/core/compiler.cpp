@@ -124,20 +124,25 @@ public:
         int16_t hoehe, lang, ypos, alterat, freq;
         int16_t triplet_after;  // EsACIstTriole after the token
     };
-    // The slot for the token in the current setting; found tells whether it holds the
-    // result already. nullptr when the table is full: work it out without keeping it.
-    Result* find(const char* token, size_t length, bool& found) {
-        Key key{};
-        for (size_t i = 0; i < length; ++i) key.bytes[i] = token[i];
-        key.bytes[10] = static_cast<char>(EsACIstTriole != 0);
-        key.bytes[11] = static_cast<char>(EsACMoll != 0);
-        key.bytes[12] = EsACTonArt[0];
-        key.bytes[13] = EsACTonArt[1];
-        std::memcpy(key.bytes + 16, &EsACGrundTon, sizeof EsACGrundTon);
-        std::memcpy(key.bytes + 18, &EsACklmet, sizeof EsACklmet);
-        uint64_t words[3];
-        std::memcpy(words, key.bytes, sizeof words);
-        uint64_t h = words[0] * 0x9E3779B97F4A7C15ull ^ words[1] * 0xC2B2AE3D27D4EB4Full ^ words[2] * 0x165667B19E3779F9ull;
+    // The song's key fields as one word, taken once per melody.
+    static uint64_t setting() {
+        return static_cast<uint64_t>(static_cast<uint16_t>(EsACGrundTon)) |
+               static_cast<uint64_t>(static_cast<uint16_t>(EsACklmet)) << 16 |
+               static_cast<uint64_t>(static_cast<unsigned char>(EsACTonArt[0])) << 32 |
+               static_cast<uint64_t>(static_cast<unsigned char>(EsACTonArt[1])) << 40 |
+               static_cast<uint64_t>(EsACMoll != 0) << 48;
+    }
+    // The slot for the token (at most 10 characters) in that setting, with the triplet now
+    // open or not; found tells whether it holds the result already. nullptr when the table
+    // is full: work it out without keeping it.
+    Result* find(const char* token, size_t length, uint64_t setting, bool& found) {
+        // The key is put together in registers: stored bytes read back as words would stall.
+        uint64_t head = 0, tail = 0;
+        for (size_t i = 0; i < length && i < 8; ++i) head |= static_cast<uint64_t>(static_cast<unsigned char>(token[i])) << (8 * i);
+        for (size_t i = 8; i < length; ++i) tail |= static_cast<uint64_t>(static_cast<unsigned char>(token[i])) << (8 * (i - 8));
+        tail |= static_cast<uint64_t>(EsACIstTriole != 0) << 16;
+        const Key key{head, tail, setting};
+        uint64_t h = head * 0x9E3779B97F4A7C15ull ^ tail * 0xC2B2AE3D27D4EB4Full ^ setting * 0x165667B19E3779F9ull;
         h ^= h >> 29;
         for (size_t i = h % SLOTS;; i = (i + 1) % SLOTS) {
             Slot& s = slots_[i];
@@ -149,7 +154,7 @@ public:
                 found = false;
                 return &s.result;
             }
-            if (std::memcmp(s.key.bytes, key.bytes, sizeof key.bytes) == 0) {
+            if (s.key.head == key.head && s.key.tail == key.tail && s.key.setting == key.setting) {
                 found = true;
                 return &s.result;
             }
@@ -157,14 +162,15 @@ public:
     }
 
 private:
-    static constexpr size_t SLOTS = 8192;
+    static constexpr size_t SLOTS = 4096;
     struct Key {
-        char bytes[24];  // the token, the triplet, mode, tonic field, tonic, smallest value
+        uint64_t head, tail;  // the token's characters; the triplet bit above its last two
+        uint64_t setting;
     };
     struct Slot {
-        bool used = false;
         Key key;
         Result result;
+        bool used = false;
     };
     Slot slots_[SLOTS];
     size_t used_ = 0;
@@ -255,21 +261,27 @@ int16_t Ermittle_Ton_Lang(const char* EsAC, int16_t klmet) {
     return lang;
 }
 
+int16_t tokenstufe(const char* esac) {
+    unsigned ziffern = 0;
+    for (const char* p = esac; *p; ++p)
+        if (*p >= '2' && *p <= '8') ziffern |= 1u << (*p - '0');
+    for (int c = 8; c >= 2; --c)
+        if (ziffern & (1u << c)) return static_cast<int16_t>(c - 1);
+    return 0;
+}
+
 int16_t systemeintrag(const char* esac, const char* ta) {
-    int16_t oktave = 0;
-    if (hat(esac, "---")) oktave = -3;
-    else if (hat(esac, "--")) oktave = -2;
-    else if (hat(esac, "-")) oktave = -1;
-    else if (hat(esac, "+++")) oktave = 3;
-    else if (hat(esac, "++")) oktave = 2;
-    else if (hat(esac, "+")) oktave = 1;
-    int16_t stufe = 0;
-    for (char c = '8'; c >= '2'; --c) {
-        if (hat(esac, c)) {
-            stufe = static_cast<int16_t>(c - '1');
-            break;
-        }
+    // The longest runs of '-' and '+' in one pass: the notation writers ask this of every note.
+    int minus = 0, plus = 0, lauf = 0;
+    for (const char* p = esac; *p; ++p) {
+        lauf = p > esac && p[-1] == *p ? lauf + 1 : 1;
+        if (*p == '-') minus = std::max(minus, lauf);
+        else if (*p == '+') plus = std::max(plus, lauf);
     }
+    int16_t oktave = 0;
+    if (minus > 0) oktave = static_cast<int16_t>(-std::min(minus, 3));
+    else if (plus > 0) oktave = static_cast<int16_t>(std::min(plus, 3));
+    const int16_t stufe = tokenstufe(esac);
     char buchstabe = ta[0] == ' ' ? ta[1] : ta[0];
     int16_t versatz = 0;  // a letter outside the scale's names sits like E
     if (buchstabe != '\0') {
@@ -312,6 +324,7 @@ long bindebogen_ziel(size_t a) {
 }
 
 void bauearray(const char* phrasen) {
+    const uint64_t einstellung = TokenMemo::setting();
     size_t a = 0;
     for (const char* p = phrasen;; ++a) {
         size_t laenge = tokenlaenge(p);
@@ -322,7 +335,7 @@ void bauearray(const char* phrasen) {
         token_kopieren(n.esac, p, laenge);
         p += laenge;
         bool bekannt = false;
-        TokenMemo::Result* r = token_memo.find(n.esac, std::min<size_t>(laenge, 10), bekannt);
+        TokenMemo::Result* r = token_memo.find(n.esac, std::min<size_t>(laenge, 10), einstellung, bekannt);
         if (r && bekannt) {
             n.hoehe = r->hoehe;
             n.lang = r->lang;

@@ -17,6 +17,9 @@ char* einzel(const char* phrase, char* hierrein, int16_t nummer);
 int16_t Ermittle_Ad_Lib_Ton(const char* EsAC, int16_t ta);
 int16_t Ermittle_Ton_Lang(const char* EsAC, int16_t klmet);
 int16_t systemeintrag(const char* esac, const char* ta);
+// The degree a token names on the staff, 1 to 7: its highest digit from 2 to 8, less one;
+// 0 without one. systemeintrag adds it to the octave's seven steps.
+int16_t tokenstufe(const char* esac);
 int16_t alteration(const char* note, const char* tonart, int16_t moll);
 
 int16_t pos(char zeichen, const char* text);

@@ -1,9 +1,7 @@
 // Where the converter's files lie on the host, and output files written whole or not at all.
 #include "melkonv/core/files.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "pc/dos/whole_file.h"
 
@@ -47,20 +45,8 @@ bool inhalt_ersetzen(const char* name, const std::string& inhalt) {
     return datei_ersetzen(name, [&](FILE* f) { return std::fwrite(inhalt.data(), 1, inhalt.size(), f) == inhalt.size(); });
 }
 
-std::string text_von(const std::function<bool(FILE*)>& schreiber) {
-    char* puffer = nullptr;
-    size_t laenge = 0;
-    FILE* f = open_memstream(&puffer, &laenge);
-    if (!f) throw std::bad_alloc();
-    const bool gut = schreiber(f);
-    std::fclose(f);
-    std::string text = gut && puffer ? std::string(puffer, laenge) : std::string();
-    std::free(puffer);
-    return text;
-}
-
 bool text_weiter(std::string& text, FILE* f, bool ende) {
-    if (!ende && text.size() < 1 << 16) return true;
+    if (!f || (!ende && text.size() < 1 << 16)) return true;
     const bool gut = std::fwrite(text.data(), 1, text.size(), f) == text.size();
     text.clear();
     return gut;

@@ -35,10 +35,7 @@ bool datei_ersetzen(const char* name, const std::function<bool(FILE*)>& schreibe
 // datei_ersetzen for bytes already made.
 bool inhalt_ersetzen(const char* name, const std::string& inhalt);
 
-// What a writer writes, as text in memory (for a song's text on standard output and the tests).
-std::string text_von(const std::function<bool(FILE*)>& schreiber);
-
 // Writes the text gathered so far and empties it once it has grown past a few pages (or at
 // the end), so that a long song's text never has to fit in memory whole; false when the
-// stream fails.
+// stream fails. Without a stream (null) the text stays whole, for the caller.
 bool text_weiter(std::string& text, FILE* f, bool ende = false);

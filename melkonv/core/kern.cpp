@@ -16,16 +16,13 @@
 
 namespace {
 
-std::string recip(const Notenwert& w) { return w.kern + std::string(static_cast<size_t>(w.punkte), '.'); }
-
 // c is middle C, cc the octave above, C the octave below.
-std::string tonname(const Note& n) {
+void tonname(std::string& d, const Note& n) {
     const char klein = static_cast<char>(n.stufe - 'A' + 'a');
-    std::string t = n.oktave >= 4 ? std::string(static_cast<size_t>(n.oktave - 3), klein)
-                                  : std::string(static_cast<size_t>(4 - n.oktave), n.stufe);
-    if (n.alter > 0) t += std::string(static_cast<size_t>(n.alter), '#');
-    if (n.alter < 0) t += std::string(static_cast<size_t>(-n.alter), '-');
-    return t;
+    if (n.oktave >= 4) d.append(static_cast<size_t>(n.oktave - 3), klein);
+    else d.append(static_cast<size_t>(4 - n.oktave), n.stufe);
+    if (n.alter > 0) d.append(static_cast<size_t>(n.alter), '#');
+    if (n.alter < 0) d.append(static_cast<size_t>(-n.alter), '-');
 }
 
 std::string tonika(const Tonart& t) {
@@ -44,27 +41,41 @@ std::string vorzeichen(int quinten) {
     return k + "]";
 }
 
+// Appended to the text as it grows: a song has hundreds of values.
 void wert(std::string& d, const Einheit& e) {
-    d += e.phrase_anfang ? "{" : "";
+    if (e.phrase_anfang) d += '{';
     if (e.ein && !e.aus) d += '[';
-    d += recip(e.wert) + (e.note->pause ? "r" : tonname(*e.note));
+    d += e.wert.kern;
+    d.append(static_cast<size_t>(e.wert.punkte), '.');
+    if (e.note->pause) d += 'r';
+    else tonname(d, *e.note);
     if (e.ein && e.aus) d += '_';
     if (e.aus && !e.ein) d += ']';
-    if (e.balken) d += std::strcmp(e.balken, "begin") == 0 ? "L" : std::strcmp(e.balken, "end") == 0 ? "J" : "";
-    d += e.phrase_ende ? "}\n" : "\n";
+    if (e.balken && e.balken[0] == 'b') d += 'L';  // "begin"
+    if (e.balken && e.balken[0] == 'e') d += 'J';  // "end"; "continue" has no mark
+    if (e.phrase_ende) d += '}';
+    d += '\n';
 }
 
-}  // namespace
-
-bool kern_schreiben(const Notensatz& s, FILE* f) {
-    std::string d = "!!!OTL: " + s.titel + "\n!!!SCT: " + s.kennung + "\n**kern\n";
+// The piece into d; with a stream, d goes into it as it grows and nothing stays behind.
+bool kern_bauen(const Notensatz& s, std::string& d, FILE* f) {
+    d.reserve(1024);
+    d += "!!!OTL: ";
+    d += s.titel;
+    d += "\n!!!SCT: ";
+    d += s.kennung;
+    d += "\n**kern\n";
     if (s.taktfrei) d += "*MX\n";
     if (s.tonart.bekannt) d += vorzeichen(s.tonart.quinten) + "\n";
     d += tonika(s.tonart) + "\n";
     int nummer = s.auftakt ? 0 : 1;
     for (size_t i = 0; i < s.takte.size(); ++i) {
         const Takt& t = s.takte[i];
-        if (i > 0) d += "=" + std::to_string(nummer) + "\n";
+        if (i > 0) {
+            d += '=';
+            d += std::to_string(nummer);
+            d += '\n';
+        }
         else if (!s.auftakt) d += "=1-\n";
         if (t.taktwechsel && t.nenner) d += "*M" + std::to_string(t.zaehler) + "/" + std::to_string(t.nenner) + "\n";
         for (const Einheit& e : einheiten(t, i == 0 && s.auftakt)) wert(d, e);
@@ -75,9 +86,18 @@ bool kern_schreiben(const Notensatz& s, FILE* f) {
     return text_weiter(d, f, true);
 }
 
+}  // namespace
+
+bool kern_schreiben(const Notensatz& s, FILE* f) {
+    std::string d;
+    return kern_bauen(s, d, f);
+}
+
 std::string kern_text() {
     const Notensatz s = notensatz();
-    return text_von([&](FILE* f) { return kern_schreiben(s, f); });
+    std::string d;
+    kern_bauen(s, d, nullptr);
+    return d;
 }
 
 int16_t kernconvert() {

@@ -47,20 +47,28 @@ public:
     }
 
 private:
-    // The same for a collection in memory, without a call for every byte.
+    // The same for a collection in memory, a line at a time: the piece ends at the first LF
+    // (a CR before it dropped) or after STUECK characters, whichever comes first.
     bool aus_dem_speicher(char (&zeile)[STUECK + 1]) {
         const char* p = daten_ + pos_;
-        const char* const ende = daten_ + laenge_;
-        size_t n = 0;
-        while (n < STUECK && p < ende) {
-            char c = *p++;
-            if (c == '\r' && p < ende && *p == '\n') c = *p++;
-            if (c == '\0') c = ' ';
-            zeile[n++] = c;
-            if (c == '\n') break;
+        const size_t rest = laenge_ - pos_;
+        const size_t blick = std::min(rest, STUECK + 1);
+        const char* lf = static_cast<const char*>(std::memchr(p, '\n', blick));
+        size_t genommen, n;
+        if (lf && (lf - p < static_cast<long>(STUECK) || lf[-1] == '\r')) {
+            genommen = static_cast<size_t>(lf - p) + 1;
+            n = genommen - (genommen >= 2 && lf[-1] == '\r' ? 1 : 0);
+            std::memcpy(zeile, p, n - 1);
+            zeile[n - 1] = '\n';
+        } else {
+            genommen = n = std::min(rest, STUECK);
+            std::memcpy(zeile, p, n);
         }
         zeile[n] = '\0';
-        pos_ = static_cast<size_t>(p - daten_);
+        for (char* nul = static_cast<char*>(std::memchr(zeile, '\0', n)); nul;
+             nul = static_cast<char*>(std::memchr(nul, '\0', static_cast<size_t>(zeile + n - nul))))
+            *nul = ' ';
+        pos_ += genommen;
         return n > 0;
     }
     // Editors on the host may put a UTF-8 byte-order mark before the first line.
@@ -117,17 +125,30 @@ std::string titel;
 std::vector<long> titelanfang;
 std::vector<std::string> titeltexte;
 Dateikennung titeldatei;
+// The collection's bytes as holetitel read them: while the file is still the same, songs
+// are loaded from here without reading it again.
+std::string titelbytes;
+
+Dateikennung kennung(const struct stat& st) {
+    Dateikennung k;
+    k.geraet = st.st_dev;
+    k.knoten = st.st_ino;
+    k.groesse = st.st_size;
+    k.geaendert = st.st_mtim;
+    return k;
+}
 
 Dateikennung kennung(FILE* f) {
-    Dateikennung k;
     struct stat st;
-    if (fstat(fileno(f), &st) == 0) {
-        k.geraet = st.st_dev;
-        k.knoten = st.st_ino;
-        k.groesse = st.st_size;
-        k.geaendert = st.st_mtim;
-    }
-    return k;
+    return fstat(fileno(f), &st) == 0 ? kennung(st) : Dateikennung{};
+}
+
+// The whole of an open file; false when reading it failed.
+bool ganz_lesen(FILE* f, std::string& bytes) {
+    bytes.clear();
+    char puffer[65536];
+    for (size_t n; (n = std::fread(puffer, 1, sizeof puffer, f)) > 0;) bytes.append(puffer, n);
+    return !std::ferror(f);
 }
 
 FILE* oeffne(const char* name) {
@@ -172,10 +193,14 @@ int32_t holetitel(const char* name) {
     titeltexte.clear();
     titeldatei = Dateikennung{};
     maxmel = 0;
+    titelbytes.clear();
     FILE* f = oeffne(name);
     if (!f) return 0;
-    titeldatei = kennung(f);
-    Zeilenleser leser(f);
+    const Dateikennung gelesen = kennung(f);
+    const bool ganz = ganz_lesen(f, titelbytes);
+    std::fclose(f);
+    if (ganz) titeldatei = gelesen;
+    Zeilenleser leser(titelbytes, 0);
     char zeile[STUECK + 1];
     long anfang;
     while (leser.naechstes(zeile, anfang)) {
@@ -192,7 +217,6 @@ int32_t holetitel(const char* name) {
             titel += text;
         }
     }
-    std::fclose(f);
     maxmel = static_cast<int32_t>(std::min<size_t>(titelanfang.size(), INT32_MAX));
     return maxmel;
 }
@@ -226,6 +250,16 @@ void lied_laden(Zeilenleser& leser, int32_t n, int zaehler) {
 }  // namespace
 
 void ladelied(int32_t n) {
+    // The file as holetitel read it: the song is loaded from the bytes kept then.
+    const std::string pfad = wirtspfad(dateiname);
+    struct stat st;
+    if (n >= 1 && static_cast<size_t>(n) <= titelanfang.size() && titeldatei.groesse >= 0 &&
+        ::stat(pfad.c_str(), &st) == 0 && S_ISREG(st.st_mode) && kennung(st) == titeldatei) {
+        pc::protect_input(pfad);
+        Zeilenleser leser(titelbytes, static_cast<size_t>(titelanfang[n - 1]));
+        lied_laden(leser, n, n - 1);
+        return;
+    }
     FILE* f = oeffne(dateiname);
     if (!f) return;
     int zaehler = 0;

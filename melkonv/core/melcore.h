@@ -1,9 +1,10 @@
-// The converter core: melody state, EsAC reader and compiler, MIDI, MTeX, **kern, MusicXML, ABC and MEI writers, search.
+// The converter core: melody state, EsAC reader and compiler, MIDI, MTeX, **kern, MusicXML, ABC and MEI writers, search and catalogue facts.
 #pragma once
 #include "melkonv/core/abc.h"
 #include "melkonv/core/collection.h"
 #include "melkonv/core/display.h"
 #include "melkonv/core/compiler.h"
+#include "melkonv/core/facts.h"
 #include "melkonv/core/files.h"
 #include "melkonv/core/kern.h"
 #include "melkonv/core/leser.h"
@@ -13,5 +14,4 @@
 #include "melkonv/core/smf.h"
 #include "melkonv/core/variants.h"
 #include "melkonv/core/zustand.h"
-#include "melkonv/core/records.h"
 #include "melkonv/core/search.h"

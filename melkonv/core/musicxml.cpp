@@ -82,9 +82,8 @@ void attribute(Schreiber& s, const Notensatz& satz, const Takt& t, bool erster) 
     if (!a.empty()) s.d += "      <attributes>\n" + a + "      </attributes>\n";
 }
 
-}  // namespace
-
-bool musicxml_schreiben(const Notensatz& satz, FILE* f) {
+// The document; with a stream, the text goes into it as it grows, else it is left in rest.
+bool bauen(const Notensatz& satz, FILE* f, std::string& rest) {
     Schreiber s{"", BarAccidentals(satz.tonart)};
     s.d =
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
@@ -110,12 +109,23 @@ bool musicxml_schreiben(const Notensatz& satz, FILE* f) {
         if (!text_weiter(s.d, f)) return false;
     }
     s.d += "  </part>\n</score-partwise>\n";
-    return text_weiter(s.d, f, true);
+    const bool gut = text_weiter(s.d, f, true);
+    rest = std::move(s.d);
+    return gut;
+}
+
+}  // namespace
+
+bool musicxml_schreiben(const Notensatz& satz, FILE* f) {
+    std::string rest;
+    return bauen(satz, f, rest);
 }
 
 std::string musicxml_text() {
     const Notensatz satz = notensatz();
-    return text_von([&](FILE* f) { return musicxml_schreiben(satz, f); });
+    std::string text;
+    bauen(satz, nullptr, text);
+    return text;
 }
 
 int16_t xmlconvert() {

@@ -97,12 +97,13 @@ Tonart tonart() {
     return t;
 }
 
-Note klingend(const EsACnoten& e, int dauer, const Tonart& t) {
+// `tonika`: tonika_stufe(), which is the song's.
+Note klingend(const EsACnoten& e, int dauer, const Tonart& t, int tonika) {
     Note n{};
     n.dauer = dauer;
     n.taste = e.hoehe + 59;
-    const int tonika = tonika_stufe();
-    const int stufe = ((systemeintrag(e.esac, "") % 7) + 7) % 7;
+    // systemeintrag(e.esac, "") modulo 7: the octave's seven steps fall away.
+    const int stufe = tokenstufe(e.esac) % 7;
     if (tonika < 0 || !buchstabieren(n.taste, (tonika + stufe) % 7, n)) nach_tonhoehe(n.taste, t.quinten < 0, n);
     return n;
 }
@@ -167,17 +168,39 @@ std::string titel_aus_cut() {
 
 }  // namespace
 
-// A duration no single value holds is written as plain values tied, longest first.
+namespace {
+
+// The value a duration is written with first: the one that holds it exactly, else the
+// longest plain value it holds (a duration no single value holds is written as plain
+// values tied, longest first). Looked up for the durations values have, since every note
+// asks.
+const Notenwert& wert_suchen(int dauer) {
+    const Notenwert* genau = nullptr;
+    const Notenwert* schlicht = nullptr;
+    for (const Notenwert& w : WERTE) {
+        if (w.dauer == dauer) genau = &w;
+        if (!schlicht && w.dauer <= dauer && w.punkte == 0 && !w.triole) schlicht = &w;
+    }
+    return genau ? *genau : schlicht ? *schlicht : WERTE[std::size(WERTE) - 1];
+}
+
+constexpr int LAENGSTER = 1344;  // the longest value's ticks
+
+const Notenwert& erster_wert(int dauer) {
+    static const std::vector<const Notenwert*> tabelle = [] {
+        std::vector<const Notenwert*> t(LAENGSTER + 1);
+        for (int d = 0; d <= LAENGSTER; ++d) t[static_cast<size_t>(d)] = &wert_suchen(d);
+        return t;
+    }();
+    return dauer >= 0 && dauer <= LAENGSTER ? *tabelle[static_cast<size_t>(dauer)] : wert_suchen(dauer);
+}
+
+}  // namespace
+
 std::vector<Notenwert> notenwerte(int dauer) {
     std::vector<Notenwert> werte;
     while (dauer > 0) {
-        const Notenwert* genau = nullptr;
-        const Notenwert* schlicht = nullptr;
-        for (const Notenwert& w : WERTE) {
-            if (w.dauer == dauer) genau = &w;
-            if (!schlicht && w.dauer <= dauer && w.punkte == 0 && !w.triole) schlicht = &w;
-        }
-        const Notenwert& w = genau ? *genau : schlicht ? *schlicht : WERTE[std::size(WERTE) - 1];
+        const Notenwert& w = erster_wert(dauer);
         werte.push_back(w);
         dauer -= w.dauer;
     }
@@ -208,6 +231,7 @@ Notensatz notensatz() {
         if (ziel[a] >= 0) ++offene_boegen[static_cast<size_t>(ziel[a])];
 
     const std::vector<Metrum> metren = metren_der_zeile();
+    const int tonika = tonika_stufe();
     s.takte.emplace_back();
     bool phrase_offen = false;
     size_t letzter_takt = 0, letzte_note = 0;  // the last note, which a phrase end closes
@@ -218,10 +242,10 @@ Notensatz notensatz() {
         Takt& takt = s.takte.back();
         Note n{};
         if (schreibbar(e)) {
-            n = klingend(e, static_cast<int16_t>(e.lang - gebunden[a]), s.tonart);
+            n = klingend(e, static_cast<int16_t>(e.lang - gebunden[a]), s.tonart, tonika);
             n.bogen_ein = offene_boegen[a] > 0;
         } else if (ziel[a] >= 0 && schreibbar(melo[z])) {
-            n = klingend(melo[z], e.lang, s.tonart);
+            n = klingend(melo[z], e.lang, s.tonart, tonika);
             n.bogen_aus = true;
             n.bogen_ein = --offene_boegen[z] > 0;
         } else if (e.hoehe == HOEHE_PAUSE || e.hoehe < 200) {
@@ -259,9 +283,10 @@ Notensatz notensatz() {
 
 namespace {
 
+// Eighths, 16ths, 32nds and 64ths: of the types of WERTE, the ones that begin so.
 bool balkenfaehig(const Einheit& e) {
-    const std::string typ = e.wert.typ;
-    return !e.note->pause && (typ == "eighth" || typ == "16th" || typ == "32nd" || typ == "64th");
+    const char c = e.wert.typ[0];
+    return !e.note->pause && (c == 'e' || c == '1' || c == '3' || c == '6');
 }
 
 // Eighths and shorter are beamed beat by beat: a dotted quarter in compound meters
@@ -277,13 +302,16 @@ int schlag(const Takt& t) {
 std::vector<Einheit> einheiten(const Takt& t, bool auftakt) {
     std::vector<Einheit> ein;
     int zeit = auftakt && t.nenner ? t.zaehler * (96 / t.nenner) - t.dauer : 0;
+    ein.reserve(t.noten.size() + 4);
     for (const Note& n : t.noten) {
-        const std::vector<Notenwert> werte = notenwerte(n.dauer);
-        for (size_t k = 0; k < werte.size(); ++k) {
-            const bool erster = k == 0, letzter = k + 1 == werte.size();
-            ein.push_back({&n, werte[k], !n.pause && (n.bogen_aus || !erster), !n.pause && (n.bogen_ein || !letzter),
+        // The values of notenwerte(n.dauer), one after the other.
+        for (int rest = n.dauer, k = 0; rest > 0; ++k) {
+            const Notenwert& w = erster_wert(rest);
+            rest -= w.dauer;
+            const bool erster = k == 0, letzter = rest <= 0;
+            ein.push_back({&n, w, !n.pause && (n.bogen_aus || !erster), !n.pause && (n.bogen_ein || !letzter),
                            erster && n.phrase_anfang, letzter && n.phrase_ende, zeit, nullptr, 0, false});
-            zeit += werte[k].dauer;
+            zeit += w.dauer;
         }
     }
     const int s = schlag(t);

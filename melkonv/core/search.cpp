@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -275,15 +276,12 @@ bool glob(const char* p, const char* s) {
     return !*s;
 }
 
-bool records_pass(const SearchQuery& q, const std::vector<SongRecord>& records) {
-    if (!q.title.empty()) {
-        const std::string* cut = record_value(records, "CUT");
-        if (!cut || !contains(lower(pc::utf8_from_cp437(*cut)), q.title)) return false;
-    }
+bool records_pass(const SearchQuery& q, const Song& song) {
+    if (!q.title.empty() && !contains(lower(record_utf8(song.title())), q.title)) return false;
     for (const auto& [tag, text] : q.fields) {
         bool found = false;
-        for (const SongRecord& r : records)
-            if (r.tag == tag && contains(lower(pc::utf8_from_cp437(r.value)), text)) found = true;
+        for (const Record& r : song.records)
+            if (r.name == tag && contains(lower(record_utf8(r.text())), text)) found = true;
         if (!found) return false;
     }
     return true;
@@ -309,37 +307,52 @@ int contour(int difference, bool fine) {
     return fine && std::abs(difference) > 2 ? 2 * sign : sign;
 }
 
-// Whether m holds from seq[p] on.
-bool holds(const MelodicQuery& m, const std::vector<const SearchNote*>& seq, size_t p) {
-    if (p + m.span() > seq.size()) return false;
-    for (size_t k = 0; k < m.words.size(); ++k) {
-        const MelodicQuery::Word& w = m.words[k];
-        const SearchNote& a = *seq[p + k];
-        switch (m.kind) {
-            case MelodicQuery::PITCH:
-            case MelodicQuery::DEGREE:
-            case MelodicQuery::RHYTHM:
-                if (a.rest != w.rest) return false;
-                if (m.kind == MelodicQuery::RHYTHM) {
-                    if (a.duration != w.value) return false;
-                } else if (!a.rest) {
-                    if (m.kind == MelodicQuery::PITCH && ((a.pitch % 12) + 12) % 12 != w.value) return false;
-                    if (m.kind == MelodicQuery::DEGREE && (a.degree != w.value || a.degree_alter != w.alter)) return false;
-                }
-                break;
-            default: {
-                const SearchNote& b = *seq[p + k + 1];
-                if (a.rest || b.rest) return false;
-                const int d = m.kind == MelodicQuery::STEP ? b.staff - a.staff : b.pitch - a.pitch;
-                if (m.kind == MelodicQuery::INTERVAL || m.kind == MelodicQuery::STEP) {
-                    if (d != w.value) return false;
-                } else if (contour(d, m.kind == MelodicQuery::CONTOUR_FINE) != w.value) {
-                    return false;
-                }
-            }
-        }
+constexpr int NO_MATCH = INT_MIN;  // a place no word can match (an interval across a rest)
+constexpr int REST = 100;          // a rest where pitch classes and degrees are compared
+
+// What a word of m is compared with, for element a of the sequence (and b, its neighbour,
+// for the kinds that compare neighbours); words and elements meet as the same numbers.
+int feature(MelodicQuery::Kind kind, const SearchNote& a, const SearchNote* b) {
+    switch (kind) {
+        case MelodicQuery::PITCH: return a.rest ? REST : ((a.pitch % 12) + 12) % 12;
+        case MelodicQuery::DEGREE: return a.rest ? REST : a.degree * 3 + a.degree_alter + 1;
+        case MelodicQuery::RHYTHM: return a.rest ? -1 - a.duration : a.duration;
+        default: break;
     }
-    return true;
+    if (!b || a.rest || b->rest) return NO_MATCH;
+    const int d = kind == MelodicQuery::STEP ? b->staff - a.staff : b->pitch - a.pitch;
+    if (kind == MelodicQuery::INTERVAL || kind == MelodicQuery::STEP) return d;
+    return contour(d, kind == MelodicQuery::CONTOUR_FINE);
+}
+
+int word_code(MelodicQuery::Kind kind, const MelodicQuery::Word& w) {
+    switch (kind) {
+        case MelodicQuery::PITCH: return w.rest ? REST : w.value;
+        case MelodicQuery::DEGREE: return w.rest ? REST : w.value * 3 + w.alter + 1;
+        case MelodicQuery::RHYTHM: return w.rest ? -1 - w.value : w.value;
+        default: return w.value;
+    }
+}
+
+// A melodic query set against one song: the song's features and the words' codes.
+struct Prepared {
+    size_t span;
+    std::vector<int> codes, features;
+    bool holds(size_t p) const {
+        if (p + span > features.size()) return false;  // one feature for each element
+        for (size_t k = 0; k < codes.size(); ++k)
+            if (features[p + k] != codes[k]) return false;
+        return true;
+    }
+};
+
+Prepared prepare(const MelodicQuery& m, const std::vector<const SearchNote*>& seq) {
+    Prepared r{m.span(), {}, {}};
+    for (const MelodicQuery::Word& w : m.words) r.codes.push_back(word_code(m.kind, w));
+    r.features.reserve(seq.size());
+    for (size_t i = 0; i < seq.size(); ++i)
+        r.features.push_back(feature(m.kind, *seq[i], i + 1 < seq.size() ? seq[i + 1] : nullptr));
+    return r;
 }
 
 }  // namespace
@@ -441,9 +454,8 @@ bool parse_query(const std::vector<std::pair<std::string, std::string>>& words, 
     return true;
 }
 
-std::vector<size_t> match_song(const SearchQuery& q, const std::vector<SearchNote>& notes,
-                               const std::vector<SongRecord>& records) {
-    if (!records_pass(q, records) || !song_passes(q)) return {};
+std::vector<size_t> match_song(const SearchQuery& q, const std::vector<SearchNote>& notes, const Song& song) {
+    if (!records_pass(q, song) || !song_passes(q)) return {};
     std::vector<const SearchNote*> seq;
     std::vector<size_t> number;  // the note's place among the notes (a rest: the next note's)
     size_t count = 0;
@@ -458,12 +470,14 @@ std::vector<size_t> match_song(const SearchQuery& q, const std::vector<SearchNot
     if (q.melodic.empty()) return {1};
     size_t span = 0;
     for (const MelodicQuery& m : q.melodic) span = std::max(span, m.span());
+    std::vector<Prepared> prepared;
+    for (const MelodicQuery& m : q.melodic) prepared.push_back(prepare(m, seq));
     std::vector<size_t> places;
     size_t first = 0;
     while (first < seq.size() && seq[first]->rest) ++first;
     for (size_t p = q.start ? first : 0; p < seq.size() && (!q.start || p == first); ++p) {
         bool all = true;
-        for (const MelodicQuery& m : q.melodic) all = all && holds(m, seq, p);
+        for (const Prepared& m : prepared) all = all && m.holds(p);
         if (!all) continue;
         if (q.phrase_end) {
             const SearchNote& last = *seq[p + span - 1];
@@ -474,12 +488,23 @@ std::vector<size_t> match_song(const SearchQuery& q, const std::vector<SearchNot
     return places;
 }
 
-std::vector<size_t> search_song(const SearchQuery& q, const CollectionText& c, size_t n) {
-    std::vector<SongRecord> records;
-    if (!q.title.empty() || !q.fields.empty()) {
-        records = song_records(c, n);
-        if (!records_pass(q, records)) return {};
+std::vector<size_t> search_song(const SearchQuery& q, const Collection& c, const Song& s, std::vector<Variant>* said) {
+    if (!records_pass(q, s)) return {};
+    std::vector<Variant> v = load_as(c, s, Reading::plain);
+    if (said) *said = std::move(v);
+    return match_song(q, search_notes(), s);
+}
+
+std::string record_utf8(const std::string& bytes) {
+    bool beyond_ascii = false;
+    for (size_t i = 0; i < bytes.size();) {
+        const unsigned char b = static_cast<unsigned char>(bytes[i]);
+        const size_t n = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+        if (n == 0 || i + n > bytes.size() || (n == 2 && b < 0xC2)) return pc::utf8_from_cp437(bytes);
+        for (size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return pc::utf8_from_cp437(bytes);
+        beyond_ascii = beyond_ascii || n > 1;
+        i += n;
     }
-    load_song(c, n);
-    return match_song(q, search_notes(), records);
+    return beyond_ascii ? bytes : pc::utf8_from_cp437(bytes);
 }

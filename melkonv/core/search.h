@@ -7,9 +7,10 @@
 //     std::string error;
 //     if (!parse_query({{"--pitch", "g a h c"}, {"--meter", "3/4"}}, q, error))
 //         ...  // error: one line that quotes the wrong word
-//     const CollectionText c = scan_collection(bytes);        // melkonv/core/leser.h
-//     for (size_t n = 1; n <= c.songs.size(); ++n) {
-//         const std::vector<size_t> at = search_song(q, c, n); // loads song n
+//     Collection c;                                           // melkonv/core/collection.h
+//     read_collection(path, c);
+//     for (const Song& s : c.songs) {
+//         const std::vector<size_t> at = search_song(q, c, s); // loads the song
 //         ...  // at: 1-based places of the first matched note, empty: no match
 //     }
 //
@@ -40,8 +41,8 @@
 #include <utility>
 #include <vector>
 
-#include "melkonv/core/leser.h"
-#include "melkonv/core/records.h"
+#include "melkonv/core/collection.h"
+#include "melkonv/core/variants.h"
 
 // A note or rest of the current song as the search sees it.
 struct SearchNote {
@@ -89,11 +90,16 @@ bool parse_query(const std::vector<std::pair<std::string, std::string>>& words, 
 bool query_option(const std::string& name, bool& takes_value);
 
 // The places (1-based among the song's notes, rests not counted) where every melodic query
-// of q holds, for the current song whose records are given; empty when the song does not
-// match. A query of filters only gives place 1.
-std::vector<size_t> match_song(const SearchQuery& q, const std::vector<SearchNote>& notes,
-                               const std::vector<SongRecord>& records);
+// of q holds, for the current song, whose records are those of `song`; empty when the song
+// does not match. A query of filters only gives place 1.
+std::vector<size_t> match_song(const SearchQuery& q, const std::vector<SearchNote>& notes, const Song& song);
 
-// Loads song n of c (the converter state changes) and matches it: the filters on its
-// records first, so a song they reject is not compiled.
-std::vector<size_t> search_song(const SearchQuery& q, const CollectionText& c, size_t n);
+// Loads the song with its plain meaning (variants.h; what that reading has to say is put into
+// `said` when given) and matches it: the filters on its records first, so that a song they
+// reject is not compiled (and says nothing).
+std::vector<size_t> search_song(const SearchQuery& q, const Collection& c, const Song& s,
+                                std::vector<Variant>* said = nullptr);
+
+// A record's bytes as UTF-8: as they are when they are UTF-8 with letters beyond ASCII, else
+// read as code page 437, the collections' own.
+std::string record_utf8(const std::string& bytes);

@@ -10,6 +10,7 @@
 
 #include "melkonv/core/melcore.h"
 #include "melodiar_version.h"
+#include "melkonv/esacconv/catalog.h"
 #include "melkonv/esacconv/commands.h"
 #include "melkonv/esacconv/find.h"
 #include "melkonv/esacconv/text.h"
@@ -30,6 +31,8 @@ const char HILFE[] =
     "       esacconv xml FILE [N ...] [-o DIR] | FILE... [-o DIR]\n"
     "       esacconv abc FILE [N ...] [-o DIR] | FILE... [-o DIR] | FILE -\n"
     "       esacconv mei FILE [N ...] [-o DIR] | FILE... [-o DIR] | FILE -\n"
+    "       esacconv find FILE... QUERY... [--all] [--json | --count] [--mid DIR | --kern DIR]\n"
+    "       esacconv catalog FILE... [--json]\n"
     "       esacconv --help | --version\n"
     "Options may stand anywhere behind the command.\n"
     "\n"
@@ -70,6 +73,39 @@ const char HILFE[] =
     "  mei   writes the MEI 5.0 file SIGNATURE.mei of each song, with what kern carries\n"
     "        (phrases as <phrase>), for Verovio. With - all songs of FILE go to standard\n"
     "        output as one MEI corpus (<meiCorpus>).\n"
+    "  find  melodic search: one line per matching song, tab-separated: FILE (as\n"
+    "        given), number, signature, title and the place of the first matching note\n"
+    "        among the song's notes (from 1; tied notes count once, rests not at all).\n"
+    "        The query words (one or several; all must hold, the melodic ones at the same\n"
+    "        place; a value may begin with '-'):\n"
+    "          --pitch \"g a h c\"      note names, any octave: c d e f g a, h or b for B,\n"
+    "                                 with # / is (sharp), b / es (flat): fis f# es eb as;\n"
+    "                                 a lone b is B flat when the query has a German word\n"
+    "          --degree \"5 6 7 1\"     scale degrees as EsAC writes them: 3b, 4#\n"
+    "          --interval \"+2 +2 +1\"  semitones;  --step \"+1 +1 -2\"  diatonic steps\n"
+    "          --contour \"UUD\"        U up, D down, S same\n"
+    "          --contour-fine \"UusdD\" U/D a leap (3 semitones or more), u/d a step, s same\n"
+    "          --rhythm \"4 8. 16 4\"   durations as **kern writes them (12: triplet eighth)\n"
+    "          --start                the match begins at the song's first note\n"
+    "          --phrase-end           the match ends a phrase\n"
+    "          --rests                rests count: r in pitch and degree queries, r4 r8. in\n"
+    "                                 rhythm; without it rests are skipped\n"
+    "          --meter 3/4|free  --mode major|minor  --key G|Bb|F#  --signature PATTERN\n"
+    "          --field REG=TEXT  --title TEXT   (any record: REG, FKT, TRD, SRC, CMT, ...;\n"
+    "                                 a part of its text, letter case ignored; * and ? in\n"
+    "                                 PATTERN)\n"
+    "        --all: a line for every matching place; --json: the lines as a JSON array of\n"
+    "        objects (file, number, signature, title, note); --count: only the number of\n"
+    "        lines; --mid DIR or --kern DIR also writes the matching songs into DIR.\n"
+    "        Exit status 0 when a song matched, 1 when none did (nothing printed but [] or\n"
+    "        0), 2 for a wrong query, told in one line that quotes the wrong word.\n"
+    "  catalog  one row per song of every FILE on standard output, as CSV (RFC 4180,\n"
+    "        UTF-8, a header row) or with --json as a JSON array of flat objects. Columns:\n"
+    "        file, number, signature, title, incipit (a second CUT line), every other\n"
+    "        record of the song under its own name in lower case (trd, reg, mel, ...),\n"
+    "        key, tonic, mode, meters, smallest, notes, rests, bars, upbeat, phrases,\n"
+    "        duration (in quarter notes), lowest, highest (MIDI numbers), lowest_name,\n"
+    "        highest_name, ambitus (semitones), first_degree, final_degree, warnings.\n"
     "\n"
     "  -o DIR, --output DIR  write the files into DIR (made when missing) instead of the\n"
     "        current folder. Names that differ only in letter case are one file, as for\n"
@@ -95,7 +131,9 @@ const char HILFE[] =
     "         esacconv kern LIEDER1.QVL - | grep -c '^!!!!SEGMENT'\n"
     "         esacconv abc LIEDER1.QVL - > lieder1.abc && abc2midi lieder1.abc\n"
     "         esacconv mei -o mei LIEDER1.QVL 3 5\n"
-    "         esacconv list -l LIEDER1.QVL | grep -i linde\n";
+    "         esacconv list -l LIEDER1.QVL | grep -i linde\n"
+    "         esacconv find VOLKSLIE.QVL --degree \"5 6 5 4\" --meter 4/4\n"
+    "         esacconv catalog VOLKSLIE.QVL > volkslieder.csv\n";
 
 int falsch(const std::string& was) {
     meldung(was + " (see esacconv --help)");
@@ -205,6 +243,7 @@ int main(int argc, char** argv) {
     }
     if (args.empty()) return falsch("no command given");
     if (std::strcmp(args[0], "find") == 0) return find_command(args);
+    if (std::strcmp(args[0], "catalog") == 0) return catalog_command(args);
     Aufruf a;
     a.befehl = args[0];
     const Schreibart* art = schreibart(a.befehl);

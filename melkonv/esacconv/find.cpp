@@ -69,7 +69,8 @@ std::string read_call(const std::vector<const char*>& args, FindCall& f) {
 }
 
 struct Match {
-    size_t collection, song;
+    const LoadedCollection* collection;
+    const Song* song;
     std::vector<size_t> places;
     std::string signature;  // UTF-8
 };
@@ -81,23 +82,26 @@ std::string one_field(std::string text) {
     return text;
 }
 
-void print_matches(const FindCall& f, const std::vector<LoadedCollection>& cs, const std::vector<Match>& matches) {
+void print_matches(const FindCall& f, const std::vector<Match>& matches) {
     size_t lines = 0;
     bool first = true;
     if (f.json) roh_aus("[");
     for (const Match& m : matches) {
-        const LoadedCollection& c = cs[m.collection];
+        if (f.count) {
+            lines += f.all ? m.places.size() : 1;
+            continue;
+        }
+        const LoadedCollection& c = *m.collection;
         const std::string& signature = m.signature;
-        const std::string title = pc::utf8_from_cp437(song_title(c, m.song));
-        for (size_t k = 0; k < (f.all ? m.places.size() : 1); ++k, ++lines) {
+        const std::string title = song_title(*m.song);
+        for (size_t k = 0; k < (f.all ? m.places.size() : 1); ++k) {
             const std::string place = std::to_string(m.places[k]);
-            if (f.count) continue;
             if (f.json) {
                 roh_aus(std::string(first ? "\n" : ",\n") + "{\"file\": " + json_string(c.name) +
-                        ", \"number\": " + std::to_string(m.song) + ", \"signature\": " + json_string(signature) +
+                        ", \"number\": " + std::to_string(m.song->number) + ", \"signature\": " + json_string(signature) +
                         ", \"title\": " + json_string(title) + ", \"note\": " + place + "}");
             } else {
-                roh_aus(c.name + "\t" + std::to_string(m.song) + "\t" + one_field(signature) + "\t" + one_field(title) +
+                roh_aus(c.name + "\t" + std::to_string(m.song->number) + "\t" + one_field(signature) + "\t" + one_field(title) +
                         "\t" + place + "\n");
             }
             first = false;
@@ -107,16 +111,18 @@ void print_matches(const FindCall& f, const std::vector<LoadedCollection>& cs, c
     if (f.count) roh_aus(std::to_string(lines) + "\n");
 }
 
-// The matching songs into files of the writer's kind; false when one was not written.
-bool write_matches(const FindCall& f, const std::vector<LoadedCollection>& cs, const std::vector<Match>& matches) {
+// The matching songs into files of the writer's kind, read as that command reads them;
+// false when one was not written.
+bool write_matches(const FindCall& f, const std::vector<Match>& matches) {
     const Schreibart* art = schreibart(f.writer);
     if (!zielordner_setzen(f.folder)) return false;
     bool all = true;
     MsgFlag = 1;
     for (const Match& m : matches) {
-        load_song(cs[m.collection].text, m.song);
-        melno = static_cast<int32_t>(m.song);
-        all = write_loaded_song(*art, cs[m.collection].name, false) && all;
+        const std::vector<Variant> v = load_as(m.collection->collection, *m.song, art->lesart);
+        for (const std::string& w : warnings(v, art->lesart, art->gedruckt))
+            meldung(song_label(m.collection->name, melno, signatur) + ": " + w);
+        all = write_loaded_song(*art, m.collection->name, false) && all;
     }
     MsgFlag = 0;
     return all;
@@ -142,14 +148,16 @@ int find_command(const std::vector<const char*>& args) {
     mehrere_dateien = cs.size() > 1;
 
     std::vector<Match> matches;
-    for (size_t i = 0; i < cs.size(); ++i)
-        for (size_t n = 1; n <= cs[i].text.songs.size(); ++n) {
-            std::vector<size_t> places = search_song(q, cs[i].text, n);
-            if (!places.empty()) matches.push_back({i, n, std::move(places), pc::utf8_from_cp437(signatur)});
+    for (const LoadedCollection& c : cs)
+        for (const Song& s : c.collection.songs) {
+            std::vector<Variant> said;
+            std::vector<size_t> places = search_song(q, c.collection, s, &said);
+            tell_variants(c, s, said);
+            if (!places.empty()) matches.push_back({&c, &s, std::move(places), pc::utf8_from_cp437(signatur)});
         }
-    print_matches(f, cs, matches);
+    print_matches(f, matches);
     ausgabe_pruefen();
     if (matches.empty()) return NICHT_ALLE;
-    if (!f.writer.empty() && !write_matches(f, cs, matches)) return NICHT_ALLE;
+    if (!f.writer.empty() && !write_matches(f, matches)) return NICHT_ALLE;
     return OK;
 }

@@ -122,35 +122,33 @@ public:
         host_fd_ = -1;
     }
 
-    void pump(bool wait) override {
+    void pump(uint64_t wait_ns) override {
         if (!window_) {
-            if (wait) SDL_Delay(1);
+            if (wait_ns) wait_for_host(-1, wait_ns);
             return;
         }
         SDL_Event e;
-        const Uint64 now = SDL_GetTicks64();
-        if (host_fd_ >= 0 && !wait && !must_pump_ && now == last_look_) {
+        Uint64 now = SDL_GetTicks64();
+        if (host_fd_ >= 0 && !wait_ns && !must_pump_ && now == last_look_) {
             // A program polls its input thousands of times a second: the display connection
             // is looked at once a millisecond at most.
             if (needs_redraw_) draw();
             return;
         }
-        last_look_ = now;
         if (host_fd_ >= 0) {
             // Reading the display connection is what costs: only when it has something,
             // after a frame (drawing may have queued events) and now and then for SDL's
-            // own events.
-            pollfd p{host_fd_, POLLIN, 0};
-            const bool readable = ::poll(&p, 1, wait ? 1 : 0) > 0;
-            if (readable || must_pump_ || now - last_pump_ >= 16) {
-                must_pump_ = false;
-                last_pump_ = now;
-                while (SDL_PollEvent(&e)) handle(e);
-            }
-        } else if (wait ? SDL_WaitEventTimeout(&e, 1) : SDL_PollEvent(&e)) {
+            // own events. Before a wait everything queued is read, so that the wait sees
+            // only what is new.
+            if (wait_ns && (must_pump_ || now - last_pump_ >= 16) && pump_all(now)) wait_ns = 0;
+            const bool readable = wait_for_host(host_fd_, wait_ns ? until_late_release(wait_ns) : 0);
+            now = SDL_GetTicks64();
+            if (readable || must_pump_ || now - last_pump_ >= 16) pump_all(now);
+        } else if (wait_ns ? SDL_WaitEventTimeout(&e, sdl_wait_ms(wait_ns)) : SDL_PollEvent(&e)) {
             do handle(e);
             while (SDL_PollEvent(&e));
         }
+        last_look_ = SDL_GetTicks64();
         late_releases();
         if (needs_redraw_) draw();
     }
@@ -165,6 +163,33 @@ public:
     }
 
 private:
+    // True when there was an event.
+    bool pump_all(Uint64 now) {
+        must_pump_ = false;
+        last_pump_ = now;
+        SDL_Event e;
+        bool any = false;
+        while (SDL_PollEvent(&e)) {
+            handle(e);
+            any = true;
+        }
+        return any;
+    }
+
+    // A wait ends when a held-back release falls due.
+    uint64_t until_late_release(uint64_t wait_ns) const {
+        const Uint64 now = SDL_GetTicks64();
+        for (Uint64 due : release_due_)
+            if (due) wait_ns = std::min<uint64_t>(wait_ns, due > now ? (due - now) * 1000000 : 0);
+        return wait_ns;
+    }
+
+    // SDL's own wait, where the display connection cannot be watched: in milliseconds, and
+    // at most 50, since a close signal does not end it.
+    int sdl_wait_ms(uint64_t wait_ns) const {
+        return static_cast<int>(std::clamp<uint64_t>(until_late_release(wait_ns) / 1000000, 1, 50));
+    }
+
     // The file descriptor of the display connection, to wait on; -1 where SDL's own
     // waiting has to do.
     static int connection_fd(SDL_Window* window) {

@@ -165,6 +165,11 @@ bool mouse_pointer_visible() {
     return state.counter >= 0;
 }
 
+bool mouse_button_held() {
+    Guard guard;
+    return state.buttons != 0;
+}
+
 uint64_t mouse_generation() {
     Guard guard;
     return state.generation;

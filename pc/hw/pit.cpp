@@ -221,6 +221,12 @@ uint32_t pit_divisor() {
     return pit.divisor;
 }
 
+uint64_t pit_next_program_tick_ns() {
+    Guard guard;
+    if (!pit.divisor || pit.virtual_time || pit.divisor == STANDARD_COUNT) return UINT64_MAX;
+    return pit.due(pit.ticks + 1);
+}
+
 void pit_stop_thread() { pit.stop_thread(); }
 
 void pit_reset() {

@@ -5,9 +5,13 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <numbers>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "pc/clock.h"
@@ -26,6 +30,12 @@ constexpr int CHUNK = 1024;               // frames rendered at a time into a WA
 constexpr int CLOSING_FRAMES = AUDIO_RATE / 100;
 // A stream whose last 64 frames were silence has nothing left to fade.
 constexpr int QUIET_FRAMES = 64;
+// After two seconds of silence the device closes, so an idle program keeps no audio thread
+// running; the next change opens it again.
+constexpr int IDLE_FRAMES = 2 * AUDIO_RATE;
+// Silence, for that: a synthesizer's reverb keeps the lowest bits moving for seconds after
+// anything can be heard (-80 dB).
+constexpr int IDLE_LEVEL = 3;
 constexpr auto LONGEST_CLOSING = std::chrono::milliseconds(200);
 
 uint64_t steady_ns() {
@@ -43,12 +53,16 @@ struct Stream {
     std::vector<AudioSource*> sources;
     std::vector<float> mix;
     std::unique_ptr<AudioDevice> device;
+    const AudioDriver* driver = nullptr;  // the device's, to open it again
+    bool device_idle = false;             // closed after IDLE_FRAMES of silence
+    bool device_lost = false;             // it could not be opened again: sound is off
     std::unique_ptr<WavFile> wav;
     uint64_t wav_frames = 0;
     uint64_t change_pending_ns = 0;      // steady time of the oldest change not yet rendered
     AudioLatency latency;
     int closing_left = -1;               // frames of the closing fade still to come; -1: not closing
     int quiet_frames = QUIET_FRAMES;     // silent frames at the end of what was rendered, up to QUIET_FRAMES
+    int idle_frames = IDLE_FRAMES;       // frames no louder than IDLE_LEVEL at the end, up to IDLE_FRAMES
     uint64_t closed_frames = 0;          // rendered after the closing fade, all silence
 };
 Stream stream;
@@ -71,18 +85,95 @@ void render(int16_t* out, int frames) {
     bool silent = muted.load(std::memory_order_relaxed);
     for (size_t f = 0; f < static_cast<size_t>(frames); ++f) {
         const float gain = closing_gain();
-        bool quiet = true;
+        bool quiet = true, still = true;
         for (size_t c = 0; c < CHANNELS; ++c) {
             const size_t i = f * CHANNELS + c;
             float v = silent ? 0.0f : std::clamp(stream.mix[i] * gain, -1.0f, 1.0f);
             out[i] = static_cast<int16_t>(v * 32767.0f);
             quiet = quiet && out[i] == 0;
+            still = still && std::abs(out[i]) <= IDLE_LEVEL;
         }
         stream.quiet_frames = quiet ? std::min(stream.quiet_frames + 1, QUIET_FRAMES) : 0;
+        stream.idle_frames = still ? std::min(stream.idle_frames + 1, IDLE_FRAMES) : 0;
     }
 }
 
 bool sounding() { return stream.quiet_frames < QUIET_FRAMES; }
+
+// Closes the device when it has played IDLE_FRAMES of silence and opens it again on the
+// next change. A thread of its own does it: the device's thread cannot close its own
+// device, and a real-time tick must not wait for a device to open.
+struct Keeper {
+    std::thread thread;
+    std::mutex mutex;  // taken after stream.mutex, never before it
+    std::condition_variable wake;
+    bool close = false, open = false, stop = false;
+
+    void ask(bool Keeper::*what) {
+        {
+            std::lock_guard<std::mutex> hold(mutex);
+            this->*what = true;
+        }
+        wake.notify_one();
+    }
+};
+Keeper keeper;
+
+void pull(int16_t* out, int frames);
+
+// On the keeper's thread. A change since the request keeps the device open.
+void close_idle_device() {
+    std::unique_ptr<AudioDevice> device;
+    {
+        std::lock_guard<InheritingMutex> hold(stream.mutex);
+        if (stream.device_idle || stream.idle_frames < IDLE_FRAMES) return;
+        device = std::move(stream.device);
+        stream.device_idle = true;
+    }
+    device.reset();  // waits for a pull in progress, which takes stream.mutex
+}
+
+// On the keeper's thread. The device pulls as soon as it is open, at most its own latency
+// after the change that asked for it plus the time the host takes to open it.
+void open_device_again() {
+    {
+        std::lock_guard<InheritingMutex> hold(stream.mutex);
+        if (!stream.device_idle) return;
+    }
+    std::unique_ptr<AudioDevice> device = stream.driver->open(pull);
+    std::lock_guard<InheritingMutex> hold(stream.mutex);
+    if (!device) {
+        std::fprintf(stderr, "no audio device: sound is off\n");
+        stream.device_lost = true;
+        return;
+    }
+    stream.device = std::move(device);
+    stream.latency.device_frames = stream.device->buffer_frames();
+    stream.device_idle = false;
+    stream.idle_frames = 0;
+}
+
+void keeper_run() {
+    std::unique_lock<std::mutex> hold(keeper.mutex);
+    for (;;) {
+        keeper.wake.wait(hold, [] { return keeper.close || keeper.open || keeper.stop; });
+        if (keeper.stop) return;
+        const bool close = std::exchange(keeper.close, false);
+        const bool open = std::exchange(keeper.open, false);
+        hold.unlock();
+        if (close) close_idle_device();
+        if (open) open_device_again();
+        hold.lock();
+    }
+}
+
+// With the machine lock held, before the device goes.
+void keeper_stop() {
+    keeper.ask(&Keeper::stop);
+    if (keeper.thread.joinable()) keeper.thread.join();
+    std::lock_guard<std::mutex> hold(keeper.mutex);
+    keeper.close = keeper.open = keeper.stop = false;
+}
 
 // The device's pull, on its own thread.
 void pull(int16_t* out, int frames) {
@@ -95,6 +186,8 @@ void pull(int16_t* out, int frames) {
         stream.change_pending_ns = 0;
     }
     render(out, frames);
+    if (stream.idle_frames >= IDLE_FRAMES && !stream.device_idle && stream.closing_left < 0)
+        keeper.ask(&Keeper::close);
 }
 
 // With audio_mutex held.
@@ -153,8 +246,10 @@ void start_stream() {
             std::fprintf(stderr, "no audio device: sound is off\n");
             return;
         }
+        stream.driver = driver;
         stream.latency.device_frames = stream.device->buffer_frames();
         stream.kind = setting.kind;
+        keeper.thread = std::thread(keeper_run);
     }
 }
 
@@ -193,12 +288,22 @@ bool audio_attach(AudioSource* source) {
 
 std::unique_lock<InheritingMutex> audio_change() {
     std::unique_lock<InheritingMutex> hold(stream.mutex);
-    if (stream.wav) wav_catch_up();
-    else if (!stream.change_pending_ns) stream.change_pending_ns = steady_ns();
+    if (stream.wav) {
+        wav_catch_up();
+        return hold;
+    }
+    if (!stream.change_pending_ns) stream.change_pending_ns = steady_ns();
+    stream.idle_frames = 0;  // the device stays open (or opens again) for what comes
+    if (stream.device_idle && !stream.device_lost) keeper.ask(&Keeper::open);
     return hold;
 }
 
 void audio_mute() { muted.store(true, std::memory_order_relaxed); }
+
+bool audio_device_open() {
+    std::lock_guard<InheritingMutex> hold(stream.mutex);
+    return stream.device != nullptr;
+}
 
 AudioLatency audio_latency() {
     std::lock_guard<InheritingMutex> hold(stream.mutex);
@@ -207,6 +312,7 @@ AudioLatency audio_latency() {
 
 void audio_shutdown() {
     Guard guard;
+    keeper_stop();
     if (stream.device) {
         fade_device_out();
         stream.device.reset();  // waits for a pull in progress
@@ -235,6 +341,9 @@ void audio_reset() {
     stream.change_pending_ns = 0;
     stream.closing_left = -1;
     stream.quiet_frames = QUIET_FRAMES;
+    stream.idle_frames = IDLE_FRAMES;
+    stream.device_idle = stream.device_lost = false;
+    stream.driver = nullptr;
     muted.store(false);
 }
 

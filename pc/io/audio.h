@@ -2,7 +2,8 @@
 // voice, the bell and the synthesizer are mixed. PC_SOUND chooses where it goes: an SDL
 // audio device (without one: "no audio device: sound is off" once, then silence), a WAV
 // file rendered in step with the clock (real or virtual), or nowhere (log, none). The
-// stream starts on first use; when it closes while it still sounds, it fades out over
+// stream starts on first use; a device closes after two seconds of silence and opens again
+// with the next change; when it closes while it still sounds, it fades out over
 // 10 ms first (in a WAV file those frames follow the clock's present).
 #pragma once
 #include <cstdint>
@@ -42,6 +43,10 @@ std::unique_lock<InheritingMutex> audio_change();
 
 // Every frame from now on is silence (crash signals: no lock is taken).
 void audio_mute();
+
+// Whether an audio device is open now: it closes after two seconds of silence and opens
+// again on the next change (audio_change).
+bool audio_device_open();
 
 // For the benchmark: host time from a change (audio_change) to the start of the first
 // buffer rendered after it, and the device's buffer length in frames (0: no device).

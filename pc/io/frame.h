@@ -19,9 +19,10 @@ public:
     // `why` (what failed and what to set), said once by the program.
     virtual bool graphics_on(std::string& why) = 0;
     virtual void graphics_off() = 0;
-    // Handles pending host events (keys, mouse, window close). With `wait`, blocks up to
-    // 1 ms for the first event, so a program waiting for input does not keep a core busy.
-    virtual void pump(bool wait) = 0;
+    // Handles pending host events (keys, mouse, window close). With `wait_ns`, first
+    // blocks up to that long for an event or a wake of the machine (wait_for_host), so a
+    // program waiting for input does not keep a core busy.
+    virtual void pump(uint64_t wait_ns) = 0;
     // True when frames are shown somewhere, so the machine composes them at all.
     virtual bool shows_frames() const = 0;
     // Shows one SCREEN_W x SCREEN_H picture of 0x00RRGGBB pixels.
@@ -30,6 +31,10 @@ public:
 
 // Backends report a closed window here; the next poll runs the close handler.
 void request_close();
+
+// Blocks up to `ns` until `host_fd` (the display connection; -1: none) is readable or the
+// machine is woken (a close signal). True when host_fd is readable.
+bool wait_for_host(int host_fd, uint64_t ns);
 
 // The graphics mode was entered / left: the SDL backend opens / closes its window.
 // Return false when no window can be opened.

@@ -111,11 +111,15 @@ TEST_F(Start, CloseRestoresAStartDirectoryDeeperThanDosAllows) {
 TEST(NoBoot, GrInitBootsTheMachineWithTheScriptAndTheClock) {
     // Under the virtual clock the minute of waiting passes at once; a program that ignored
     // the script would wait for a key until the timeout ends it.
-    const std::string ordner = ::testing::TempDir();
-    std::FILE* f = std::fopen((ordner + "/ohne_boot.txt").c_str(), "w");
+    // A folder of this run's own: a script of that name another user left in the shared
+    // temporary folder cannot be replaced.
+    std::string ordner = ::testing::TempDir() + "no_boot.XXXXXX";
+    ASSERT_NE(mkdtemp(ordner.data()), nullptr);
+    std::FILE* f = std::fopen((ordner + "/no_boot.txt").c_str(), "w");
+    ASSERT_NE(f, nullptr);
     std::fputs("wait 60000\nkey x\n", f);
     std::fclose(f);
-    const std::string befehl = "cd '" + ordner + "' && PC_SCRIPT=ohne_boot.txt PC_SOUND=none PC_MIDI=none timeout 20 '" +
+    const std::string befehl = "cd '" + ordner + "' && PC_SCRIPT=no_boot.txt PC_SOUND=none PC_MIDI=none timeout 20 '" +
                                std::string(OHNE_BOOT_BIN) + "'";
     std::FILE* p = popen(befehl.c_str(), "r");
     ASSERT_NE(p, nullptr);
@@ -125,6 +129,7 @@ TEST(NoBoot, GrInitBootsTheMachineWithTheScriptAndTheClock) {
     EXPECT_TRUE(gelesen);
     EXPECT_STREQ(zeile, "x\n");
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::filesystem::remove_all(ordner);
 }
 
 TEST_F(Start, FontsComeFromTheInstalledFolderWhenTheCurrentOneLacksThem) {

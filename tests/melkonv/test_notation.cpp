@@ -3,6 +3,7 @@
 // (**kern and MusicXML here; ABC and MEI through abcMIDI and Verovio in tests/notation).
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,17 @@ TEST_F(Notation, AbcCarriesNumberTitleKeyAndPhrasesAsLines) {
               "G4 |]\n");
     lade("KEY[T0025   4  A 2/4]", "1_ 3b7 //");  // minor, the raised seventh
     EXPECT_EQ(abc_tune().substr(abc_tune().find("K:")), "K:Am\nA4 | c2 ^g2 |]\n");
+    // A long phrase goes on after a "\" at the end of each line of more than 100 characters.
+    std::string lang;
+    for (int i = 0; i < 40; ++i) lang += "1234 ";
+    lade("KEY[T0026   4  C 4/4]", lang + "//");
+    std::istringstream zeilen(abc_tune());
+    int fortgesetzt = 0;
+    for (std::string z; std::getline(zeilen, z);) {
+        EXPECT_LE(z.size(), 120u) << z;
+        fortgesetzt += z.ends_with(" | \\");
+    }
+    EXPECT_EQ(fortgesetzt, 4);
 }
 
 // MEI as Verovio reads it: the sounding accidental on every altered note that shows none

@@ -1,5 +1,11 @@
 // The search engine: every query word on a small collection, the places it finds, and the
 // one-line error of each kind of wrong word.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,16 +27,27 @@ const char COLLECTION[] =
 
 using Words = std::vector<std::pair<std::string, std::string>>;
 
+// The collection read as esacconv reads a file.
+Collection collection_of(const std::string& bytes) {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("search_test_" + std::to_string(getpid()) + ".qvl");
+    std::ofstream(file, std::ios::binary) << bytes;
+    Collection c;
+    EXPECT_TRUE(read_collection(file.string(), c));
+    std::filesystem::remove(file);
+    return c;
+}
+
 // The places found in each song, "1:4 2:" for place 4 in song 1 and nothing in song 2.
 std::string found(const Words& words) {
     SearchQuery q;
     std::string error;
     if (!parse_query(words, q, error)) return "error: " + error;
-    const CollectionText c = scan_collection(COLLECTION);
+    const Collection c = collection_of(COLLECTION);
     std::string out;
-    for (size_t n = 1; n <= c.songs.size(); ++n) {
-        out += (n > 1 ? " " : "") + std::to_string(n) + ":";
-        const std::vector<size_t> at = search_song(q, c, n);
+    for (const Song& s : c.songs) {
+        out += (s.number > 1 ? " " : "") + std::to_string(s.number) + ":";
+        const std::vector<size_t> at = search_song(q, c, s);
         for (size_t i = 0; i < at.size(); ++i) out += (i ? "," : "") + std::to_string(at[i]);
     }
     return out;
@@ -40,6 +57,14 @@ struct Case {
     Words words;
     const char* places;
 };
+
+// How a case reads in test names and failures: its words.
+std::string described(const Words& words) {
+    std::string d;
+    for (const auto& [option, value] : words) d += (d.empty() ? "" : " ") + option + (value.empty() ? "" : " '" + value + "'");
+    return d.empty() ? "(none)" : d;
+}
+void PrintTo(const Case& c, std::ostream* os) { *os << described(c.words); }
 
 class SearchWords : public ::testing::TestWithParam<Case> {};
 
@@ -83,6 +108,8 @@ struct WrongWord {
     const char* quoted;  // what the one line of the error must quote
 };
 
+void PrintTo(const WrongWord& w, std::ostream* os) { *os << described(w.words); }
+
 class SearchErrors : public ::testing::TestWithParam<WrongWord> {};
 
 TEST_P(SearchErrors, QuoteTheWrongWordOnOneLine) {
@@ -111,8 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WrongWord{{{"--bogus", "x"}}, "'--bogus'"}, WrongWord{{}, "no query"}));
 
 TEST(Search, NotesMergeTiesAndMarkPhraseEnds) {
-    const CollectionText c = scan_collection(COLLECTION);
-    load_song(c, 2);
+    const Collection c = collection_of(COLLECTION);
+    load_as(c, c.songs[1], Reading::plain);
     const std::vector<SearchNote> notes = search_notes();
     ASSERT_EQ(notes.size(), 3u);
     EXPECT_EQ(notes[1].pitch, 72);
@@ -120,23 +147,26 @@ TEST(Search, NotesMergeTiesAndMarkPhraseEnds) {
     EXPECT_EQ(notes[1].degree, 3);
     EXPECT_EQ(notes[1].degree_alter, -1);
     EXPECT_TRUE(notes[2].phrase_end);
-    load_song(c, 1);
+    load_as(c, c.songs[0], Reading::plain);
     int rests = 0, ends = 0;
     for (const SearchNote& n : search_notes()) rests += n.rest, ends += n.phrase_end;
     EXPECT_EQ(rests, 1);
     EXPECT_EQ(ends, 2);
 }
 
-TEST(Search, RecordsOfASongReachFromTheSongBeforeToItsEnd) {
-    const CollectionText c = scan_collection(std::string("\xEF\xBB\xBF") + "LABEL\nCMT[vorne]\nCUT[A\n  zweite Zeile]\n"
-                                             "KEY[X1 4 C 4/4]\nMEL[1 2\n    3 //]\n>>\nSRC[vor B]\ncut[B]\nKEY[X2]\n");
-    ASSERT_EQ(c.songs.size(), 1u) << "the reader knows only the upper-case CUT[";
-    const std::vector<SongRecord> r = song_records(c, 1);
-    ASSERT_EQ(r.size(), 4u);
-    EXPECT_EQ(r[0].tag, "CMT");
-    EXPECT_EQ(r[1].value, "A\nzweite Zeile");
-    EXPECT_EQ(r[3].tag, "MEL");
-    EXPECT_EQ(r[3].value, "1 2\n3 //");
+TEST(Search, PlainMeaningOfAVariantIsSearched) {
+    // A tonic in two letters one column off, 'O' for the rest, a lower-case melody record.
+    const Collection c = collection_of("CUT[V]\nKEY[V0001   4   Eb 3/4]\nmel[1 O 3 5 //]\n>>\n");
+    SearchQuery q;
+    std::string error;
+    ASSERT_TRUE(parse_query({{"--pitch", "es g b"}, {"--key", "Eb"}}, q, error)) << error;
+    EXPECT_EQ(search_song(q, c, c.songs[0]), std::vector<size_t>{1});
+}
+
+TEST(Search, RecordTextBecomesUtf8) {
+    EXPECT_EQ(record_utf8("H\x84nschen"), "H\xC3\xA4nschen") << "code page 437";
+    EXPECT_EQ(record_utf8("H\xC3\xA4nschen"), "H\xC3\xA4nschen") << "UTF-8 stays";
+    EXPECT_EQ(record_utf8("plain"), "plain");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // that the callers are served (or told why not), never how fast.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -174,8 +175,8 @@ TEST_F(Mpu60Test, AServiceThatKeepsClosingTheConnectionIsReportedBusy) {
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
-// Ten copies started at once while four clients call without pause: every call reaches
-// some copy, and the last copy to take over is left serving.
+// Three times ten copies started at once while four clients call without pause: every
+// call reaches some copy, and the last copy to take over is left serving.
 TEST_F(Mpu60Test, TenCopiesTakingOverAtOnceLoseNoCall) {
     constexpr int CLIENTS = 4;
     start({"PC_PORTLOG=", "PC_MIDI=none"});
@@ -200,26 +201,28 @@ TEST_F(Mpu60Test, TenCopiesTakingOverAtOnceLoseNoCall) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const std::vector<std::string> env =
         environment(run_dir.string(), {"PC_SOUND=none", "PC_MIDI=none", "PC_PORTLOG="});
-    std::vector<pid_t> starters;
-    for (int i = 0; i < 10; ++i) {
-        pid_t pid = fork();
-        if (pid == 0) {
-            std::vector<char*> e;
-            for (const std::string& s : env) e.push_back(const_cast<char*>(s.c_str()));
-            e.push_back(nullptr);
-            char* argv[] = {const_cast<char*>(MPU60_BIN), nullptr};
-            execve(MPU60_BIN, argv, e.data());
-            _exit(127);
+    for (int wave = 0; wave < 3; ++wave) {
+        std::vector<pid_t> starters;
+        for (int i = 0; i < 10; ++i) {
+            pid_t pid = fork();
+            if (pid == 0) {
+                std::vector<char*> e;
+                for (const std::string& s : env) e.push_back(const_cast<char*>(s.c_str()));
+                e.push_back(nullptr);
+                char* argv[] = {const_cast<char*>(MPU60_BIN), nullptr};
+                execve(MPU60_BIN, argv, e.data());
+                _exit(127);
+            }
+            starters.push_back(pid);
         }
-        starters.push_back(pid);
+        for (pid_t pid : starters) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0x60) << status;
+        }
+        // The calls go on a while after each wave of takeovers.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
-    for (pid_t pid : starters) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0x60) << status;
-    }
-    // The calls go on a while after the last takeover.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     calling = false;
     for (std::thread& t : clients) t.join();
     pid_t newest = service_pid();
@@ -237,8 +240,16 @@ TEST_F(Mpu60Test, AStoppedServiceWithAFullQueueCostsTheCommandItsTimeLimitOnly) 
     pid_t pid = start();
     ASSERT_GT(pid, 0);
     ASSERT_EQ(kill(pid, SIGSTOP), 0);
+    // The queue may be longer than an ordinary user's descriptors reach: as many as the
+    // limits allow, and a few left over for the command's pipe.
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
     std::vector<int> queued;
     for (int fd; (fd = raw_connect(socket_path(), false)) >= 0 && queued.size() < 100000;) queued.push_back(fd);
+    if (errno == EMFILE || errno == ENFILE)
+        for (int i = 0; i < 16 && !queued.empty(); ++i) close(queued.back()), queued.pop_back();
     EXPECT_GT(queued.size(), 0u);
     std::string err;
     const int status = run_bounded({INT60_BIN, "0", "60", "127"}, {}, 30, &err);

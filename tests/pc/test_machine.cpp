@@ -1,11 +1,18 @@
 // Tests of the machine: settings, boot, and how a program ends on signals.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
+#include "pc/clock.h"
+#include "pc/hw/keyboard.h"
 #include "pc/machine.h"
 #include "pc/settings.h"
 #include "tests/pc/pc_env.h"
@@ -138,6 +145,54 @@ TEST(Machine, CtrlCRunsTheCloseHandlerFromTheNextPoll) {
     pc::poll_host(true);
     EXPECT_EQ(closes, 2);
     pc::set_close_handler(nullptr);
+}
+
+// In real time a loop that polls and finds nothing sleeps until something happens: here
+// the script's key 300 ms on. It gets the key at that time, having polled a few dozen
+// times instead of thousands.
+TEST(Machine, IdlePollsInRealTimeSleepUntilTheScriptActs) {
+    namespace fs = std::filesystem;
+    const fs::path script = fs::path(testing::TempDir()) / ("pc_idle_" + std::to_string(getpid()) + ".txt");
+    std::ofstream(script, std::ios::binary) << "wait 300\nkey a\n";
+    ScopedEnv env({{"PC_VIDEO", "headless"}, {"PC_CLOCK", "real"}, {"PC_SCRIPT", script.c_str()}});
+    pc::boot("idletest");
+    const uint64_t start = pc::now_ns();
+    long polls = 0;
+    while (!pc::kbhit()) ++polls;
+    const uint64_t waited = pc::now_ns() - start;
+    EXPECT_EQ(pc::getch(), 'a');
+    EXPECT_GE(waited, 300000000u);
+    EXPECT_LT(waited, 400000000u);
+    EXPECT_LT(polls, 300);
+    pc::shutdown();
+    fs::remove(script);
+}
+
+// A close signal that reaches any thread ends the sleep of an idle poll at once.
+TEST(Machine, CloseSignalWakesAnIdlePollInRealTime) {
+    ScopedEnv env({{"PC_VIDEO", "headless"}, {"PC_CLOCK", "real"}});
+    pc::boot("closetest");
+    static std::atomic<bool> closed{false};
+    closed = false;
+    pc::set_close_handler([] { closed = true; });
+    std::atomic<std::chrono::steady_clock::rep> sent{0};
+    std::thread other([&sent] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the poll loop is asleep by then
+        sent = std::chrono::steady_clock::now().time_since_epoch().count();
+        kill(getpid(), SIGTERM);
+    });
+    long polls = 0;
+    while (!closed) {
+        pc::poll_host(true);
+        ++polls;
+    }
+    const auto seen = std::chrono::steady_clock::now() -
+                      std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(sent.load()));
+    other.join();
+    EXPECT_LT(polls, 1000);
+    EXPECT_LT(seen, std::chrono::milliseconds(200));
+    pc::set_close_handler(nullptr);
+    pc::shutdown();
 }
 
 TEST(MachineDeathTest, CtrlCWithoutHandlerEndsTheProgramWithTheSignalsStatus) {

@@ -155,6 +155,41 @@ TEST_F(PlaybackTest, DeviceFadesOutBeforeItCloses) {
     EXPECT_GT(test_support::peak(left, end - frame_at(12 * MS), end - frame_at(10 * MS)), 3000) << "at full level until the end";
 }
 
+// After two seconds of silence the device closes (no audio thread runs while nothing
+// sounds) and the next tone opens it again: the tone is played from its first frame,
+// faded in. (SDL's disk driver starts its file anew when it opens again.)
+TEST_F(PlaybackTest, DeviceClosesAfterTwoSecondsOfSilenceAndOpensForTheNextTone) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", (dir / "device.raw").c_str(), 1);
+    configure("sdl", "none", "real");
+    pc::sound(523);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    pc::nosound();
+    EXPECT_TRUE(pc::audio_device_open());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_TRUE(pc::audio_device_open()) << "closed before two seconds of silence";
+    for (int i = 0; i < 300 && pc::audio_device_open(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(pc::audio_device_open());
+    pc::sound(784);
+    for (int i = 0; i < 300 && !pc::audio_device_open(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(pc::audio_device_open());
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    const unsigned buffer = pc::audio_latency().device_frames;
+    pc::playback_devices_shutdown();
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+    std::ifstream in(dir / "device.raw", std::ios::binary);
+    std::vector<int16_t> left;
+    for (int16_t frame[2]; in.read(reinterpret_cast<char*>(frame), sizeof frame);) left.push_back(frame[0]);
+    size_t first = 0;
+    while (first < left.size() && left[first] == 0) ++first;
+    ASSERT_LT(first, left.size()) << "the second tone was played";
+    EXPECT_LE(first, static_cast<size_t>(buffer)) << "the tone is in the first buffer the device pulled";
+    EXPECT_LT(test_support::peak(left, first, first + 8), test_support::peak(left, first + 200, first + 400))
+        << "faded in from its first frame";
+    EXPECT_GT(sign_changes(left, first, first + frame_at(100 * MS)), 2 * 784 / 10 - 4) << "at 784 Hz";
+}
+
 TEST_F(PlaybackTest, BellRingsInTheStreamOrInTheLog) {
     pc::bell();
     auto got = sound_events();
