@@ -190,7 +190,7 @@ TEST_F(Esacconv, HelpExplainsTheCommands) {
     for (const char* wort : {"list FILE", "dump FILE N", "mid FILE [N ...] [--tempo T]", "tex FILE N", "Exit status",
                              "-o DIR", "--output", "--cp437", "-l", "mid FILE...", "Example: esacconv mid -o",
                              "beyond the last song loads song 1", "--version", "abc FILE [N ...]",
-                             "mei FILE [N ...]", "esacconv abc LIEDER1.QVL -"})
+                             "mei FILE [N ...]", "esacconv abc LIEDER1.QVL -", "html FILE... -o DIR"})
         EXPECT_NE(l.out.find(wort), std::string::npos) << wort;
 }
 
@@ -543,4 +543,35 @@ TEST_F(Esacconv, HugeSongsFitALimitedMemoryOrAreToldNotToFit) {
         std::filesystem::remove("FEHLER.TXT");
         EXPECT_EQ(dateien(), std::vector<std::string>{"GROSS.QVL"}) << befehl;
     }
+}
+
+TEST_F(EsacconvTable, HtmlWritesOnlyIntoItsFolder) {
+    const Aufruf faelle[] = {
+        {"html MINI.QVL", 2, "", "esacconv: html needs -o DIR, the folder of the site (see esacconv --help)\n", {}},
+        {"html MINI.QVL 2 -o site", 2, "", "esacconv: html takes whole collection files (see esacconv --help)\n", {}},
+        {"html FIFO -o site", 2, "", "esacconv: FIFO: is a FIFO (named pipe), not a collection file\n", {}},
+        {"html MINI.QVL -o KEINORDNER", 2, "", "esacconv: KEINORDNER: Not a directory, nothing written\n", {}},
+        {"html MINI.QVL -o site --tempo 90", 2, "", "esacconv: --tempo belongs to the mid command (see esacconv --help)\n",
+         {}},
+    };
+    for (const Aufruf& a : faelle) pruefe(a);
+
+    // A meter no MIDI file can hold: the song's page offers the other files.
+    schreibe("FUENF.QVL", "CUT[Fuenf]\nKEY[F0001   4  C 3/5]\nMEL[1 2 3 //] >>\n");
+    const Result l = starte("html MINI.QVL FUENF.QVL -o site");
+    EXPECT_EQ(l.status, 0) << l.errors;
+    EXPECT_EQ(l.out, "site/index.html\n");
+    const std::vector<std::string> neu = neue_dateien();
+    for (const std::string& d : neu) {
+        if (d == "FUENF.QVL") continue;
+        EXPECT_EQ(d.rfind("site/", 0), 0u) << d;
+    }
+    for (const char* d : {"site/index.html", "site/data/catalog.js", "site/assets/site.css", "site/assets/song.js",
+                          "site/MINI/1.html", "site/MINI/1.mid", "site/MINI/1.krn", "site/MINI/1.musicxml",
+                          "site/MINI/4.html", "site/FUENF/1.html", "site/FUENF/1.musicxml"})
+        EXPECT_NE(std::find(neu.begin(), neu.end(), d), neu.end()) << d;
+    EXPECT_EQ(std::find(neu.begin(), neu.end(), "site/FUENF/1.mid"), neu.end());
+    EXPECT_EQ(lies("site/FUENF/1.html").find(".mid\""), std::string::npos);
+    EXPECT_NE(lies("site/MINI/1.html").find(".mid\""), std::string::npos);
+    EXPECT_EQ(lies("site/MINI/1.mid"), datei(DATEN + "/M0001.MID"));
 }
