@@ -75,14 +75,11 @@ std::unique_ptr<Printer> open_pdf_printer(const std::string& name) {
     const std::string file = std::filesystem::absolute(name).string();
     return make_virtual_printer(file, [file, pages = std::vector<Page>()](const Page& page, bool complete) mutable {
         // A page in progress is written after the finished ones but not kept among them.
-        if (complete) pages.push_back(page);
-        const bool written = write_whole_file(file, [&](FILE* f) {
-            if (complete) return write_pdf(f, pages);
-            std::vector<Page> so_far = pages;
-            so_far.push_back(page);
-            return write_pdf(f, so_far);
-        });
-        return written ? std::string() : error_text(errno);
+        pages.push_back(page);
+        const bool written = write_whole_file(file, [&](FILE* f) { return write_pdf(f, pages); });
+        const int error = errno;
+        if (!complete) pages.pop_back();
+        return written ? std::string() : error_text(error);
     });
 }
 

@@ -86,6 +86,8 @@ const Case CASES[] = {
     {"TAGS.QVL", 3, "", "", ""},
     {"TAGS.QVL", 4, "CUT[Schluessel nach der Melodie]\nKEY[R0004   4  D 2/4]\nMEL[12 34 5_ //]\n",
      "the KEY record after the MEL record (line 22)", ""},
+    {"TAGS.QVL", 5, nullptr, "a title record over several lines: melkonv keeps its first line only", ""},
+    {"TAGS.QVL", 6, "CUT[Kleiner Titel]\nKEY[R0006   4  F 2/4]\nMEL[12 34 5_ //]\n", "a song melkonv does not count", ""},
     {"SONGS.QVL", 1, "", "", ""},
     {"SONGS.QVL", 2, "", "", ""},
     {"SONGS.QVL", 3, "", "", ""},
