@@ -24,3 +24,5 @@ foreach(page melkonv esacconv pfeilwerk konfigurator mpu60 int60)
   configure_file(${PROJECT_SOURCE_DIR}/docs/man/${page}.1 ${CMAKE_BINARY_DIR}/man/${page}.1 @ONLY)
   install(FILES ${CMAKE_BINARY_DIR}/man/${page}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
+# The web edition's assets, which esacconv html copies into every site it writes.
+install(DIRECTORY ${MELODIAR_RUNTIME_DIR}/site/ DESTINATION ${MELODIAR_SHARE}/site)

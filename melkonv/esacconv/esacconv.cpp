@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "melkonv/esacconv/catalog.h"
 #include "melkonv/esacconv/commands.h"
 #include "melkonv/esacconv/find.h"
+#include "melkonv/esacconv/html.h"
 #include "melkonv/esacconv/text.h"
 #include "melkonv/esacconv/target.h"
 
@@ -32,6 +34,7 @@ const char HILFE[] =
     "       esacconv mei FILE [N ...] [-o DIR] | FILE... [-o DIR] | FILE -\n"
     "       esacconv find FILE... QUERY... [--all] [--json | --count] [--mid DIR | --kern DIR]\n"
     "       esacconv catalog FILE... [--json]\n"
+    "       esacconv html FILE... -o DIR\n"
     "       esacconv --help | --version\n"
     "Options may stand anywhere behind the command.\n"
     "\n"
@@ -105,6 +108,12 @@ const char HILFE[] =
     "        key, tonic, mode, meters, smallest, notes, rests, bars, upbeat, phrases,\n"
     "        duration (in quarter notes), lowest, highest (MIDI numbers), lowest_name,\n"
     "        highest_name, ambitus (semitones), first_degree, final_degree, warnings.\n"
+    "  html  writes a web edition of every song of the FILEs into DIR, to open in a\n"
+    "        browser straight from the disk (DIR/index.html) or to put on any web host:\n"
+    "        a table of the songs to sort, filter and search by melody (the query words\n"
+    "        of find), and a page per song with its score, Play and Stop, a tempo\n"
+    "        control and the song as MIDI, kern and MusicXML. Needs -o; an existing DIR\n"
+    "        is updated, nothing outside it is written.\n"
     "\n"
     "  -o DIR, --output DIR  write the files into DIR (made when missing) instead of the\n"
     "        current folder. Names that differ only in letter case are one file, as for\n"
@@ -132,7 +141,8 @@ const char HILFE[] =
     "         esacconv mei -o mei LIEDER1.QVL 3 5\n"
     "         esacconv list -l LIEDER1.QVL | grep -i linde\n"
     "         esacconv find VOLKSLIE.QVL --degree \"5 6 5 4\" --meter 4/4\n"
-    "         esacconv catalog VOLKSLIE.QVL > volkslieder.csv\n";
+    "         esacconv catalog VOLKSLIE.QVL > volkslieder.csv\n"
+    "         esacconv html -o site LIEDER1.QVL && xdg-open site/index.html\n";
 
 int falsch(const std::string& was) {
     meldung(was + " (see esacconv --help)");
@@ -167,7 +177,7 @@ struct Aufruf {
 // The options and operands behind the command; an empty text when they are right, else
 // what is wrong.
 std::string lesen(const std::vector<const char*>& args, Aufruf& a) {
-    const bool schreibt = schreibart(a.befehl) != nullptr;
+    const bool schreibt = schreibart(a.befehl) != nullptr || a.befehl == "html";
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string arg = args[i];
         const auto wert = [&](const std::string& lang, std::string& ziel) {
@@ -214,6 +224,9 @@ std::string lesen(const std::vector<const char*>& args, Aufruf& a) {
         if (a.dateien.size() > 1 || !a.nummern.empty()) return "list takes one file";
     } else if (a.befehl == "dump") {
         if (a.dateien.size() > 1 || a.nummern.size() != 1) return "dump takes a file and one song number";
+    } else if (a.befehl == "html") {
+        if (!a.nummern.empty()) return "html takes whole collection files";
+        if (a.ordner.empty()) return "html needs -o DIR, the folder of the site";
     } else if (a.dateien.size() > 1 && (!a.nummern.empty() || a.strom)) {
         return "song numbers go with a single collection file";
     } else if (a.strom && (!a.nummern.empty() || !a.ordner.empty())) {
@@ -246,7 +259,7 @@ int main(int argc, char** argv) {
     Aufruf a;
     a.befehl = args[0];
     const Schreibart* art = schreibart(a.befehl);
-    if (!art && a.befehl != "list" && a.befehl != "dump") return falsch("unknown command '" + a.befehl + "'");
+    if (!art && a.befehl != "list" && a.befehl != "dump" && a.befehl != "html") return falsch("unknown command '" + a.befehl + "'");
     const std::string fehler = lesen(args, a);
     if (!fehler.empty()) return falsch(fehler);
     for (const std::string& d : a.dateien)
@@ -254,24 +267,31 @@ int main(int argc, char** argv) {
     mehrere_dateien = a.dateien.size() > 1;
 
     int ergebnis;
-    if (a.befehl == "list") {
-        ergebnis = liste(a.dateien[0], a.lang);
-    } else if (a.befehl == "dump") {
-        ergebnis = dump(a.dateien[0], static_cast<int32_t>(a.nummern[0]));
-    } else if (a.strom) {
-        ergebnis = strom(*art, a.dateien[0]);
-    } else {
-        FFreq = static_cast<uint16_t>(a.tempo);
-        Freq = static_cast<uint16_t>(FFreq * 24 / 60);
-        // Relative names need the current folder, which the host may be unable to name.
-        bool relativ = a.ordner.empty() || a.ordner[0] != '/';
-        for (const std::string& d : a.dateien) relativ = relativ || d[0] != '/';
-        const std::string hier = relativ ? aktueller_ordner() : "/";
-        if (hier.empty()) return NICHT_ALLE;
-        std::vector<std::string> pfade;
-        for (const std::string& d : a.dateien) pfade.push_back(d[0] == '/' ? d : hier + "/" + d);
-        ergebnis = zielordner_setzen(a.ordner.empty() ? "." : a.ordner) ? schreiben(*art, a.dateien, pfade, a.nummern)
-                                                                        : FEHLER;
+    try {
+        if (a.befehl == "list") {
+            ergebnis = liste(a.dateien[0], a.lang);
+        } else if (a.befehl == "dump") {
+            ergebnis = dump(a.dateien[0], static_cast<int32_t>(a.nummern[0]));
+        } else if (a.befehl == "html") {
+            ergebnis = html(a.dateien, a.ordner, argv[0]);
+        } else if (a.strom) {
+            ergebnis = strom(*art, a.dateien[0]);
+        } else {
+            FFreq = static_cast<uint16_t>(a.tempo);
+            Freq = static_cast<uint16_t>(FFreq * 24 / 60);
+            // Relative names need the current folder, which the host may be unable to name.
+            bool relativ = a.ordner.empty() || a.ordner[0] != '/';
+            for (const std::string& d : a.dateien) relativ = relativ || d[0] != '/';
+            const std::string hier = relativ ? aktueller_ordner() : "/";
+            if (hier.empty()) return NICHT_ALLE;
+            std::vector<std::string> pfade;
+            for (const std::string& d : a.dateien) pfade.push_back(d[0] == '/' ? d : hier + "/" + d);
+            ergebnis = zielordner_setzen(a.ordner.empty() ? "." : a.ordner) ? schreiben(*art, a.dateien, pfade, a.nummern)
+                                                                            : FEHLER;
+        }
+    } catch (const std::bad_alloc&) {
+        meldung("not enough memory");
+        return NICHT_ALLE;
     }
     ausgabe_pruefen();
     return ergebnis;
