@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "melkonv/core/code_pages.h"
 #include "melkonv/core/compiler.h"
 #include "melkonv/core/leser.h"
 #include "melkonv/core/zustand.h"
@@ -107,65 +108,6 @@ std::string field_differences(const KeyFields& m, const KeyFields& p) {
     add("tonic", quoted(m.tonic), quoted(p.tonic));
     add("meter", m.meters(), p.meters());
     return said;
-}
-
-// ---- Text of other code pages in titles ----
-
-bool utf8(const std::string& t, bool& multibyte) {
-    multibyte = false;
-    for (size_t i = 0; i < t.size();) {
-        const unsigned char c = static_cast<unsigned char>(t[i]);
-        const int n = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
-        if (n < 0 || i + n >= t.size() + (n == 0)) return false;
-        for (int k = 1; k <= n; ++k)
-            if ((static_cast<unsigned char>(t[i + k]) & 0xC0) != 0x80) return false;
-        multibyte |= n > 0;
-        i += n + 1;
-    }
-    return true;
-}
-
-char cp437_of(uint32_t cp) {
-    if (cp < 0x80) return static_cast<char>(cp);
-    for (int b = 0x80; b < 256; ++b)
-        if (pc::CP437_UNICODE[b] == cp) return static_cast<char>(b);
-    return '?';
-}
-
-// Code page 437's letters lie in 80h..A5h (and E1h, the sharp s); Latin-1's in C0h..FFh.
-bool looks_latin1(const std::string& t) {
-    bool latin = false;
-    for (char ch : t) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        if (c >= 0x80 && c <= 0xA5) return false;
-        if (c >= 0xC0 && c != 0xE1) latin = true;
-    }
-    return latin;
-}
-
-// The title as code page 437, which is what the converter's state holds; the code page it
-// was found in ("" for code page 437 or plain ASCII).
-std::string title_cp437(const std::string& t, std::string& found_in) {
-    bool multibyte;
-    std::string out;
-    if (utf8(t, multibyte) && multibyte) {
-        found_in = "UTF-8";
-        for (size_t i = 0; i < t.size();) {
-            const unsigned char c = static_cast<unsigned char>(t[i]);
-            const int n = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : 3;
-            uint32_t cp = n == 0 ? c : c & (0x3F >> n);
-            for (int k = 1; k <= n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(t[i + k]) & 0x3F);
-            out += cp437_of(cp);
-            i += n + 1;
-        }
-        return out;
-    }
-    if (looks_latin1(t)) {
-        found_in = "Latin-1";
-        for (char ch : t) out += cp437_of(static_cast<unsigned char>(ch));
-        return out;
-    }
-    return t;
 }
 
 // ---- The melody record read plainly ----
@@ -328,7 +270,7 @@ std::vector<Variant> load_plain(const Collection& c, const Song& s, Reading r, K
 
     // The title, in the code page the converter's state holds.
     std::string found_in;
-    const std::string title = title_cp437(s.title(), found_in);
+    const std::string title = cp437_from_any(s.title(), found_in);
     if (!found_in.empty())
         add(p.variants, "a title in " + found_in, "melkonv shows its bytes as code page 437 letters", "");
     const Record* cutr = s.record("CUT");
