@@ -164,6 +164,8 @@ int html(const std::vector<std::string>& dateien, const std::string& ordner, con
                 "nothing written");
         return FEHLER;
     }
+    std::vector<LoadedCollection> geladen;
+    if (!load_collections(dateien, geladen)) return FEHLER;
     std::error_code f;
     fs::create_directories(ordner, f);
     if (!fs::is_directory(ordner)) {
@@ -175,8 +177,6 @@ int html(const std::vector<std::string>& dateien, const std::string& ordner, con
     if (!suche) meldung("this build has no melodic search for the site (" + std::string(ENGINE) + " missing)");
     if (!partitur) meldung("this build has no engraver for the site (" + std::string(ENGRAVER) + " missing)");
 
-    std::vector<LoadedCollection> geladen;
-    if (!load_collections(dateien, geladen)) return FEHLER;
     std::vector<SiteCollection> sammlungen;
     std::vector<SiteSong> lieder;
     std::vector<SiteColumn> spalten = SPALTEN;
