@@ -1,14 +1,31 @@
 #!/bin/sh
-# Builds the reader/compiler fuzz target with clang and runs it for N seconds (default 60).
-#   fuzz/run.sh [SECONDS]
+# Builds the fuzz targets with clang and runs each for N seconds (default 60), one after
+# another, or only the targets named; each one's corpus stays in BUILD/corpus/TARGET.
+#   fuzz/run.sh [SECONDS] [TARGET...]
+#   targets: melody pointer printer help colour service
 set -e
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${FUZZ_BUILD:-$ROOT/build-fuzz}
 SECONDS_TO_RUN=${1:-60}
-cmake -S "$ROOT/fuzz" -B "$BUILD" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build "$BUILD" -j"$(nproc)" --target melody_fuzz
-CORPUS="$BUILD/corpus"
-mkdir -p "$CORPUS"
-cp "$ROOT"/data/*.QVL "$ROOT"/tests/data/melody/*.QVL "$CORPUS"/ 2>/dev/null || true
-cd "$BUILD"
-exec ./melody_fuzz -max_total_time="$SECONDS_TO_RUN" -max_len=20000 -timeout=10 "$CORPUS"
+[ $# -gt 0 ] && shift
+TARGETS=${*:-melody pointer printer help colour service}
+cmake -S "$ROOT" -B "$BUILD" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build "$BUILD" -j"$(nproc)" --target fuzz
+seed() {  # TARGET: the sample files of its reader
+  case $1 in
+    melody) cp "$ROOT"/data/*.QVL "$ROOT"/tests/data/melody/*.QVL "$2"/ ;;
+    pointer) cp "$ROOT"/data/*.CUR "$2"/ ;;
+    printer) cp "$ROOT"/data/*.PRT "$2"/ ;;
+    help) for f in "$ROOT"/data/*.HLP "$ROOT"/tests/data/gra/*.HLP; do (printf '\001'; cat "$f") > "$2/$(basename "$f")"; done ;;
+    colour) printf "\072\002\025\013\075\020" > "$2/COLOR.UFR" ;;
+    service) ;;
+  esac 2>/dev/null || true
+}
+for t in $TARGETS; do
+  CORPUS="$BUILD/corpus/$t"
+  mkdir -p "$CORPUS"
+  [ -n "$(ls -A "$CORPUS")" ] || seed "$t" "$CORPUS"
+  echo "== $t: $SECONDS_TO_RUN s"
+  (cd "$BUILD" && "$BUILD/bin/${t}_fuzz" -max_total_time="$SECONDS_TO_RUN" -max_len=20000 -timeout=10 -artifact_prefix="$BUILD/" \
+      -print_final_stats=1 "$CORPUS" 2>&1 | grep -E "^(Done|stat::|==|SUMMARY|INFO: Seed)|ERROR|crash-|timeout-|leak-" || true)
+done

@@ -1,10 +1,13 @@
 // Scripted input (PC_SCRIPT): a user's keys, pointer moves, clicks and screenshots,
 // fed through the BIOS queue and the mouse driver from the program's own input polls.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -243,13 +246,28 @@ void script_open(const char* path) {
         script.start_dir = cwd;
         std::free(cwd);
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "pc: cannot open the script %s\n", path);
+    // A script is a file that ends: a folder holds no steps, a device such as /dev/zero
+    // would be read for ever. A named pipe ends when its writer closes it.
+    struct stat st;
+    const char* kind = stat(path, &st) != 0       ? std::strerror(errno)
+                       : S_ISDIR(st.st_mode)      ? "is a folder, not a script"
+                       : S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode) ? nullptr
+                                                   : "is a device, not a script";
+    std::ifstream in;
+    if (!kind) {
+        in.open(path, std::ios::binary);
+        if (!in) kind = std::strerror(errno);
+    }
+    if (kind) {
+        std::fprintf(stderr, "pc: cannot open the script %s (PC_SCRIPT): %s\n", path, kind);
         std::exit(2);
     }
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) parse_line(line, number, script.commands);
+    if (in.bad()) {
+        std::fprintf(stderr, "pc: cannot read the script %s (PC_SCRIPT)\n", path);
+        std::exit(2);
+    }
     script.active = true;
 }
 

@@ -44,3 +44,10 @@ bool datei_ersetzen(const char* name, const std::function<bool(FILE*)>& schreibe
 bool inhalt_ersetzen(const char* name, const std::string& inhalt) {
     return datei_ersetzen(name, [&](FILE* f) { return std::fwrite(inhalt.data(), 1, inhalt.size(), f) == inhalt.size(); });
 }
+
+bool text_weiter(std::string& text, FILE* f, bool ende) {
+    if (!f || (!ende && text.size() < 1 << 16)) return true;
+    const bool gut = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    text.clear();
+    return gut;
+}

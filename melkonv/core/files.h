@@ -26,11 +26,16 @@ void ausgabename(char* name, size_t groesse, const char* endung);
 // a program may install its own (the fuzz target keeps them in memory). false on failure.
 extern bool (*ausgabe_schreiben)(const char* name, const std::function<bool(FILE*)>& schreiber);
 
-// Lets schreiber write the file's bytes (a binary stream, gathered in memory), then writes
-// them under the name; an existing file is replaced only by a complete copy (a temporary
+// Lets schreiber write the file's bytes (a binary stream), then writes them under the
+// name; an existing file is replaced only by a complete copy (a temporary
 // file in the same folder renamed over it). false when the file could not be created or
 // written, or schreiber failed: nothing is left behind and a file of that name stays as it was.
 bool datei_ersetzen(const char* name, const std::function<bool(FILE*)>& schreiber);
 
 // datei_ersetzen for bytes already made.
 bool inhalt_ersetzen(const char* name, const std::string& inhalt);
+
+// Writes the text gathered so far and empties it once it has grown past a few pages (or at
+// the end), so that a long song's text never has to fit in memory whole; false when the
+// stream fails. Without a stream (null) the text stays whole, for the caller.
+bool text_weiter(std::string& text, FILE* f, bool ende = false);

@@ -57,11 +57,8 @@ void wert(std::string& d, const Einheit& e) {
     d += '\n';
 }
 
-}  // namespace
-
-std::string kern_text() {
-    const Notensatz s = notensatz();
-    std::string d;
+// The piece into d; with a stream, d goes into it as it grows and nothing stays behind.
+bool kern_bauen(const Notensatz& s, std::string& d, FILE* f) {
     d.reserve(1024);
     d += "!!!OTL: ";
     d += s.titel;
@@ -83,14 +80,30 @@ std::string kern_text() {
         if (t.taktwechsel && t.nenner) d += "*M" + std::to_string(t.zaehler) + "/" + std::to_string(t.nenner) + "\n";
         for (const Einheit& e : einheiten(t, i == 0 && s.auftakt)) wert(d, e);
         ++nummer;
+        if (!text_weiter(d, f)) return false;
     }
     d += "==\n*-\n";
+    return text_weiter(d, f, true);
+}
+
+}  // namespace
+
+bool kern_schreiben(const Notensatz& s, FILE* f) {
+    std::string d;
+    return kern_bauen(s, d, f);
+}
+
+std::string kern_text() {
+    const Notensatz s = notensatz();
+    std::string d;
+    kern_bauen(s, d, nullptr);
     return d;
 }
 
 int16_t kernconvert() {
-    const std::string d = kern_text();
+    const Notensatz s = notensatz();
     ausgabename(signatur, sizeof signatur, ".krn");
     anzeige_fortschritt(signatur);
-    return inhalt_ersetzen(signatur, d) ? KERN_GESCHRIEBEN : KERN_NICHT_ERSTELLT;
+    return datei_ersetzen(signatur, [&](FILE* f) { return kern_schreiben(s, f); }) ? KERN_GESCHRIEBEN
+                                                                                   : KERN_NICHT_ERSTELLT;
 }

@@ -82,10 +82,8 @@ void attribute(Schreiber& s, const Notensatz& satz, const Takt& t, bool erster) 
     if (!a.empty()) s.d += "      <attributes>\n" + a + "      </attributes>\n";
 }
 
-}  // namespace
-
-std::string musicxml_text() {
-    const Notensatz satz = notensatz();
+// The document; with a stream, the text goes into it as it grows, else it is left in rest.
+bool bauen(const Notensatz& satz, FILE* f, std::string& rest) {
     Schreiber s{"", BarAccidentals(satz.tonart)};
     s.d =
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
@@ -108,13 +106,32 @@ std::string musicxml_text() {
         if (i + 1 == satz.takte.size())
             s.d += "      <barline location=\"right\"><bar-style>light-heavy</bar-style></barline>\n";
         s.d += "    </measure>\n";
+        if (!text_weiter(s.d, f)) return false;
     }
-    return s.d + "  </part>\n</score-partwise>\n";
+    s.d += "  </part>\n</score-partwise>\n";
+    const bool gut = text_weiter(s.d, f, true);
+    rest = std::move(s.d);
+    return gut;
+}
+
+}  // namespace
+
+bool musicxml_schreiben(const Notensatz& satz, FILE* f) {
+    std::string rest;
+    return bauen(satz, f, rest);
+}
+
+std::string musicxml_text() {
+    const Notensatz satz = notensatz();
+    std::string text;
+    bauen(satz, nullptr, text);
+    return text;
 }
 
 int16_t xmlconvert() {
-    const std::string d = musicxml_text();
+    const Notensatz satz = notensatz();
     ausgabename(signatur, sizeof signatur, ".musicxml");
     anzeige_fortschritt(signatur);
-    return inhalt_ersetzen(signatur, d) ? XML_GESCHRIEBEN : XML_NICHT_ERSTELLT;
+    return datei_ersetzen(signatur, [&](FILE* f) { return musicxml_schreiben(satz, f); }) ? XML_GESCHRIEBEN
+                                                                                           : XML_NICHT_ERSTELLT;
 }

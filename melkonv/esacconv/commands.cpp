@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "melkonv/core/melcore.h"
@@ -138,8 +139,14 @@ namespace {
 
 // One song into its file; false when it could not be written.
 bool ein_lied(const Schreibart& art, const std::string& datei, int32_t nummer) {
-    lade(datei, nummer, art.lesart, art.gedruckt);
-    return write_loaded_song(art, datei, true);
+    try {
+        lade(datei, nummer, art.lesart, art.gedruckt);
+        return write_loaded_song(art, datei, true);
+    } catch (const std::bad_alloc&) {
+        // A song too large for the memory there is: the run goes on with the next one.
+        meldung(lied_text(datei, nummer) + ": not enough memory to convert it, nothing written for it");
+        return false;
+    }
 }
 
 }  // namespace

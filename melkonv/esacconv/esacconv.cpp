@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -266,26 +267,31 @@ int main(int argc, char** argv) {
     mehrere_dateien = a.dateien.size() > 1;
 
     int ergebnis;
-    if (a.befehl == "list") {
-        ergebnis = liste(a.dateien[0], a.lang);
-    } else if (a.befehl == "dump") {
-        ergebnis = dump(a.dateien[0], static_cast<int32_t>(a.nummern[0]));
-    } else if (a.befehl == "html") {
-        ergebnis = html(a.dateien, a.ordner, argv[0]);
-    } else if (a.strom) {
-        ergebnis = strom(*art, a.dateien[0]);
-    } else {
-        FFreq = static_cast<uint16_t>(a.tempo);
-        Freq = static_cast<uint16_t>(FFreq * 24 / 60);
-        // Relative names need the current folder, which the host may be unable to name.
-        bool relativ = a.ordner.empty() || a.ordner[0] != '/';
-        for (const std::string& d : a.dateien) relativ = relativ || d[0] != '/';
-        const std::string hier = relativ ? aktueller_ordner() : "/";
-        if (hier.empty()) return NICHT_ALLE;
-        std::vector<std::string> pfade;
-        for (const std::string& d : a.dateien) pfade.push_back(d[0] == '/' ? d : hier + "/" + d);
-        ergebnis = zielordner_setzen(a.ordner.empty() ? "." : a.ordner) ? schreiben(*art, a.dateien, pfade, a.nummern)
-                                                                        : FEHLER;
+    try {
+        if (a.befehl == "list") {
+            ergebnis = liste(a.dateien[0], a.lang);
+        } else if (a.befehl == "dump") {
+            ergebnis = dump(a.dateien[0], static_cast<int32_t>(a.nummern[0]));
+        } else if (a.befehl == "html") {
+            ergebnis = html(a.dateien, a.ordner, argv[0]);
+        } else if (a.strom) {
+            ergebnis = strom(*art, a.dateien[0]);
+        } else {
+            FFreq = static_cast<uint16_t>(a.tempo);
+            Freq = static_cast<uint16_t>(FFreq * 24 / 60);
+            // Relative names need the current folder, which the host may be unable to name.
+            bool relativ = a.ordner.empty() || a.ordner[0] != '/';
+            for (const std::string& d : a.dateien) relativ = relativ || d[0] != '/';
+            const std::string hier = relativ ? aktueller_ordner() : "/";
+            if (hier.empty()) return NICHT_ALLE;
+            std::vector<std::string> pfade;
+            for (const std::string& d : a.dateien) pfade.push_back(d[0] == '/' ? d : hier + "/" + d);
+            ergebnis = zielordner_setzen(a.ordner.empty() ? "." : a.ordner) ? schreiben(*art, a.dateien, pfade, a.nummern)
+                                                                            : FEHLER;
+        }
+    } catch (const std::bad_alloc&) {
+        meldung("not enough memory");
+        return NICHT_ALLE;
     }
     ausgabe_pruefen();
     return ergebnis;

@@ -11,6 +11,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
+#include <new>
 #include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -299,7 +300,14 @@ struct Temporary {
 ssize_t temporary_write(void* cookie, const char* bytes, size_t size) {
     auto& t = *static_cast<Temporary*>(cookie);
     if (t.failed) return -1;
-    t.held.append(bytes, size);
+    try {
+        t.held.append(bytes, size);
+    } catch (const std::bad_alloc&) {
+        // Called from inside stdio: the failure goes back as a failed write.
+        errno = ENOMEM;
+        t.fail();
+        return -1;
+    }
     if (t.held.size() >= HELD_BYTES && !t.spill()) {
         t.fail();
         return -1;
@@ -364,7 +372,15 @@ bool write_whole_file(const std::string& target, const std::function<bool(FILE*)
     t.held.reserve(4096);
     FILE* stream = fopencookie(&t, "w", {nullptr, temporary_write, nullptr, nullptr});
     if (!stream) return false;
-    bool good = writer(stream) && !std::ferror(stream);
+    bool good;
+    try {
+        good = writer(stream) && !std::ferror(stream);
+    } catch (...) {
+        // A writer that runs out of memory leaves nothing behind either.
+        std::fclose(stream);
+        t.discard();
+        throw;
+    }
     if (std::fclose(stream) != 0 || t.failed) good = false;
     if (good) good = t.spill();
     if (good && exists) good = fchmod(t.fd, old.st_mode & 07777) == 0;

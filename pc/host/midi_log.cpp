@@ -9,8 +9,8 @@ namespace pc {
 namespace {
 
 struct LogSink final : MidiSink {
-    FILE* log;
-    explicit LogSink(FILE* file) : log(file) {}
+    EventLog* log;
+    explicit LogSink(EventLog* file) : log(file) {}
     void send(const uint8_t* bytes, size_t length) override {
         std::string line;
         char hex[4];
@@ -25,7 +25,7 @@ struct LogSink final : MidiSink {
 }  // namespace
 
 std::unique_ptr<MidiSink> open_log_sink(const std::string& path, bool) {
-    FILE* log = event_log(path);
+    EventLog* log = event_log(path, "PC_MIDI");
     if (!log) return nullptr;
     return std::make_unique<LogSink>(log);
 }

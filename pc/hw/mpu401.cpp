@@ -106,7 +106,7 @@ struct Mpu final : PortDevice {
     MidiParser parser;
     bool tracing = false;
     std::vector<PortAccess> trace;
-    FILE* portlog = nullptr;  // PC_PORTLOG
+    EventLog* portlog = nullptr;  // PC_PORTLOG
     bool used = false;
 
     // The synthesizer behind MIDI OUT starts loading on the interface's first use.
@@ -198,7 +198,7 @@ std::vector<PortAccess> mpu401_trace_take() {
 void mpu401_reset() {
     Guard guard;
     mpu.behaviour = behaviour_of(settings().mpu401);
-    mpu.portlog = settings().portlog.empty() ? nullptr : event_log(settings().portlog);
+    mpu.portlog = settings().portlog.empty() ? nullptr : event_log(settings().portlog, "PC_PORTLOG");
     mpu.uart = false;
     mpu.replies.clear();
     mpu.parser = MidiParser{};

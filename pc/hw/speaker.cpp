@@ -76,7 +76,7 @@ struct Speaker final : AudioSource {
     // Guarded by the machine lock.
     bool started = false;
     bool streaming = false;   // mixed into the audio stream
-    FILE* log = nullptr;
+    EventLog* log = nullptr;
     unsigned asked_hz = 0;
     // Guarded by the audio mutex.
     SquareVoice tone;
@@ -87,7 +87,7 @@ struct Speaker final : AudioSource {
         if (started) return;
         started = true;
         SoundSetting setting = sound_setting();
-        if (setting.kind == SoundSetting::Kind::Log) log = event_log(setting.path);
+        if (setting.kind == SoundSetting::Kind::Log) log = event_log(setting.path, "PC_SOUND");
         else streaming = audio_attach(this);
     }
 

@@ -3,6 +3,7 @@
 #include "pc/io/timing_log.h"
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cinttypes>
 #include <condition_variable>
@@ -10,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "pc/eventlog.h"
 #include "pc/settings.h"
 
 namespace pc {
@@ -29,6 +31,7 @@ struct TimingLog {
     std::atomic<uint64_t> lost{0};
     std::atomic<bool> open{false};
     FILE* file = nullptr;          // the writer's, and close's once it has stopped
+    bool failed = false;           // the writer's: a write failed, said once
     std::thread writer;
     std::mutex mutex;
     std::condition_variable wake;
@@ -48,7 +51,10 @@ void write_pending() {
     timing.tail.store(tail, std::memory_order_release);
     if (const uint64_t lost = timing.lost.exchange(0))
         std::fprintf(timing.file, "%" PRIu64 " ticks not logged: the log fell behind\n", lost);
-    std::fflush(timing.file);
+    if ((std::fflush(timing.file) != 0 || std::ferror(timing.file)) && !timing.failed) {
+        timing.failed = true;
+        log_failed("PC_TIMING", settings().timing.substr(4), "write", errno);
+    }
 }
 
 void write_until_stopped() {
@@ -67,9 +73,10 @@ void timing_log_open() {
     if (value.rfind("log:", 0) != 0) return;
     timing.file = std::fopen(value.c_str() + 4, "w");
     if (!timing.file) {
-        std::fprintf(stderr, "cannot write the timing log %s\n", value.c_str() + 4);
+        log_failed("PC_TIMING", value.substr(4), "create", errno);
         return;
     }
+    timing.failed = false;
     timing.head = 0;
     timing.tail = 0;
     timing.stopping = false;

@@ -1,6 +1,10 @@
 // The batch tool as its users run it: golden output for a small collection, exit codes
 // and messages.
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -499,6 +503,48 @@ TEST_F(Esacconv, SampleCollectionFilesStayByteForByte) {
 }
 
 }  // namespace
+
+// A song of 300,000 notes (0.4 MB) within an address space of 80 MB: kern and xml stream
+// their text into the file and keep only the song's notation (the MusicXML text alone is
+// 54 MB). In 24 MB the song cannot be converted: a message names it and the run ends with
+// 1, never with an abort, and no file or temporary file is left.
+TEST_F(Esacconv, HugeSongsFitALimitedMemoryOrAreToldNotToFit) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+#endif
+    std::string melodie;
+    for (int takt = 0; takt < 75000; ++takt) melodie += takt % 16 == 15 ? "1234 \r\n    " : "1234 ";
+    schreibe("GROSS.QVL", "CUT[Gross]\r\nKEY[G0001   4  C 4/4]\r\nMEL[" + melodie + " //]\r\n");
+    const auto begrenzt = [](const char* befehl, rlim_t bytes) {
+        const pid_t kind = fork();
+        if (kind == 0) {
+            const rlimit grenze{bytes, bytes};
+            setrlimit(RLIMIT_AS, &grenze);
+            const int fehler = open("FEHLER.TXT", O_WRONLY | O_CREAT | O_TRUNC, 0666);
+            dup2(fehler, 2);
+            const int nichts = open("/dev/null", O_WRONLY);
+            dup2(nichts, 1);
+            execl(ESACCONV_PROGRAMM, "esacconv", befehl, "GROSS.QVL", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int s = 0;
+        waitpid(kind, &s, 0);
+        return s;
+    };
+    for (const char* befehl : {"kern", "xml"}) {
+        const std::string datei = std::string("G0001.") + (befehl[0] == 'k' ? "krn" : "musicxml");
+        int s = begrenzt(befehl, 80u << 20);
+        EXPECT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) == 0) << befehl << ": " << lies("FEHLER.TXT");
+        EXPECT_GT(std::filesystem::file_size(datei), befehl[0] == 'k' ? 1000000u : 50000000u) << befehl;
+        std::filesystem::remove(datei);
+        s = begrenzt(befehl, 24u << 20);
+        EXPECT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) == 1) << befehl << ": status " << s;
+        EXPECT_EQ(lies("FEHLER.TXT"), "esacconv: song 1: not enough memory to convert it, nothing written for it\n")
+            << befehl;
+        std::filesystem::remove("FEHLER.TXT");
+        EXPECT_EQ(dateien(), std::vector<std::string>{"GROSS.QVL"}) << befehl;
+    }
+}
 
 TEST_F(EsacconvTable, HtmlWritesOnlyIntoItsFolder) {
     const Aufruf faelle[] = {

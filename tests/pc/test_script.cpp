@@ -188,6 +188,20 @@ TEST_F(Script, MissingScriptStopsTheProgramAtBoot) {
     EXPECT_EXIT(pc::boot("scripttest"), testing::ExitedWithCode(2), "cannot open the script /nonexistent/input.txt");
 }
 
+// A script is a file that ends: a folder (which read as an empty script) and a device that
+// never ends (/dev/zero, read for ever) are refused at boot with what they are.
+TEST_F(Script, ScriptsThatAreNoFilesAreRefusedAtBoot) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::pair<const char*, const char*> faelle[] = {
+        {"/tmp", "pc: cannot open the script /tmp \\(PC_SCRIPT\\): is a folder, not a script"},
+        {"/dev/zero", "pc: cannot open the script /dev/zero \\(PC_SCRIPT\\): is a device, not a script"},
+    };
+    for (const auto& [pfad, meldung] : faelle) {
+        pc_test::ScopedEnv env({{"PC_SCRIPT", pfad}, {"PC_VIDEO", "headless"}});
+        EXPECT_EXIT(pc::boot("scripttest"), testing::ExitedWithCode(2), meldung) << pfad;
+    }
+}
+
 // The probe program, run twice as a user's program would be: same reports, same picture.
 struct ProbeRun {
     int status = -1;
