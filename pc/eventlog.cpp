@@ -21,7 +21,10 @@ struct EventLog {
 
 namespace {
 
-std::map<std::string, EventLog*> logs;  // guarded by the machine lock; null: could not be created
+// Guarded by the machine lock; null: could not be created. Never destroyed, so a thread
+// that logs while the program exits still finds its log, and a log left open is not lost
+// to the leak checker.
+std::map<std::string, EventLog*>& logs = *new std::map<std::string, EventLog*>;
 
 }  // namespace
 
