@@ -209,7 +209,11 @@ static int exchange(int60_connection* connection, const int60_request* request, 
         if (how == ANSWERED) return 0;
         close(connection->fd);
         connection->fd = -1;
-        if (how == FAILED) return -1;
+        if (how == FAILED) {
+            /* time up while waiting on a service that closed this call again and again */
+            if (closed > 1 && errno == ETIMEDOUT) errno = EBUSY;
+            return -1;
+        }
         /* the first close is the usual one: an idle connection the service has let go */
         if (closed++ > 0) nanosleep(&pause, NULL);
         if (left_ms(&deadline) == 0) {

@@ -133,7 +133,7 @@ void collection_from_bytes(const std::string& path, std::string bytes, Collectio
     c.path = path;
     c.text = scan_collection(std::move(bytes));
     c.melkonv_songs = static_cast<int>(c.text.songs.size());
-    const std::vector<Line> lines = split_lines(c.text.bytes, c.form);
+    std::vector<Line> lines = split_lines(c.text.bytes, c.form);
     // Where melkonv's scan sees the line begin: behind the byte-order mark of the first.
     const auto melkonv_offset = [&](size_t n) { return lines[n].offset + (n == 0 ? 3 * c.form.bom_at_start : 0); };
 
@@ -171,10 +171,10 @@ void collection_from_bytes(const std::string& path, std::string bytes, Collectio
             apart = true;
         }
         if (!open) continue;
-        open->lines.push_back(t);
+        open->lines.push_back(std::move(lines[n].text));  // each line belongs to one record
         open->line_numbers.push_back(number);
         // The closing bracket: the first ']' behind the tag's '['.
-        if (t.find(']', open->lines.size() == 1 ? 4 : 0) != std::string::npos) {
+        if (open->lines.back().find(']', open->lines.size() == 1 ? 4 : 0) != std::string::npos) {
             open->closed = true;
             open = nullptr;
         }

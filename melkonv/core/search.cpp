@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "melkonv/core/code_pages.h"
 #include "melkonv/core/zustand.h"
 #include "pc/cp437.h"
 
@@ -349,9 +350,9 @@ struct Prepared {
 Prepared prepare(const MelodicQuery& m, const std::vector<const SearchNote*>& seq) {
     Prepared r{m.span(), {}, {}};
     for (const MelodicQuery::Word& w : m.words) r.codes.push_back(word_code(m.kind, w));
-    r.features.reserve(seq.size());
-    for (size_t i = 0; i < seq.size(); ++i)
-        r.features.push_back(feature(m.kind, *seq[i], i + 1 < seq.size() ? seq[i + 1] : nullptr));
+    r.features.resize(seq.size());
+    const size_t n = seq.size();
+    for (size_t i = 0; i < n; ++i) r.features[i] = feature(m.kind, *seq[i], i + 1 < n ? seq[i + 1] : nullptr);
     return r;
 }
 
@@ -364,7 +365,7 @@ size_t MelodicQuery::span() const {
 
 std::vector<SearchNote> search_notes() {
     std::vector<SearchNote> notes;
-    notes.reserve(64);
+    notes.reserve(256);
     bool phrase_open = false;
     for (size_t a = 0; melo[a].hoehe != HOEHE_ENDE; ++a) {  // the compiler always ends melo so
         const EsACnoten& e = melo[a];
@@ -456,21 +457,21 @@ bool parse_query(const std::vector<std::pair<std::string, std::string>>& words, 
 
 std::vector<size_t> match_song(const SearchQuery& q, const std::vector<SearchNote>& notes, const Song& song) {
     if (!records_pass(q, song) || !song_passes(q)) return {};
-    std::vector<const SearchNote*> seq;
-    std::vector<size_t> number;  // the note's place among the notes (a rest: the next note's)
-    size_t count = 0;
-    seq.reserve(notes.size());
-    number.reserve(notes.size());
+    if (q.melodic.empty()) return {1};
+    std::vector<const SearchNote*> seq(notes.size());
+    std::vector<size_t> number(notes.size());  // the note's place among the notes (a rest: the next note's)
+    size_t count = 0, elements = 0;
     for (const SearchNote& n : notes) {
         if (n.rest && !q.rests) continue;
-        seq.push_back(&n);
-        number.push_back(count + 1);
+        seq[elements] = &n;
+        number[elements++] = count + 1;
         if (!n.rest) ++count;
     }
-    if (q.melodic.empty()) return {1};
+    seq.resize(elements);
     size_t span = 0;
     for (const MelodicQuery& m : q.melodic) span = std::max(span, m.span());
     std::vector<Prepared> prepared;
+    prepared.reserve(q.melodic.size());
     for (const MelodicQuery& m : q.melodic) prepared.push_back(prepare(m, seq));
     std::vector<size_t> places;
     size_t first = 0;
@@ -496,15 +497,7 @@ std::vector<size_t> search_song(const SearchQuery& q, const Collection& c, const
 }
 
 std::string record_utf8(const std::string& bytes) {
-    bool beyond_ascii = false;
-    for (size_t i = 0; i < bytes.size();) {
-        const unsigned char b = static_cast<unsigned char>(bytes[i]);
-        const size_t n = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
-        if (n == 0 || i + n > bytes.size() || (n == 2 && b < 0xC2)) return pc::utf8_from_cp437(bytes);
-        for (size_t k = 1; k < n; ++k)
-            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return pc::utf8_from_cp437(bytes);
-        beyond_ascii = beyond_ascii || n > 1;
-        i += n;
-    }
-    return beyond_ascii ? bytes : pc::utf8_from_cp437(bytes);
+    std::string found_in;
+    const std::string cp437 = cp437_from_any(bytes, found_in);
+    return found_in == "UTF-8" ? bytes : pc::utf8_from_cp437(cp437);
 }

@@ -8,7 +8,7 @@
 //     if (!parse_query({{"--pitch", "g a h c"}, {"--meter", "3/4"}}, q, error))
 //         ...  // error: one line that quotes the wrong word
 //     Collection c;                                           // melkonv/core/collection.h
-//     read_collection(path, c);
+//     collection_from_bytes(name, bytes, c);                  // or read_collection(path, c)
 //     for (const Song& s : c.songs) {
 //         const std::vector<size_t> at = search_song(q, c, s); // loads the song
 //         ...  // at: 1-based places of the first matched note, empty: no match
@@ -101,5 +101,5 @@ std::vector<size_t> search_song(const SearchQuery& q, const Collection& c, const
                                 std::vector<Variant>* said = nullptr);
 
 // A record's bytes as UTF-8: as they are when they are UTF-8 with letters beyond ASCII, else
-// read as code page 437, the collections' own.
+// read as Latin-1 where they look like it, else as code page 437, the collections' own.
 std::string record_utf8(const std::string& bytes);

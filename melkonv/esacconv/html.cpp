@@ -69,7 +69,7 @@ struct Ausgabe {
     }
 };
 
-// The MIDI writer's bytes for the current song, caught in memory instead of a file.
+// A file writer's bytes for the current song, caught in memory instead of a file.
 std::string gefangen;
 bool in_den_speicher(const char*, const std::function<bool(FILE*)>& schreiber) {
     char* puffer = nullptr;
@@ -81,6 +81,17 @@ bool in_den_speicher(const char*, const std::function<bool(FILE*)>& schreiber) {
     gefangen.assign(puffer, groesse);
     std::free(puffer);
     return gut && zu;
+}
+
+// Lets a file writer write the current song into `gefangen`; true when it wrote it. The
+// writer gives signatur its file's extension, which is taken back for the next.
+bool fangen(int16_t (*schreibe)(), int16_t geschrieben) {
+    char kennung[sizeof signatur];
+    std::memcpy(kennung, signatur, sizeof kennung);
+    gefangen.clear();
+    const bool gut = schreibe() == geschrieben;
+    std::memcpy(signatur, kennung, sizeof kennung);
+    return gut;
 }
 
 // The folder of a collection's pages: its file name without the extension, in letters,
@@ -153,6 +164,8 @@ int html(const std::vector<std::string>& dateien, const std::string& ordner, con
                 "nothing written");
         return FEHLER;
     }
+    std::vector<LoadedCollection> geladen;
+    if (!load_collections(dateien, geladen)) return FEHLER;
     std::error_code f;
     fs::create_directories(ordner, f);
     if (!fs::is_directory(ordner)) {
@@ -164,8 +177,6 @@ int html(const std::vector<std::string>& dateien, const std::string& ordner, con
     if (!suche) meldung("this build has no melodic search for the site (" + std::string(ENGINE) + " missing)");
     if (!partitur) meldung("this build has no engraver for the site (" + std::string(ENGRAVER) + " missing)");
 
-    std::vector<LoadedCollection> geladen;
-    if (!load_collections(dateien, geladen)) return FEHLER;
     std::vector<SiteCollection> sammlungen;
     std::vector<SiteSong> lieder;
     std::vector<SiteColumn> spalten = SPALTEN;
@@ -201,13 +212,14 @@ int html(const std::vector<std::string>& dateien, const std::string& ordner, con
             l.notes = klingende_noten(satz);
             l.tempo = FFreq;
             l.musicxml = musicxml_text();
-            const std::string kern = kern_text();
-            gefangen.clear();
-            l.has_mid = midiconv() == MIDI_GESCHRIEBEN;  // last: it gives signatur its extension
+            const std::string kern = kern_text(), mei = mei_text();
             const std::string stamm = c.folder + "/" + std::to_string(n);
+            l.has_mid = fangen(midiconv, MIDI_GESCHRIEBEN);
             if (l.has_mid) aus.schreiben(stamm + ".mid", gefangen);
+            if (fangen(abcconvert, ABC_WRITTEN)) aus.schreiben(stamm + ".abc", gefangen);
             aus.schreiben(stamm + ".krn", kern);
             aus.schreiben(stamm + ".musicxml", l.musicxml);
+            aus.schreiben(stamm + ".mei", mei);
             aus.schreiben(stamm + ".html", song_page(spalten, l, c, partitur));
             l.musicxml.clear();
             lieder.push_back(std::move(l));

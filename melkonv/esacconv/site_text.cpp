@@ -155,13 +155,14 @@ std::string song_page(const std::vector<SiteColumn>& spalten, const SiteSong& li
         if (!lied.values[i].empty())
             s += "<dt>" + html_text(spalten[i].label) + "</dt><dd>" + html_text(lied.values[i]) + "</dd>\n";
     s += "</dl>\n</section>\n";
-    const std::string name = zahl(lied.number);
+    const auto download = [&](const char* endung, const char* was) {
+        return "<li><a href=\"" + zahl(lied.number) + endung + "\" download=\"" + html_text(lied.base) + endung + "\">" +
+               was + "</a></li>\n";
+    };
     s += "<section aria-labelledby=\"downloads\">\n<h2 id=\"downloads\">Downloads</h2>\n<ul class=\"downloads\">\n";
-    if (lied.has_mid)
-        s += "<li><a href=\"" + name + ".mid\" download=\"" + html_text(lied.base) + ".mid\">MIDI</a></li>\n";
-    s += "<li><a href=\"" + name + ".krn\" download=\"" + html_text(lied.base) + ".krn\">Humdrum **kern</a></li>\n"
-         "<li><a href=\"" + name + ".musicxml\" download=\"" + html_text(lied.base) + ".musicxml\">MusicXML</a></li>\n"
-         "</ul>\n</section>\n</main>\n";
+    if (lied.has_mid) s += download(".mid", "MIDI");
+    s += download(".krn", "Humdrum **kern") + download(".musicxml", "MusicXML") + download(".abc", "ABC") +
+         download(".mei", "MEI") + "</ul>\n</section>\n</main>\n";
     s += "<script>\nwindow.SONG = {\ntempo: " + zahl(lied.tempo) + ",\n// key, speaker Hz, start, ticks (24 to the quarter), notes drawn\nnotes: [";
     for (size_t i = 0; i < lied.notes.size(); ++i) {
         const SiteNote& n = lied.notes[i];

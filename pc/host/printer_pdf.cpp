@@ -6,7 +6,6 @@
 #include <bit>
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -71,8 +70,7 @@ bool write_pdf(FILE* f, const std::vector<Page>& pages) {
 }  // namespace
 
 std::unique_ptr<Printer> open_pdf_printer(const std::string& name) {
-    // The file as it is named now, whatever directory the program goes to later.
-    const std::string file = std::filesystem::absolute(name).string();
+    const std::string file = named_now(name);
     return make_virtual_printer(file, [file, pages = std::vector<Page>()](const Page& page, bool complete) mutable {
         // A page in progress is written after the finished ones but not kept among them.
         pages.push_back(page);

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "pc/dos/whole_file.h"
@@ -16,8 +15,7 @@
 namespace pc {
 
 std::unique_ptr<Printer> open_png_printer(const std::string& where) {
-    // The folder as it is named now, whatever directory the program goes to later.
-    const std::string folder = std::filesystem::absolute(where).string();
+    const std::string folder = named_now(where);
     // A folder that cannot be made is the reason every page fails.
     const int folder_error = mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST ? errno : 0;
     return make_virtual_printer(folder, [folder, folder_error, number = 0](const Page& page, bool complete) mutable {

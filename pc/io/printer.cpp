@@ -36,6 +36,12 @@ std::string PrintoutFault::take() {
 
 std::string error_text(int error) { return error != 0 ? std::strerror(error) : "cannot be written"; }
 
+std::string named_now(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.string();
+}
+
 namespace {
 
 int64_t now_ms() {
@@ -83,8 +89,7 @@ std::string write_all(int fd, const uint8_t* bytes, size_t length) {
 // A file, appended to. It is opened again for a printout after one that failed.
 class FilePrinter : public Printer {
 public:
-    // The file as it is named now, whatever directory the program goes to later.
-    explicit FilePrinter(const std::string& path) : path_(std::filesystem::absolute(path).string()), fault_(path) {
+    explicit FilePrinter(const std::string& path) : path_(named_now(path)), fault_(path) {
         open();
     }
     ~FilePrinter() override {

@@ -46,6 +46,10 @@ private:
 // The system's text for an errno value, "cannot be written" for none.
 std::string error_text(int error);
 
+// A destination as it is named now, whatever directory the program goes to later: the path
+// made absolute, or as it is when the current folder cannot be named.
+std::string named_now(const std::string& path);
+
 // The printer PC_PRINTER names, opened now.
 std::unique_ptr<Printer> open_printer();
 

@@ -22,6 +22,9 @@ done
 
 "$ROOT/bin/esacconv" list "$ROOT/share/melodiar/VOLKSLIE.QVL" >list.txt || fail "esacconv list"
 [ "$(wc -l <list.txt)" -eq 15 ] || fail "esacconv lists $(wc -l <list.txt) songs"
+# The web edition's assets are in share/melodiar/site.
+"$ROOT/bin/esacconv" html "$ROOT/share/melodiar/VOLKSLIE.QVL" -o site >out.txt 2>err.txt || fail "esacconv html: $(cat err.txt)"
+[ -f site/assets/song.js ] && [ -f site/VOLKSLIE/15.html ] || fail "esacconv html made no site from share/melodiar/site"
 # The graphical programs find their fonts in share/melodiar; none are here or beside them.
 export PC_SCRIPT="$TMP/script" PC_SOUND=none PC_MIDI=none
 printf 'wait 300\nkey e\n' >"$PC_SCRIPT"; "$ROOT/bin/melkonv" >out.txt 2>&1 || fail "melkonv: $(cat out.txt)"

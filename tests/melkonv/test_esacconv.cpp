@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -574,4 +575,10 @@ TEST_F(EsacconvTable, HtmlWritesOnlyIntoItsFolder) {
     EXPECT_EQ(lies("site/FUENF/1.html").find(".mid\""), std::string::npos);
     EXPECT_NE(lies("site/MINI/1.html").find(".mid\""), std::string::npos);
     EXPECT_EQ(lies("site/MINI/1.mid"), datei(DATEN + "/M0001.MID"));
+    // The downloads are the files esacconv's own commands write.
+    for (const auto& [befehl, endung, eigene] : {std::tuple{"kern", ".krn", "M0002.krn"}, {"xml", ".musicxml", "M0002.musicxml"},
+                                                  {"abc", ".abc", "M0002.abc"}, {"mei", ".mei", "M0002.mei"}}) {
+        ASSERT_EQ(starte(std::string(befehl) + " MINI.QVL 2 -o eigen").status, 0) << befehl;
+        EXPECT_EQ(lies(std::string("site/MINI/2") + endung), lies(std::string("eigen/") + eigene)) << befehl;
+    }
 }

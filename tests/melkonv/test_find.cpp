@@ -149,6 +149,29 @@ TEST_F(Research, CatalogReadsAsCsvAndJsonWithItsColumns) {
     EXPECT_EQ(python(read_json, "CATALOG.JSON"), "30 1 False 60 True 23 free\n");
 }
 
+TEST_F(Research, FindAndCatalogReadTheVariantsWithTheirPlainMeaning) {
+    const std::string variants = std::string(MELODIE_TESTDATEN) + "/variants/";
+    // Tonics in two letters, one of them a column to the right; B read as B natural and told.
+    Outcome r = run("find '" + variants + "TONICS.QVL' --key Eb --pitch 'es'");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("\t1\tT0001\tEs-Dur\t1\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\t4\tT0004\tEs-Dur verrutscht\t1\n"), std::string::npos) << r.out;
+    EXPECT_EQ(run("find '" + variants + "TONICS.QVL' --key H --count").out, "2\n");
+    EXPECT_NE(run("find '" + variants + "TONICS.QVL' --key H").errors.find("song 5 (T0005): the tonic B"),
+              std::string::npos);
+    // A title in code page 437, Latin-1 and UTF-8 is the same title; what was read plainly
+    // but not plainly meant stands in the warnings.
+    const Outcome csv = run("catalog '" + variants + "CP437.QVL' '" + variants + "LATIN1.QVL' '" + variants +
+                            "UTF8.QVL' '" + variants + "TUPLETS.QVL'");
+    EXPECT_EQ(csv.status, 0);
+    schreibe("CATALOG.CSV", csv.out);
+    const std::string check =
+        "import csv, sys\n"
+        "rows = list(csv.DictReader(open(sys.argv[1], newline='', encoding='utf-8')))\n"
+        "print(sorted(set(r['title'] for r in rows[:3])), rows[3]['warnings'][:33], rows[4]['warnings'] == '')\n";
+    EXPECT_EQ(python(check, "CATALOG.CSV"), "['H\xC3\xA4nschen kl\xC3\xB6n \xC3\xBC" "ber'] a group of 2 notes in parentheses True\n");
+}
+
 TEST_F(Research, CatalogLoadsIntoPandasWithoutOptions) {
     if (run_shell("/usr/bin/python3 -c 'import pandas' && echo yes") != "yes\n")
         GTEST_SKIP() << "python3-pandas is not installed (tools/deps.sh installs it)";

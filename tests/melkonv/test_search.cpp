@@ -1,10 +1,5 @@
 // The search engine: every query word on a small collection, the places it finds, and the
 // one-line error of each kind of wrong word.
-#include <unistd.h>
-
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -27,14 +22,10 @@ const char COLLECTION[] =
 
 using Words = std::vector<std::pair<std::string, std::string>>;
 
-// The collection read as esacconv reads a file.
+// The collection read as esacconv reads a file, from memory.
 Collection collection_of(const std::string& bytes) {
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("search_test_" + std::to_string(getpid()) + ".qvl");
-    std::ofstream(file, std::ios::binary) << bytes;
     Collection c;
-    EXPECT_TRUE(read_collection(file.string(), c));
-    std::filesystem::remove(file);
+    collection_from_bytes("TEST.QVL", bytes, c);
     return c;
 }
 
@@ -166,6 +157,7 @@ TEST(Search, PlainMeaningOfAVariantIsSearched) {
 TEST(Search, RecordTextBecomesUtf8) {
     EXPECT_EQ(record_utf8("H\x84nschen"), "H\xC3\xA4nschen") << "code page 437";
     EXPECT_EQ(record_utf8("H\xC3\xA4nschen"), "H\xC3\xA4nschen") << "UTF-8 stays";
+    EXPECT_EQ(record_utf8("H\xE4nschen"), "H\xC3\xA4nschen") << "Latin-1";
     EXPECT_EQ(record_utf8("plain"), "plain");
 }
 

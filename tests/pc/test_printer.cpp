@@ -128,6 +128,25 @@ TEST_F(Printer, EachPrintoutIsARunOfTheCommand) {
     EXPECT_EQ(lies(folder + "/aus.bin"), "eins Ende\nzwei Ende\n");
 }
 
+// A current folder that is gone cannot be named: a printer named in it fails its printouts
+// and says so, and nothing breaks.
+TEST_F(Printer, APrinterInACurrentFolderThatIsGoneFailsItsPrintouts) {
+    const auto vorher = std::filesystem::current_path();
+    for (const char* wert : {"PRN.OUT", "pdf:druck.pdf", "png:seiten"}) {
+        pc_test::ScopedEnv env{{{"PC_PRINTER", wert}}};
+        std::filesystem::create_directory(folder + "/weg");
+        std::filesystem::current_path(folder + "/weg");
+        std::filesystem::remove(folder + "/weg");
+        testing::internal::CaptureStderr();
+        std::fputs("\x1B*t100R\x1B*b1W\x80\x1B*rB", pc::stdprn());
+        EXPECT_FALSE(pc::end_printout()) << wert;
+        pc::prn_close();
+        const std::string meldung = testing::internal::GetCapturedStderr();
+        std::filesystem::current_path(vorher);
+        EXPECT_EQ(meldung.rfind("pc: cannot print to ", 0), 0u) << wert << ": " << meldung;
+    }
+}
+
 TEST_F(Printer, SettingsNameTheVirtualPrinters) {
     pc_test::ScopedEnv env{{{"PC_PRINTER", "pdf:"}}};
     EXPECT_EQ(pc::settings().printer, "PRN.OUT");

@@ -162,14 +162,19 @@ try {
   const shots = [];
   for (const [width, height] of [[1200, 900], [390, 844]]) {
     const p = await browser.newPage(width, height);
-    for (const [name, file, ready] of [['index', 'index.html', 'document.body.dataset.shown'],
-      ['song', `${path.basename(collection, path.extname(collection))}/3.html`, 'document.body.dataset.score === "ready"']]) {
-      await p.goto(url(file));
+    // The song as a search's link opens it (notes 9 to 12 matched), its second note sounding.
+    for (const [name, file, ready, shown] of [['index', url('index.html'), 'document.body.dataset.shown', 'true'],
+      ['song', `${url(`${path.basename(collection, path.extname(collection))}/3.html`)}#notes=9-12`,
+        'document.body.dataset.score === "ready"',
+        `(() => { document.getElementById('play').click(); songPlayer.now = () => 0.9; songPlayer.update(); return true; })()`]]) {
+      await p.goto(file);
       await p.until(ready);
+      await p.eval(shown);
       await p.eval('document.fonts.ready.then(() => true)');
       const shot = path.join(work, `${name}-${width}.png`);
       await p.screenshot(shot);
       shots.push([shot, path.join(golden, `${name}-${width}.png`)]);
+      await p.eval(`window.songPlayer && songPlayer.playing ? (songPlayer.stop(), true) : true`);
     }
     check(p.errors.length === 0, `the pages at ${width} px log no errors: ${p.errors.join('; ')}`);
     await p.close();
