@@ -21,9 +21,8 @@ struct EventLog {
 
 namespace {
 
-// Guarded by the machine lock; null: could not be created. Never destroyed, so a thread
-// that logs while the program exits still finds its log, and a log left open is not lost
-// to the leak checker.
+// Guarded by the machine lock; null: could not be created. Never destroyed: a sink's
+// thread may still write a line while the program exits.
 std::map<std::string, EventLog*>& logs = *new std::map<std::string, EventLog*>;
 
 }  // namespace
