@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 #include "melkonv/core/code_pages.h"
 #include "melkonv/core/compiler.h"
@@ -114,8 +117,14 @@ std::string field_differences(const KeyFields& m, const KeyFields& p) {
 
 struct PlainSong {
     std::string melody;       // the text handed to the compiler
-    std::vector<int> line_of; // the file's line of each character of melody
+    // Where each line's text begins in melody, with the file's line it comes from: the
+    // line of a character is looked up only when a warning names it.
+    std::vector<std::pair<size_t, int>> line_starts;
     std::vector<Variant> variants;
+    int line_of(size_t at) const {
+        const auto after = std::upper_bound(line_starts.begin(), line_starts.end(), std::make_pair(at, INT_MAX));
+        return after == line_starts.begin() ? 0 : std::prev(after)->second;
+    }
 };
 
 void add(std::vector<Variant>& v, std::string found, std::string melkonv, std::string plain, bool print_only = false) {
@@ -174,9 +183,9 @@ void plain_melody(const Record& r, PlainSong& p) {
             }
         }
         if (t.empty()) continue;
+        p.line_starts.emplace_back(p.melody.size(), ln);
         p.melody += t;
         p.melody += 'E';
-        p.line_of.insert(p.line_of.end(), t.size() + 1, ln);
     }
     if (!r.closed) add(p.variants, "a MEL record without its closing ']'" + at_line(r.line_numbers[0]),
                        "melkonv reads the lines after it as melody", "read up to the next record");
@@ -187,11 +196,12 @@ void plain_melody(const Record& r, PlainSong& p) {
 void check_tokens(PlainSong& p) {
     const char* start = p.melody.c_str();
     const char* t = start;
-    int group = -1, group_line = 0;  // notes in the open group; -1 when none is open
+    int group = -1;        // notes in the open group; -1 when none is open
+    size_t group_at = 0;   // where it opens in the melody
     while (*t) {
         const size_t n = tokenlaenge(t);
-        const int ln = p.line_of[static_cast<size_t>(t - start)];
         if (n == 0) {
+            const int ln = p.line_of(static_cast<size_t>(t - start));
             const unsigned char c = static_cast<unsigned char>(*t);
             char shown[8];
             std::snprintf(shown, sizeof shown, c >= 0x20 && c < 0x7F ? "'%c'" : "byte %02X", c);
@@ -204,11 +214,11 @@ void check_tokens(PlainSong& p) {
         }
         if (*t == '(') {
             group = 0;
-            group_line = ln;
+            group_at = static_cast<size_t>(t - start);
         } else if (*t == ')' && group >= 0) {
             if (group != 3) {
                 const std::string as3 = "each note read as two thirds of its value, as in a group of three";
-                add(p.variants, "a group of " + number(group) + " notes in parentheses" + at_line(group_line), as3, as3);
+                add(p.variants, "a group of " + number(group) + " notes in parentheses" + at_line(p.line_of(group_at)), as3, as3);
             }
             group = -1;
         } else if (group >= 0 && std::isdigit(static_cast<unsigned char>(t[std::strspn(t, "+-")])) &&
@@ -218,7 +228,7 @@ void check_tokens(PlainSong& p) {
         t += n;
     }
     if (group >= 0)
-        add(p.variants, "a '(' without its ')'" + at_line(group_line),
+        add(p.variants, "a '(' without its ')'" + at_line(p.line_of(group_at)),
             "every note behind it is read as two thirds of its value, into the next song",
             "every note behind it is read as two thirds of its value");
 }
