@@ -24,8 +24,10 @@ void set_close_handler(void (*handler)());
 
 // Called by every input poll and delay: pumps host events, feeds the script, refreshes
 // the window (at most 60 times a second and only when something changed). With
-// `idle` set, nothing was found to read: in real time it waits up to 1 ms for a host
-// event, under the virtual clock 1 ms passes.
+// `idle` set, nothing was found to read: in real time every tenth such poll waits for
+// the host, 1 ms while the program still draws, else until something can happen (a host
+// event, the next second, the script's next step, a timer tick of the program's); under
+// the virtual clock 0.1 ms passes.
 void poll_host(bool idle);
 
 const char* program_name();

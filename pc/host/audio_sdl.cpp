@@ -1,5 +1,8 @@
 // The SDL audio device: pulls the stream's frames in small buffers on SDL's audio thread.
 #include <SDL.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "pc/host/alsa_quiet.h"
 #include "pc/io/audio.h"
@@ -12,11 +15,28 @@ namespace {
 constexpr int CHANNELS = 2;
 constexpr uint16_t DEVICE_FRAMES = 256;   // about 6 ms: small, so that notes start on time
 
+// SDL keeps a little memory for every thread that calls it (its error text) and gives it
+// back only for threads it made itself; the stream opens and closes the device on a
+// thread of its own, once a run. The leak checker is told so.
+struct SdlThreadMemory {
+    SdlThreadMemory() {
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_disable();
+#endif
+    }
+    ~SdlThreadMemory() {
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_enable();
+#endif
+    }
+};
+
 class SdlAudio final : public AudioDevice {
 public:
     explicit SdlAudio(AudioPull pull) : pull_(pull) {}
     ~SdlAudio() override {
         if (!device_) return;
+        SdlThreadMemory kept;
         SDL_CloseAudioDevice(device_);  // waits for a callback in progress
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
@@ -24,6 +44,7 @@ public:
     // stream says in one line that sound is off.
     bool open() {
         AlsaQuiet quiet;
+        SdlThreadMemory kept;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
         SDL_AudioSpec want{}, have{};
         want.freq = AUDIO_RATE;

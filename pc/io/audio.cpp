@@ -109,6 +109,12 @@ struct Keeper {
     std::condition_variable wake;
     bool close = false, open = false, stop = false;
 
+    // A program that ends without shutting the devices down (no boot, no atexit).
+    ~Keeper() {
+        ask(&Keeper::stop);
+        if (thread.joinable()) thread.join();
+    }
+
     void ask(bool Keeper::*what) {
         {
             std::lock_guard<std::mutex> hold(mutex);
