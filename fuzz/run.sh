@@ -16,7 +16,7 @@ seed() {  # TARGET: the sample files of its reader
     melody) cp "$ROOT"/data/*.QVL "$ROOT"/tests/data/melody/*.QVL "$2"/ ;;
     pointer) cp "$ROOT"/data/*.CUR "$2"/ ;;
     printer) cp "$ROOT"/data/*.PRT "$2"/ ;;
-    help) for f in "$ROOT"/data/*.HLP "$ROOT"/tests/data/gra/*.HLP; do (printf '\001'; cat "$f") > "$2/$(basename "$f")"; done ;;
+    help) ;;  # from nothing: a sample help file as the only seed gives libFuzzer nothing new
     colour) printf "\072\002\025\013\075\020" > "$2/COLOR.UFR" ;;
     service) ;;
   esac 2>/dev/null || true

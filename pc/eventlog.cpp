@@ -21,7 +21,9 @@ struct EventLog {
 
 namespace {
 
-std::map<std::string, EventLog*> logs;  // guarded by the machine lock; null: could not be created
+// Guarded by the machine lock; null: could not be created. Never destroyed: a sink's
+// thread may still write a line while the program exits.
+std::map<std::string, EventLog*>& logs = *new std::map<std::string, EventLog*>;
 
 }  // namespace
 

@@ -105,10 +105,13 @@ uint64_t quiet_wait_ns() {
     const uint64_t now = now_ns();
     const uint64_t script_due = script_next_due_ns();
     if (script_due != UINT64_MAX) wait = std::min(wait, script_due > now ? script_due - now : 0);
+    // A little after the program's tick, so its handler has the machine lock first and the
+    // loop wakes to what it did.
+    constexpr uint64_t AFTER_THE_TICK = 500000;
     const uint64_t tick = pit_next_program_tick_ns();
     if (tick != UINT64_MAX) {
         const uint64_t steady = steady_now_ns();
-        wait = std::min(wait, tick > steady ? tick - steady : 0);
+        wait = std::min(wait, tick + AFTER_THE_TICK > steady ? tick + AFTER_THE_TICK - steady : 0);
     }
     return wait;
 }

@@ -2,7 +2,6 @@
 // lines, JSON or a count, and the matching songs written as MIDI or **kern files.
 #include "melkonv/esacconv/find.h"
 
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
