@@ -27,15 +27,18 @@ try {
     }
   }
   console.log(`index of ${await page.eval('SITE.songs.length')} songs, first filter result: median ${median(index)} ms (${index.join(', ')})`);
-  const score = [];
-  for (const n of [1, 100, 2000, 4000, 7999, 3, 555]) {
-    await page.goto('about:blank');
-    const start = Date.now();
-    await page.send('Page.navigate', { url: url(`${folder}/${n}.html`) });
-    await page.until('document.body && document.body.dataset.score === "ready"', 30000);
-    score.push(Date.now() - start);
+  // A song page from a blank tab, and as a user opens it: from the index.
+  for (const from of ['about:blank', url('index.html')]) {
+    const score = [];
+    for (const n of [1, 100, 2000, 4000, 7999, 3, 555]) {
+      await page.goto(from);
+      const start = Date.now();
+      await page.send('Page.navigate', { url: url(`${folder}/${n}.html`) });
+      await page.until('document.body && document.body.dataset.score === "ready"', 30000);
+      score.push(Date.now() - start);
+    }
+    console.log(`song page from ${from === 'about:blank' ? 'a blank tab' : 'the index'}, score shown: median ${median(score)} ms (${score.join(', ')})`);
   }
-  console.log(`song page, score shown: median ${median(score)} ms (${score.join(', ')})`);
   if (page.errors.length) console.log(`errors: ${page.errors.join('; ')}`);
 } finally {
   await browser.close();

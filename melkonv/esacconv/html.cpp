@@ -181,7 +181,8 @@ int html(const std::vector<std::string>& dateien, const std::string& ordner, con
     std::vector<SiteSong> lieder;
     std::vector<SiteColumn> spalten = SPALTEN;
     std::set<std::string> ordnernamen;
-    Ausgabe aus{ordner};
+    // An absolute folder, which the whole-file writer keeps open from file to file.
+    Ausgabe aus{fs::absolute(ordner, f).string()};
     const auto frueher = ausgabe_schreiben;
     ausgabe_schreiben = in_den_speicher;
     MsgFlag = 1;

@@ -1,7 +1,6 @@
 // The pages and data scripts of the web edition, as text.
 #include "melkonv/esacconv/site_text.h"
 
-#include <cstdio>
 
 namespace {
 
@@ -41,18 +40,20 @@ std::string html_text(const std::string& text) {
 }
 
 std::string js_text(const std::string& text) {
+    static const char ZIFFERN[] = "0123456789abcdef";
     std::string aus = "\"";
+    aus.reserve(text.size() + text.size() / 8 + 2);
     for (unsigned char c : text) {
         if (c == '"' || c == '\\') {
             aus += '\\';
             aus += static_cast<char>(c);
         } else if (c == '\n') {
             aus += "\\n";
-        } else if (c < 0x20 || c == '<' || c == '>' || c == '&' || c == 0x7F) {
+        } else if (c < 0x20 || c == '<' || c == 0x7F) {
             // "</script" and "<!--" must not appear inside a script element.
-            char u[8];
-            std::snprintf(u, sizeof u, "\\u%04x", c);
-            aus += u;
+            aus += "\\u00";
+            aus += ZIFFERN[c >> 4];
+            aus += ZIFFERN[c & 15];
         } else {
             aus += static_cast<char>(c);
         }
