@@ -21,7 +21,7 @@
 #include "pc/hw/speaker.h"
 #include "pc/machine.h"
 #include "pc/settings.h"
-#include "tests/support/spectrum.h"
+#include "tests/support/harmonics.h"
 #include "tests/support/wav.h"
 
 int TastaturZeichen = -1;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "melkonv/core/melcore.h"
@@ -72,4 +73,22 @@ std::string crlf(const std::string& zeilen) {
         d += c;
     }
     return d;
+}
+
+CommandResult run_command(const std::string& command) {
+    // Standard error into a file outside the test's folder, which the tests list.
+    std::string errors = (std::filesystem::temp_directory_path() / "command-errors.XXXXXX").string();
+    const int fd = mkstemp(errors.data());
+    if (fd >= 0) close(fd);
+    FILE* p = popen(("(" + command + ") 2>'" + errors + "'").c_str(), "r");
+    CommandResult r{};
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) r.out.append(buffer, n);
+    const int s = pclose(p);
+    r.status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
+    std::ifstream in(errors, std::ios::binary);
+    r.errors.assign(std::istreambuf_iterator<char>(in), {});
+    std::filesystem::remove(errors);
+    return r;
 }

@@ -22,5 +22,13 @@ protected:
     std::filesystem::path vorher_;
 };
 
+// What a command run through the shell gave: its exit status (-1 when it did not exit),
+// standard output and standard error.
+struct CommandResult {
+    int status;
+    std::string out, errors;
+};
+CommandResult run_command(const std::string& command);
+
 // A collection file in the usual form: CR LF line ends.
 std::string crlf(const std::string& zeilen_mit_lf);

@@ -24,26 +24,12 @@ namespace {
 const std::string DATEN = MELODIE_TESTDATEN;
 const std::string MINI = DATEN + "/MINI.QVL";
 
-struct Result {
-    int status;
-    std::string out, errors;
-};
+using Result = CommandResult;
 
 class Esacconv : public Arbeitsordner {
 protected:
     Result starte(const std::string& argumente) {
-        const std::string befehl =
-            std::string("'") + ESACCONV_PROGRAMM + "' " + argumente + " 2>STDERR.TXT";
-        FILE* p = popen(befehl.c_str(), "r");
-        Result l{};
-        char puffer[4096];
-        size_t n;
-        while ((n = fread(puffer, 1, sizeof puffer, p)) > 0) l.out.append(puffer, n);
-        const int s = pclose(p);
-        l.status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
-        l.errors = lies("STDERR.TXT");
-        std::remove("STDERR.TXT");
-        return l;
+        return run_command(std::string("'") + ESACCONV_PROGRAMM + "' " + argumente);
     }
     static std::string datei(const std::string& pfad) {
         std::ifstream f(pfad, std::ios::binary);
@@ -324,18 +310,7 @@ TEST_F(EsacconvTable, TheCurrentFolderDecidesWhereFilesGoOrNothingIsWritten) {
     const std::string sammlung = hier + "/UMLAUT.QVL";
     schreibe("UMLAUT.QVL", crlf("CUT[Eins]\nKEY[ZZCWD3  4  C 4/4]\nMEL[1 //]\n"));
     // The shell goes to the folder first; messages land beside the collection.
-    const auto im_ordner = [&](const std::string& wohin) {
-        const std::string befehl = "cd '" + hier + "' && " + wohin + " 2>'" + hier + "/FEHLER.TXT'";
-        FILE* p = popen(befehl.c_str(), "r");
-        Result l{};
-        char puffer[4096];
-        size_t n;
-        while ((n = fread(puffer, 1, sizeof puffer, p)) > 0) l.out.append(puffer, n);
-        const int s = pclose(p);
-        l.status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
-        l.errors = lies("FEHLER.TXT");
-        return l;
-    };
+    const auto im_ordner = [&](const std::string& wohin) { return run_command("cd '" + hier + "' && " + wohin); };
     for (const char* befehl : {"mid", "xml"}) {
         const Result l = im_ordner("mkdir weg && cd weg && rmdir ../weg && " + programm + " " + befehl + " '" + sammlung + "'");
         EXPECT_EQ(l.status, 1) << befehl;

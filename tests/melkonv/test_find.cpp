@@ -14,40 +14,19 @@ namespace {
 
 const std::string SAMPLE = std::string(PROJECT_QUELLEN) + "/data/VOLKSLIE.QVL";
 
-struct Outcome {
-    int status;
-    std::string out, errors;
-};
+using Outcome = CommandResult;
 
 class Research : public Arbeitsordner {
 protected:
     Outcome run(const std::string& arguments) {
-        const std::string command = std::string("'") + ESACCONV_PROGRAMM + "' " + arguments + " 2>ERRORS.TXT";
-        FILE* p = popen(command.c_str(), "r");
-        Outcome r{};
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) r.out.append(buffer, n);
-        const int s = pclose(p);
-        r.status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
-        r.errors = lies("ERRORS.TXT");
-        std::remove("ERRORS.TXT");
-        return r;
+        return run_command(std::string("'") + ESACCONV_PROGRAMM + "' " + arguments);
     }
     // Runs a Python program on a file; its standard output.
     std::string python(const std::string& program, const std::string& file) {
         schreibe("CHECK.PY", program);
         return run_shell("/usr/bin/python3 CHECK.PY " + file);
     }
-    static std::string run_shell(const std::string& command) {
-        FILE* p = popen((command + " 2>&1").c_str(), "r");
-        std::string out;
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-        pclose(p);
-        return out;
-    }
+    static std::string run_shell(const std::string& command) { return run_command(command + " 2>&1").out; }
 };
 
 TEST_F(Research, FindPrintsOneLinePerSongAndExitsByWhatItFound) {

@@ -202,10 +202,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, Variants, ::testing::ValuesIn(CASES), [](cons
 
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out, errors;
-};
+using Outcome = CommandResult;
 
 class VariantRuns : public Arbeitsordner {
 protected:
@@ -214,16 +211,7 @@ protected:
         zustand_zuruecksetzen();
     }
     Outcome esacconv(const std::string& arguments) {
-        FILE* p = popen(("'" + std::string(ESACCONV_PROGRAMM) + "' " + arguments + " 2>ERRORS.TXT").c_str(), "r");
-        Outcome r{};
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) r.out.append(buffer, n);
-        const int s = pclose(p);
-        r.status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
-        r.errors = lies("ERRORS.TXT");
-        std::remove("ERRORS.TXT");
-        return r;
+        return run_command("'" + std::string(ESACCONV_PROGRAMM) + "' " + arguments);
     }
     // The files of a folder, name -> bytes.
     std::map<std::string, std::string> folder(const std::string& name) const {

@@ -62,6 +62,12 @@ bool within(int ms, F condition);
 // The environment for a child: ours without PC_* and XDG_RUNTIME_DIR, then `extra`.
 std::vector<std::string> environment(const std::string& run_dir, const std::vector<std::string>& extra);
 
+// A connection of our own to the socket at `path`, past the client library; -1 when refused.
+int raw_connect(const std::string& path, bool blocking = true);
+// The service has closed this connection: a read ends at once with nothing (or is reset,
+// when the service closed it without reading what was sent).
+bool closed_by_service(int fd);
+
 }  // namespace mpu60_test
 
 #include <chrono>

@@ -27,32 +27,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int raw_connect(const std::string& path, bool blocking = true) {
-    int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | (blocking ? 0 : SOCK_NONBLOCK), 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 int60_regs note_on(int channel, int note, int velocity) {
     int60_regs regs{};
     regs.ax = static_cast<uint16_t>(channel << 8 | note);
     regs.bx = static_cast<uint16_t>(velocity);
     return regs;
-}
-
-// The service has closed this connection: a read ends at once with nothing or is reset.
-bool closed_by_service(int fd) {
-    timeval limit{2, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    char byte;
-    const ssize_t got = recv(fd, &byte, 1, 0);
-    return got == 0 || (got < 0 && errno == ECONNRESET);
 }
 
 // Runs a program with a time limit; its exit status, or -1 when it had to be killed.

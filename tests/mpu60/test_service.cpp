@@ -35,28 +35,6 @@ std::string link_of(const std::string& p) {
     return fs::read_symlink(p, error).string();
 }
 
-int raw_connect(const std::string& path) {
-    int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-// The service has closed this connection: a read ends at once with nothing (or is reset,
-// when the service closed it without reading what was sent).
-bool closed_by_service(int fd) {
-    timeval limit{2, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    char byte;
-    const ssize_t got = recv(fd, &byte, 1, 0);
-    return got == 0 || (got < 0 && errno == ECONNRESET);
-}
-
 TEST_F(Mpu60Test, InstallsWithCode96SilentlyAndStaysInTheBackground) {
     pid_t pid = start();
     ASSERT_GT(pid, 0);

@@ -6,7 +6,7 @@
 #include "pc/io/audio.h"
 #include "pc/hw/speaker.h"
 #include "playback_env.h"
-#include "tests/support/spectrum.h"
+#include "tests/support/harmonics.h"
 #include "tests/support/wav.h"
 
 namespace playback_test {

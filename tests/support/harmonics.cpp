@@ -1,5 +1,5 @@
 // The off-harmonic share of a tone's energy, through FFTW's real transform.
-#include "tests/support/spectrum.h"
+#include "tests/support/harmonics.h"
 
 #include <fftw3.h>
 
