@@ -2,10 +2,12 @@
 // songs from each title record on.
 #include "melkonv/core/collection.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "melkonv/core/files.h"
 #include "pc/dos/dos.h"
@@ -87,14 +89,14 @@ bool starts_record(const std::string& t) {
 std::string Record::text() const {
     std::string t;
     for (size_t i = 0; i < lines.size(); ++i) {
-        std::string l = lines[i];
+        std::string_view l = lines[i];
         if (i == 0) {
-            l.erase(0, 4);
+            l.remove_prefix(4);
         } else {
             t += '\n';
-            l.erase(0, l.find_first_not_of(" \t") == std::string::npos ? l.size() : l.find_first_not_of(" \t"));
+            l.remove_prefix(std::min(l.size(), l.find_first_not_of(" \t")));
         }
-        if (closed && i + 1 == lines.size()) l.erase(l.find(']'));
+        if (closed && i + 1 == lines.size()) l = l.substr(0, l.find(']'));
         t += l;
     }
     return t;
@@ -149,6 +151,7 @@ void collection_from_bytes(const std::string& path, std::string bytes, Collectio
         if (starts_record(t)) {
             Record r;
             r.tag = t.substr(0, 3);
+            r.line = number;
             r.name = r.tag;
             for (char& ch : r.name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
             if (r.name == "CUT") {
@@ -172,7 +175,6 @@ void collection_from_bytes(const std::string& path, std::string bytes, Collectio
         }
         if (!open) continue;
         open->lines.push_back(std::move(lines[n].text));  // each line belongs to one record
-        open->line_numbers.push_back(number);
         // The closing bracket: the first ']' behind the tag's '['.
         if (open->lines.back().find(']', open->lines.size() == 1 ? 4 : 0) != std::string::npos) {
             open->closed = true;

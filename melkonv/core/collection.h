@@ -16,7 +16,7 @@ struct Record {
     std::string tag;                 // as written: "MEL", "mel", "TXT"
     std::string name;                // upper case: "MEL"
     std::vector<std::string> lines;  // as the file has them, without line ends; the first starts with the tag
-    std::vector<int> line_numbers;   // the line of the file each of them is (from 1)
+    int line = 0;                    // the line of the file the first is (from 1); the others follow it
     bool closed = false;             // its ']' was found
     // The contents between "TAG[" and the closing ']' (or the record's end), lines joined
     // by '\n', continuation lines without their indentation (blanks and tabs).

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <string_view>
 #include <utility>
 
 #include "melkonv/core/code_pages.h"
@@ -41,41 +42,44 @@ struct KeyWords {
     std::vector<std::pair<int, int>> meters;
 };
 
-bool all_digits(const std::string& w) {
+bool all_digits(std::string_view w) {
     if (w.empty()) return false;
     for (char c : w)
         if (!std::isdigit(static_cast<unsigned char>(c))) return false;
     return true;
 }
+// A number of at most two digits (all_digits said so).
+int two_digits(std::string_view w) {
+    int n = 0;
+    for (char c : w) n = n * 10 + (c - '0');
+    return n;
+}
 
 KeyWords key_words(const Record& r) {
     KeyWords k;
-    std::vector<std::string> w;
-    std::string t = r.text();
-    for (char& c : t)
-        if (c == '\t' || c == '\n') c = ' ';
+    // The words are views into the record's text, split at blanks, tabs and line ends.
+    const std::string t = r.text();
+    std::vector<std::string_view> w;
     for (size_t i = 0; i < t.size();) {
-        const size_t e = t.find(' ', i);
-        const std::string word = t.substr(i, e == std::string::npos ? std::string::npos : e - i);
-        if (!word.empty()) w.push_back(word);
-        if (e == std::string::npos) break;
+        const size_t e = std::min(t.size(), t.find_first_of(" \t\n", i));
+        if (e > i) w.emplace_back(t.data() + i, e - i);
         i = e + 1;
     }
     if (w.size() < 3 || !all_digits(w[1]) || w[1].size() > 2) return k;
-    const std::string& ton = w[2];
+    const std::string_view ton = w[2];
     if (ton.size() > 2 || !std::strchr("CDEFGAHB", ton[0]) || (ton.size() == 2 && ton[1] != 'b' && ton[1] != '#'))
         return k;
-    k.signature = w[0];
-    k.smallest = std::stoi(w[1]);
-    k.tonic = ton.size() == 1 ? " " + ton : ton;
+    k.signature = std::string(w[0]);
+    k.smallest = two_digits(w[1]);
+    k.tonic = ton.size() == 1 ? " " + std::string(ton) : std::string(ton);
     for (size_t i = 3; i < w.size(); ++i) {
-        const std::string& m = w[i];
+        const std::string_view m = w[i];
         const size_t s = m.find('/');
         if (m[0] == 'F' || m[0] == 'f') {
             k.free = true;
-        } else if (s != std::string::npos && all_digits(m.substr(0, s)) && all_digits(m.substr(s + 1)) && s <= 2 &&
+        } else if (s != std::string_view::npos && all_digits(m.substr(0, s)) && all_digits(m.substr(s + 1)) && s <= 2 &&
                    m.size() - s - 1 <= 2) {
-            k.meters.emplace_back(std::stoi(m.substr(0, s)), std::stoi(m.substr(s + 1)));
+            k.meters.emplace_back(two_digits(m.substr(0, s)), two_digits(m.substr(s + 1)));
         } else {
             return k;
         }
@@ -102,14 +106,17 @@ struct KeyFields {
 
 // What melkonv's fields hold where they differ from the file's: "meter 1/-1 where it says 12/8".
 std::string field_differences(const KeyFields& m, const KeyFields& p) {
+    // Called for every song: the texts are made only where the fields differ.
     std::string said;
     const auto add = [&](const std::string& what, const std::string& a, const std::string& b) {
         if (a != b) said += (said.empty() ? "" : ", ") + what + " " + a + " where the file says " + b;
     };
-    add("signature", quoted(m.signature), quoted(p.signature));
-    add("smallest value", number(m.smallest), number(p.smallest));
-    add("tonic", quoted(m.tonic), quoted(p.tonic));
-    add("meter", m.meters(), p.meters());
+    if (m.signature != p.signature) add("signature", quoted(m.signature), quoted(p.signature));
+    if (m.smallest != p.smallest) add("smallest value", number(m.smallest), number(p.smallest));
+    if (m.tonic != p.tonic) add("tonic", quoted(m.tonic), quoted(p.tonic));
+    if (m.frei != p.frei || m.zae != p.zae || m.nen != p.nen || m.z2 != p.z2 || m.n2 != p.n2 || m.z3 != p.z3 ||
+        m.n3 != p.n3)
+        add("meter", m.meters(), p.meters());
     return said;
 }
 
@@ -140,7 +147,7 @@ void plain_melody(const Record& r, PlainSong& p) {
     bool told_o = false, told_tab = false;
     for (size_t i = 0; i < r.lines.size(); ++i) {
         const std::string& line = r.lines[i];
-        const int ln = r.line_numbers[i];
+        const int ln = r.line + static_cast<int>(i);
         if (line.size() > 398)
             add(p.variants, "a melody line of " + number(static_cast<long>(line.size())) + " characters" + at_line(ln),
                 "melkonv reads it in pieces of 398 characters, each losing its first 4 and ending a phrase", "");
@@ -149,7 +156,7 @@ void plain_melody(const Record& r, PlainSong& p) {
             t = line.substr(4);
         } else {
             const size_t start = line.find_first_not_of(" \t");
-            const std::string indent = line.substr(0, start == std::string::npos ? line.size() : start);
+            const std::string_view indent = std::string_view(line).substr(0, start);
             if (start != std::string::npos && indent != "    ") {
                 const bool tab = indent.find('\t') != std::string::npos;
                 add(p.variants,
@@ -187,7 +194,7 @@ void plain_melody(const Record& r, PlainSong& p) {
         p.melody += t;
         p.melody += 'E';
     }
-    if (!r.closed) add(p.variants, "a MEL record without its closing ']'" + at_line(r.line_numbers[0]),
+    if (!r.closed) add(p.variants, "a MEL record without its closing ']'" + at_line(r.line),
                        "melkonv reads the lines after it as melody", "read up to the next record");
 }
 
@@ -253,19 +260,19 @@ void record_variants(const Song& s, std::vector<Variant>& v) {
         if (r.name == "MEL") {
             mel_seen = true;
             if (++mels == 2)
-                add(v, "a second MEL record" + at_line(r.line_numbers[0]), "left out", "left out");
+                add(v, "a second MEL record" + at_line(r.line), "left out", "left out");
         }
         if (r.name == "KEY" && mel_seen)
-            add(v, "the KEY record after the MEL record" + at_line(r.line_numbers[0]),
+            add(v, "the KEY record after the MEL record" + at_line(r.line),
                 "melkonv passes it over and keeps the key of the song before", "");
         if (r.name != r.tag && (r.name == "KEY" || r.name == "CUT" || r.name == "MEL"))
-            add(v, "the record name '" + r.tag + "['" + at_line(r.line_numbers[0]),
+            add(v, "the record name '" + r.tag + "['" + at_line(r.line),
                 r.name == "KEY"   ? "melkonv passes it over"
                 : r.name == "MEL" ? "melkonv passes it over and reads on to the next 'MEL['"
                                   : "melkonv does not count this song",
                 "");
         if (r.name == "KEY" && r.lines.size() > 1)
-            add(v, "a KEY record over several lines" + at_line(r.line_numbers[0]), "melkonv reads its first line only", "");
+            add(v, "a KEY record over several lines" + at_line(r.line), "melkonv reads its first line only", "");
     }
     if (!s.record("MEL"))
         add(v, "no MEL record", "melkonv reads on to the melody of the song after it", "no notes");
