@@ -118,9 +118,9 @@ std::string Song::title() const {
 }
 
 const Song* Collection::by_melkonv_number(int n) const {
-    for (const Song& s : songs)
-        if (s.melkonv_number == n) return &s;
-    return nullptr;
+    if (n < 1 || n > static_cast<int>(melkonv_index.size())) return nullptr;
+    const int i = melkonv_index[static_cast<size_t>(n - 1)];
+    return i < 0 ? nullptr : &songs[static_cast<size_t>(i)];
 }
 
 bool read_collection(const std::string& path, Collection& c) {
@@ -183,4 +183,7 @@ void collection_from_bytes(const std::string& path, std::string bytes, Collectio
     }
     if (!c.songs.empty())  // nothing followed: they were the last song's
         for (Record& r : waiting) c.songs.back().records.push_back(std::move(r));
+    c.melkonv_index.assign(static_cast<size_t>(c.melkonv_songs), -1);
+    for (const Song& s : c.songs)
+        if (s.melkonv_number) c.melkonv_index[static_cast<size_t>(s.melkonv_number - 1)] = s.number - 1;
 }

@@ -48,6 +48,7 @@ struct Collection {
     FileForm form;
     std::vector<Song> songs;
     int melkonv_songs = 0;   // the titles melkonv's scan counts
+    std::vector<int> melkonv_index;  // for melkonv's song n, at n - 1, its place in songs; -1 where none is there
     // The song melkonv numbers n, or nullptr when the plain reading has none there.
     const Song* by_melkonv_number(int n) const;
 };

@@ -228,9 +228,9 @@ const std::string& titeltext(int n) { return titeltexte.at(static_cast<size_t>(n
 namespace {
 
 // Song n of the collection, read on from where the leser stands with zaehler songs before
-// it: the load command's song load from the title line on.
-void lied_laden(Zeilenleser& leser, int32_t n, int zaehler) {
-    std::string melodie;
+// it: the load command's song load from the title line on, up to the compiler.
+void lied_lesen(Zeilenleser& leser, int32_t n, int zaehler, std::string& melodie) {
+    melodie.clear();
     EsACMoll = 0;
     char zeile[STUECK + 1];
     long anfang;
@@ -243,6 +243,11 @@ void lied_laden(Zeilenleser& leser, int32_t n, int zaehler) {
         }
     }
     zerlegekey();
+}
+
+void lied_laden(Zeilenleser& leser, int32_t n, int zaehler) {
+    std::string melodie;
+    lied_lesen(leser, n, zaehler, melodie);
     bauearray(melodie.c_str());
     neudat = 1;
 }
@@ -285,6 +290,11 @@ CollectionText scan_collection(std::string bytes) {
 void load_song(const CollectionText& c, size_t n) {
     Zeilenleser leser(c.bytes, c.songs.at(n - 1));
     lied_laden(leser, 1, 0);
+}
+
+void read_song(const CollectionText& c, size_t n, std::string& melody) {
+    Zeilenleser leser(c.bytes, c.songs.at(n - 1));
+    lied_lesen(leser, 1, 0, melody);
 }
 
 void holenaechste(int32_t nummer) {

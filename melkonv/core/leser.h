@@ -30,3 +30,6 @@ struct CollectionText {
 CollectionText scan_collection(std::string bytes);
 // Loads song n (1 to songs.size()) into the converter state, as ladelied loads it.
 void load_song(const CollectionText& c, size_t n);
+// The same up to the compiler: title, key line and key fields set, the melody text (what
+// bauearray would be handed) in melody.
+void read_song(const CollectionText& c, size_t n, std::string& melody);

@@ -278,11 +278,11 @@ void record_variants(const Song& s, std::vector<Variant>& v) {
         add(v, "no MEL record", "melkonv reads on to the melody of the song after it", "no notes");
 }
 
-// Loads the song with its plain meaning; the variants named on the way.
+// Reads the song with its plain meaning up to the compiler: the converter state holds its
+// key, p its melody text and the variants named on the way.
 // `r`: melkonv's key fields are those its reader cut (load_as compares them itself) or,
 // for the plain reading, those its fixed columns would cut from the song's own KEY record.
-std::vector<Variant> load_plain(const Collection& c, const Song& s, Reading r, KeyFields& fields) {
-    PlainSong p;
+void read_plain(const Collection& c, const Song& s, Reading r, PlainSong& p) {
     record_variants(s, p.variants);
 
     // The title, in the code page the converter's state holds.
@@ -359,11 +359,30 @@ std::vector<Variant> load_plain(const Collection& c, const Song& s, Reading r, K
     check_tokens(p);
     EsACMoll = p.melody.find("3b") != std::string::npos ? 1 : 0;
     EsACIstTriole = 0;
-    bauearray(p.melody.c_str());
-    neudat = 1;
-    fields = KeyFields::now();
-    return p.variants;
 }
+
+// What the compiler reads besides the melody text; the same text in the same setting
+// compiles to the same notes.
+struct CompilerSetting {
+    int16_t grundton, klmet, moll, triole;
+    char tonart[sizeof EsACTonArt];
+    static CompilerSetting now() {
+        CompilerSetting k{EsACGrundTon, EsACklmet, EsACMoll, EsACIstTriole, {}};
+        std::memcpy(k.tonart, EsACTonArt, sizeof k.tonart);
+        return k;
+    }
+    void set() const {
+        EsACGrundTon = grundton;
+        EsACklmet = klmet;
+        EsACMoll = moll;
+        EsACIstTriole = triole;
+        std::memcpy(EsACTonArt, tonart, sizeof tonart);
+    }
+    bool operator==(const CompilerSetting& o) const {
+        return grundton == o.grundton && klmet == o.klmet && moll == o.moll && triole == o.triole &&
+               std::memcmp(tonart, o.tonart, sizeof tonart) == 0;
+    }
+};
 
 // What a listener or reader gets of the melody: notes and rests, ties merged.
 struct Sounding {
@@ -438,10 +457,13 @@ std::vector<std::string> file_warnings(const Collection& c, Reading r) {
 }
 
 std::vector<Variant> load_as(const Collection& c, const Song& s, Reading r) {
-    KeyFields plain_fields;
+    PlainSong p;
     if (r == Reading::plain) {
         melno = s.number;
-        return load_plain(c, s, r, plain_fields);
+        read_plain(c, s, r, p);
+        bauearray(p.melody.c_str());
+        neudat = 1;
+        return std::move(p.variants);
     }
     melkonv_reads(c);
     // What melkonv's reader carries from one song to the next (the key line of a song
@@ -450,32 +472,56 @@ std::vector<Variant> load_as(const Collection& c, const Song& s, Reading r) {
     std::memcpy(kept_key, key, sizeof key);
     std::memcpy(kept_cut, cut, sizeof cut);
     const int16_t kept_grundton = EsACGrundTon, kept_triole = EsACIstTriole;
-    std::vector<Variant> v = load_plain(c, s, r, plain_fields);
-    const std::vector<Sounding> plain = sounding();
+    read_plain(c, s, r, p);
+    std::vector<Variant>& v = p.variants;
+    const KeyFields plain_fields = KeyFields::now();
+    const CompilerSetting plain_setting = CompilerSetting::now();
     if (s.melkonv_number == 0) {
+        bauearray(p.melody.c_str());
+        neudat = 1;
         add(v, "a song melkonv does not count", "no notes", "");
         melo[0].hoehe = HOEHE_ENDE;
-        return v;
+        return std::move(v);
     }
     std::memcpy(key, kept_key, sizeof key);
     std::memcpy(cut, kept_cut, sizeof cut);
     EsACGrundTon = kept_grundton;
     EsACIstTriole = kept_triole;
-    holenaechste(s.melkonv_number);
+    melno = s.melkonv_number;
+    std::string melody;
+    read_song(c.text, static_cast<size_t>(melno), melody);
+    // Mostly both readings hand the compiler the same: then melkonv's notes are the file's,
+    // and the melody is compiled once.
+    const CompilerSetting melkonv_setting = CompilerSetting::now();
+    const bool alike = melody == p.melody && melkonv_setting == plain_setting;
+    std::vector<Sounding> plain;
+    if (!alike) {
+        plain_setting.set();
+        bauearray(p.melody.c_str());
+        plain = sounding();
+        melkonv_setting.set();
+    }
+    bauearray(melody.c_str());
+    neudat = 1;
     const std::string said = field_differences(KeyFields::now(), plain_fields);
     if (!said.empty()) {
         std::string line(key, std::strcspn(key, "\n"));
         add(v, line.empty() ? "an empty key line" : line, "melkonv reads " + said, "");
     }
-    compare(sounding(), plain, v);
-    return v;
+    if (!alike) compare(sounding(), plain, v);
+    return std::move(v);
 }
 
 std::vector<Variant> load_melkonv_song(const Collection& c, int n) {
     if (const Song* s = c.by_melkonv_number(n)) return load_as(c, *s, Reading::melkonv);
     std::vector<Variant> v;
     melkonv_reads(c);
-    holenaechste(n);
+    if (n >= 1 && n <= c.melkonv_songs) {
+        melno = n;
+        load_song(c.text, static_cast<size_t>(n));
+    } else {
+        holenaechste(n);
+    }
     add(v, "a title record inside a line longer than 398 characters", "melkonv reads a song of its own there", "");
     return v;
 }
