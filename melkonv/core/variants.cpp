@@ -23,7 +23,7 @@ std::string number(long n) { return std::to_string(n); }
 
 // A text into a field of the converter state; what does not fit is left out.
 template <size_t N>
-void set_field(char (&field)[N], const std::string& text) {
+void set_field(char (&field)[N], std::string_view text) {
     const size_t n = std::min(text.size(), N - 1);
     std::memcpy(field, text.data(), n);
     field[n] = '\0';
@@ -146,19 +146,19 @@ std::string at_line(int l) { return " (line " + number(l) + ")"; }
 void plain_melody(const Record& r, PlainSong& p) {
     bool told_o = false, told_tab = false;
     for (size_t i = 0; i < r.lines.size(); ++i) {
-        const std::string& line = r.lines[i];
+        const std::string_view line = r.lines[i];
         const int ln = r.line + static_cast<int>(i);
         if (line.size() > 398)
             add(p.variants, "a melody line of " + number(static_cast<long>(line.size())) + " characters" + at_line(ln),
                 "melkonv reads it in pieces of 398 characters, each losing its first 4 and ending a phrase", "");
-        std::string t;
+        std::string_view t;
         if (i == 0) {
             t = line.substr(4);
         } else {
             const size_t start = line.find_first_not_of(" \t");
-            const std::string_view indent = std::string_view(line).substr(0, start);
-            if (start != std::string::npos && indent != "    ") {
-                const bool tab = indent.find('\t') != std::string::npos;
+            const std::string_view indent = line.substr(0, start);
+            if (start != std::string_view::npos && indent != "    ") {
+                const bool tab = indent.find('\t') != std::string_view::npos;
                 add(p.variants,
                     std::string("a continuation line indented with ") +
                         (tab ? "a tab" : number(static_cast<long>(indent.size())) + " blanks") + at_line(ln),
@@ -166,19 +166,22 @@ void plain_melody(const Record& r, PlainSong& p) {
                                              : "melkonv reads the blanks beyond the fourth as a bar line",
                     "");
             }
-            t = start == std::string::npos ? std::string() : line.substr(start);
+            if (start != std::string_view::npos) t = line.substr(start);
         }
         const bool last = r.closed && i + 1 == r.lines.size();
-        if (last) t.erase(t.find(']'));
+        if (last) t = t.substr(0, t.find(']'));
         if (last || i + 1 == r.lines.size()) {
             size_t n = t.size();
             while (n > 0 && (t[n - 1] == ' ' || t[n - 1] == '/' || t[n - 1] == '\t')) --n;
-            if (n == 0 && !t.empty() && t.find('/') != std::string::npos && i > 0)
+            if (n == 0 && !t.empty() && t.find('/') != std::string_view::npos && i > 0)
                 add(p.variants, "'//]' alone on its line" + at_line(ln),
                     "melkonv adds an empty phrase (a second phrase end)", "", true);
-            t.erase(n);
+            t = t.substr(0, n);
         }
-        for (char& c : t) {
+        const size_t from = p.melody.size();
+        p.melody += t;
+        for (size_t k = from; k < p.melody.size(); ++k) {
+            char& c = p.melody[k];
             if (c == 'O') {
                 c = '0';
                 if (!told_o) add(p.variants, "the letter O for the rest 0" + at_line(ln), "melkonv's melody ends at it", "");
@@ -190,8 +193,7 @@ void plain_melody(const Record& r, PlainSong& p) {
             }
         }
         if (t.empty()) continue;
-        p.line_starts.emplace_back(p.melody.size(), ln);
-        p.melody += t;
+        p.line_starts.emplace_back(from, ln);
         p.melody += 'E';
     }
     if (!r.closed) add(p.variants, "a MEL record without its closing ']'" + at_line(r.line),
@@ -301,7 +303,7 @@ void read_plain(const Collection& c, const Song& s, Reading r, PlainSong& p) {
     // The key: from the record's words; where they cannot be understood, as melkonv cuts it.
     int from_song;
     const Record* keyr = key_record(c, s, from_song);
-    set_field(key, keyr ? keyr->lines[0] : std::string());
+    set_field(key, keyr ? keyr->lines[0] : std::string_view());
     zerlegekey();
     const KeyFields melkonv_fields = KeyFields::now();
     if (!keyr) {
@@ -345,7 +347,7 @@ void read_plain(const Collection& c, const Song& s, Reading r, PlainSong& p) {
                     "", "cut to " + number(sizeof signatur - 1));
             const std::string said = field_differences(melkonv_fields, KeyFields::now());
             if (!said.empty() && r == Reading::plain && from_song == s.number)
-                add(p.variants, keyr->lines[0], "melkonv reads " + said, "");
+                add(p.variants, std::string(keyr->lines[0]), "melkonv reads " + said, "");
         }
         if (k.tonic == " B" || (!k.ok && std::strchr(EsACTonArt, 'B') && !std::strchr(EsACTonArt, 'b'))) {
             const std::string natural = "read as B natural (H), as melkonv reads it; a B-flat key is written Bb";
@@ -424,11 +426,11 @@ void compare(const std::vector<Sounding>& m, const std::vector<Sounding>& p, std
         }
 }
 
-// melkonv's reader reads the file named by dateiname with the title index of its last scan.
+// melkonv's reader reads the collection named by dateiname, its titles scanned.
 void melkonv_reads(const Collection& c) {
     if (c.path == dateiname) return;
     std::snprintf(dateiname, sizeof dateiname, "%s", c.path.c_str());
-    holetitel(dateiname);
+    take_titles(dateiname, c.text);
 }
 
 }  // namespace
