@@ -94,7 +94,7 @@ struct Lines {
 }  // namespace
 
 std::string abc_tune() {
-    const Notensatz s = notensatz();
+    const Notensatz& s = notensatz();
     const Takt& first = s.takte[0];
     std::pair<int, int> in_force{first.zaehler, first.nenner};
     std::string d = "X:" + std::to_string(melno) + "\nT:" + field_text(s.titel) + "\nN:" + field_text(s.kennung) +
@@ -111,7 +111,7 @@ std::string abc_tune() {
         in_force = m;
         accidentals.new_bar();
         bool phrase_ended = false;
-        for (const Einheit& e : einheiten(t, upbeat)) {
+        for (const Einheit& e : einheiten(s, i)) {
             if (phrase_ended) body.end_line();
             std::string token;
             if (e.tuplet) token = e.tuplet == 3 ? "(3" : "(3:2:" + std::to_string(e.tuplet);

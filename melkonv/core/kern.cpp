@@ -25,20 +25,21 @@ void tonname(std::string& d, const Note& n) {
     if (n.alter < 0) d.append(static_cast<size_t>(-n.alter), '-');
 }
 
-std::string tonika(const Tonart& t) {
-    std::string s(1, t.moll ? static_cast<char>(t.tonika - 'A' + 'a') : t.tonika);
-    if (t.tonika_alter > 0) s += std::string(static_cast<size_t>(t.tonika_alter), '#');
-    if (t.tonika_alter < 0) s += std::string(static_cast<size_t>(-t.tonika_alter), '-');
-    return "*" + s + ":";
+void tonika(std::string& d, const Tonart& t) {
+    d += '*';
+    d += t.moll ? static_cast<char>(t.tonika - 'A' + 'a') : t.tonika;
+    if (t.tonika_alter > 0) d.append(static_cast<size_t>(t.tonika_alter), '#');
+    if (t.tonika_alter < 0) d.append(static_cast<size_t>(-t.tonika_alter), '-');
+    d += ":\n";
 }
 
-std::string vorzeichen(int quinten) {
+void vorzeichen(std::string& d, int quinten) {
     static const char KREUZE[] = "fcgdaeb";
     static const char BES[] = "beadgcf";
-    std::string k = "*k[";
-    for (int i = 0; i < quinten; ++i) k += std::string(1, KREUZE[i]) + "#";
-    for (int i = 0; i < -quinten; ++i) k += std::string(1, BES[i]) + "-";
-    return k + "]";
+    d += "*k[";
+    for (int i = 0; i < quinten; ++i) d.append({KREUZE[i], '#'});
+    for (int i = 0; i < -quinten; ++i) d.append({BES[i], '-'});
+    d += "]\n";
 }
 
 // Appended to the text as it grows: a song has hundreds of values.
@@ -57,28 +58,33 @@ void wert(std::string& d, const Einheit& e) {
     d += '\n';
 }
 
-// The piece into d; with a stream, d goes into it as it grows and nothing stays behind.
+// The piece appended to d; with a stream, d goes into it as it grows and nothing stays behind.
 bool kern_bauen(const Notensatz& s, std::string& d, FILE* f) {
-    d.reserve(1024);
     d += "!!!OTL: ";
     d += s.titel;
     d += "\n!!!SCT: ";
     d += s.kennung;
     d += "\n**kern\n";
     if (s.taktfrei) d += "*MX\n";
-    if (s.tonart.bekannt) d += vorzeichen(s.tonart.quinten) + "\n";
-    d += tonika(s.tonart) + "\n";
+    if (s.tonart.bekannt) vorzeichen(d, s.tonart.quinten);
+    tonika(d, s.tonart);
     int nummer = s.auftakt ? 0 : 1;
     for (size_t i = 0; i < s.takte.size(); ++i) {
         const Takt& t = s.takte[i];
         if (i > 0) {
             d += '=';
-            d += std::to_string(nummer);
+            append_number(d, nummer);
             d += '\n';
         }
         else if (!s.auftakt) d += "=1-\n";
-        if (t.taktwechsel && t.nenner) d += "*M" + std::to_string(t.zaehler) + "/" + std::to_string(t.nenner) + "\n";
-        for (const Einheit& e : einheiten(t, i == 0 && s.auftakt)) wert(d, e);
+        if (t.taktwechsel && t.nenner) {
+            d += "*M";
+            append_number(d, t.zaehler);
+            d += '/';
+            append_number(d, t.nenner);
+            d += '\n';
+        }
+        for (const Einheit& e : einheiten(s, i)) wert(d, e);
         ++nummer;
         if (!text_weiter(d, f)) return false;
     }
@@ -93,15 +99,16 @@ bool kern_schreiben(const Notensatz& s, FILE* f) {
     return kern_bauen(s, d, f);
 }
 
+void kern_text(std::string& d) { kern_bauen(notensatz(), d, nullptr); }
+
 std::string kern_text() {
-    const Notensatz s = notensatz();
     std::string d;
-    kern_bauen(s, d, nullptr);
+    kern_text(d);
     return d;
 }
 
 int16_t kernconvert() {
-    const Notensatz s = notensatz();
+    const Notensatz& s = notensatz();
     ausgabename(signatur, sizeof signatur, ".krn");
     anzeige_fortschritt(signatur);
     return datei_ersetzen(signatur, [&](FILE* f) { return kern_schreiben(s, f); }) ? KERN_GESCHRIEBEN

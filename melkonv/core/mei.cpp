@@ -130,7 +130,7 @@ struct Writer {
 };
 
 std::string mei(bool in_corpus) {
-    const Notensatz s = notensatz();
+    const Notensatz& s = notensatz();
     Writer w;
     if (in_corpus) w.prefix = "s" + std::to_string(melno);
     const std::string title = xml_text(s.titel);
@@ -159,7 +159,7 @@ std::string mei(bool in_corpus) {
              (i + 1 == s.takte.size() ? " right=\"end\"" : "") +
              ">\n              <staff n=\"1\">\n                <layer n=\"1\">\n";
         accidentals.new_bar();
-        const std::vector<Einheit> units = einheiten(t, i == 0 && s.auftakt);
+        const std::vector<Einheit>& units = einheiten(s, i);
         const std::vector<Group> gs = groups(units);
         std::vector<const Group*> open;
         size_t g = 0;

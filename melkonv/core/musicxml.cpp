@@ -102,7 +102,7 @@ bool bauen(const Notensatz& satz, FILE* f, std::string& rest) {
                (i == 0 && satz.auftakt ? " implicit=\"yes\"" : "") + ">\n";
         attribute(s, satz, t, i == 0);
         s.vorzeichen.new_bar();
-        for (const Einheit& e : einheiten(t, i == 0 && satz.auftakt)) s.note(e);
+        for (const Einheit& e : einheiten(satz, i)) s.note(e);
         if (i + 1 == satz.takte.size())
             s.d += "      <barline location=\"right\"><bar-style>light-heavy</bar-style></barline>\n";
         s.d += "    </measure>\n";
@@ -122,14 +122,14 @@ bool musicxml_schreiben(const Notensatz& satz, FILE* f) {
 }
 
 std::string musicxml_text() {
-    const Notensatz satz = notensatz();
+    const Notensatz& satz = notensatz();
     std::string text;
     bauen(satz, nullptr, text);
     return text;
 }
 
 int16_t xmlconvert() {
-    const Notensatz satz = notensatz();
+    const Notensatz& satz = notensatz();
     ausgabename(signatur, sizeof signatur, ".musicxml");
     anzeige_fortschritt(signatur);
     return datei_ersetzen(signatur, [&](FILE* f) { return musicxml_schreiben(satz, f); }) ? XML_GESCHRIEBEN
