@@ -12,6 +12,7 @@
 #include "melkonv/core/mei.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,7 @@ const char* duration(const Notenwert& w) {
                                  {"half", "2"},        {"quarter", "4"}, {"eighth", "8"},    {"16th", "16"},
                                  {"32nd", "32"},       {"64th", "64"}};
     for (const Name& n : NAMES)
-        if (std::string(w.typ) == n.type) return n.dur;
+        if (std::strcmp(w.typ, n.type) == 0) return n.dur;
     return "4";
 }
 
@@ -66,7 +67,7 @@ std::string meter(const Takt& t) {
 // A beam or a tuplet over the values [from, to) of a bar.
 struct Group {
     size_t from, to;
-    std::string open, close;
+    const char *open, *close;
 };
 
 // The groups of a bar, outer ones first; a beam that crosses a tuplet is left out.
@@ -101,21 +102,45 @@ struct Writer {
 
     std::string id() { return prefix + "n" + std::to_string(++next_id); }
 
-    std::string element(const Einheit& e, BarAccidentals& accidentals, std::vector<std::string>& controls,
-                        size_t bar) {
+    // The note or rest of value e appended to d.
+    void element(std::string& d, const Einheit& e, BarAccidentals& accidentals, std::vector<std::string>& controls,
+                 size_t bar) {
         const Note& n = *e.note;
         const std::string i = id();
-        std::string d = std::string("<") + (n.pause ? "rest" : "note") + " xml:id=\"" + i + "\"";
-        if (!n.pause)
-            d += std::string(" pname=\"") + static_cast<char>(n.stufe - 'A' + 'a') + "\" oct=\"" +
-                 std::to_string(n.oktave) + "\"";
-        d += std::string(" dur=\"") + duration(e.wert) + "\"";
-        if (e.wert.punkte) d += " dots=\"" + std::to_string(e.wert.punkte) + "\"";
+        d += n.pause ? "<rest xml:id=\"" : "<note xml:id=\"";
+        d += i;
+        d += '"';
+        if (!n.pause) {
+            d += " pname=\"";
+            d += static_cast<char>(n.stufe - 'A' + 'a');
+            d += "\" oct=\"";
+            append_number(d, n.oktave);
+            d += '"';
+        }
+        d += " dur=\"";
+        d += duration(e.wert);
+        d += '"';
+        if (e.wert.punkte) {
+            d += " dots=\"";
+            append_number(d, e.wert.punkte);
+            d += '"';
+        }
         if (!n.pause) {
             const Accidental sign = accidentals.sign(n);
-            if (sign != Accidental::none && !e.aus) d += std::string(" accid=\"") + written_accid(n.alter) + "\"";
-            else if (n.alter || sign != Accidental::none) d += std::string(" accid.ges=\"") + sounding_accid(n.alter) + "\"";
-            if (e.aus || e.ein) d += std::string(" tie=\"") + (e.aus && e.ein ? "m" : e.ein ? "i" : "t") + "\"";
+            if (sign != Accidental::none && !e.aus) {
+                d += " accid=\"";
+                d += written_accid(n.alter);
+                d += '"';
+            } else if (n.alter || sign != Accidental::none) {
+                d += " accid.ges=\"";
+                d += sounding_accid(n.alter);
+                d += '"';
+            }
+            if (e.aus || e.ein) {
+                d += " tie=\"";
+                d += e.aus && e.ein ? "m" : e.ein ? "i" : "t";
+                d += '"';
+            }
         }
         if (e.phrase_anfang) {
             phrase_start = i;
@@ -125,7 +150,7 @@ struct Writer {
             controls[phrase_bar] += "              <phrase startid=\"#" + phrase_start + "\" endid=\"#" + i + "\"/>\n";
             phrase_start.clear();
         }
-        return d + "/>";
+        d += "/>";
     }
 };
 
@@ -165,12 +190,18 @@ std::string mei(bool in_corpus) {
         size_t g = 0;
         for (size_t k = 0; k < units.size(); ++k) {
             for (; g < gs.size() && gs[g].from == k; ++g) {
-                b += std::string(18 + 2 * open.size(), ' ') + gs[g].open + "\n";
+                b.append(18 + 2 * open.size(), ' ');
+                b += gs[g].open;
+                b += '\n';
                 open.push_back(&gs[g]);
             }
-            b += std::string(18 + 2 * open.size(), ' ') + w.element(units[k], accidentals, controls, i) + "\n";
+            b.append(18 + 2 * open.size(), ' ');
+            w.element(b, units[k], accidentals, controls, i);
+            b += '\n';
             while (!open.empty() && open.back()->to == k + 1) {
-                b += std::string(16 + 2 * open.size(), ' ') + open.back()->close + "\n";
+                b.append(16 + 2 * open.size(), ' ');
+                b += open.back()->close;
+                b += '\n';
                 open.pop_back();
             }
         }

@@ -36,7 +36,7 @@ void kern_piece(std::string& d) {
 }
 void abc_piece(std::string& d) {
     d += '\n';
-    d += abc_tune();
+    abc_tune(d);
 }
 void mei_piece(std::string& d) { d += mei_element(); }
 
