@@ -73,8 +73,9 @@ bool sammlung(const std::string& datei, const std::string& pfad, Reading r) {
         return false;
     }
     std::snprintf(dateiname, sizeof dateiname, "%s", pfad.c_str());
-    if (r == Reading::melkonv) holetitel(dateiname);  // the title list, and the index of every load
-    if (read_collection(pfad, offen) && lieder(r) > 0) {
+    const bool gelesen = read_collection(pfad, offen);
+    if (gelesen && r == Reading::melkonv) take_titles(dateiname, offen.text);  // the title list, from the bytes read
+    if (gelesen && lieder(r) > 0) {
         for (const std::string& w : file_warnings(offen, r)) meldung(datei + ": " + w);
         return true;
     }
