@@ -38,11 +38,10 @@ void abc_piece(std::string& d) {
     d += '\n';
     abc_tune(d);
 }
-void mei_piece(std::string& d) { d += mei_element(); }
 
 const Stream KERN_STREAM{no_head, kern_piece, ""};
 const Stream ABC_STREAM{abc_head, abc_piece, ""};  // a tune book
-const Stream MEI_STREAM{mei_corpus_head, mei_piece, MEI_CORPUS_END};  // titled by the file name
+const Stream MEI_STREAM{mei_corpus_head, mei_element, MEI_CORPUS_END};  // titled by the file name
 
 const Schreibart SCHREIBARTEN[] = {
     {"mid", midiconv, MIDI_GESCHRIEBEN, true, Reading::melkonv, false, nullptr},
@@ -74,8 +73,9 @@ bool sammlung(const std::string& datei, const std::string& pfad, Reading r) {
         return false;
     }
     std::snprintf(dateiname, sizeof dateiname, "%s", pfad.c_str());
-    if (r == Reading::melkonv) holetitel(dateiname);  // the title list, and the index of every load
-    if (read_collection(pfad, offen) && lieder(r) > 0) {
+    const bool gelesen = read_collection(pfad, offen);
+    if (gelesen && r == Reading::melkonv) take_titles(dateiname, offen.text);  // the title list, from the bytes read
+    if (gelesen && lieder(r) > 0) {
         for (const std::string& w : file_warnings(offen, r)) meldung(datei + ": " + w);
         return true;
     }

@@ -141,7 +141,7 @@ std::vector<SiteNote> klingende_noten(const Notensatz& satz) {
 
 // The song's records besides title, key and melody (REG, FKT, TRD, ...), each in a column
 // of its name, made when a song first has it; records named alike are joined.
-void eigene_saetze(const std::vector<Record>& saetze, std::vector<SiteColumn>& spalten, std::vector<std::string>& werte) {
+void eigene_saetze(std::span<const Record> saetze, std::vector<SiteColumn>& spalten, std::vector<std::string>& werte) {
     for (const Record& r : saetze) {
         if (r.name == "CUT" || r.name == "KEY" || r.name == "MEL") continue;
         size_t j = SPALTEN.size();
