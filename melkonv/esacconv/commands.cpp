@@ -38,11 +38,10 @@ void abc_piece(std::string& d) {
     d += '\n';
     abc_tune(d);
 }
-void mei_piece(std::string& d) { d += mei_element(); }
 
 const Stream KERN_STREAM{no_head, kern_piece, ""};
 const Stream ABC_STREAM{abc_head, abc_piece, ""};  // a tune book
-const Stream MEI_STREAM{mei_corpus_head, mei_piece, MEI_CORPUS_END};  // titled by the file name
+const Stream MEI_STREAM{mei_corpus_head, mei_element, MEI_CORPUS_END};  // titled by the file name
 
 const Schreibart SCHREIBARTEN[] = {
     {"mid", midiconv, MIDI_GESCHRIEBEN, true, Reading::melkonv, false, nullptr},
