@@ -60,80 +60,101 @@ std::pair<int, int> written_meter(const Takt& t, bool exempt) {
 
 // "c2", "c/2", "c3/2": a written value in units; a triplet value is written as the plain
 // value it stands for.
-std::string length(const Notenwert& w) {
+void length(std::string& d, const Notenwert& w) {
     const int halves = w.triole ? w.dauer * 3 : w.dauer * 2;  // half ticks of the plain value
     const int g = std::gcd(halves, 2 * UNIT);
     const int p = halves / g, q = 2 * UNIT / g;
-    if (q == 1) return p == 1 ? "" : std::to_string(p);
-    return (p == 1 ? "" : std::to_string(p)) + "/" + std::to_string(q);
+    if (p != 1) append_number(d, p);
+    if (q == 1) return;
+    d += '/';
+    append_number(d, q);
 }
 
 // C is middle C, c the octave above, c' the one above that, C, the one below.
-std::string pitch(const Note& n, Accidental sign) {
+void pitch(std::string& d, const Note& n, Accidental sign) {
     static const char* const SIGNS[] = {"__", "_", "=", "^", "^^"};
-    std::string p = sign == Accidental::none ? "" : SIGNS[n.alter + 2];
-    if (n.oktave >= 5) p += static_cast<char>(n.stufe - 'A' + 'a') + std::string(static_cast<size_t>(n.oktave - 5), '\'');
-    else p += n.stufe + std::string(static_cast<size_t>(4 - n.oktave), ',');
-    return p;
+    if (sign != Accidental::none) d += SIGNS[n.alter + 2];
+    if (n.oktave >= 5) {
+        d += static_cast<char>(n.stufe - 'A' + 'a');
+        d.append(static_cast<size_t>(n.oktave - 5), '\'');
+    } else {
+        d += n.stufe;
+        d.append(static_cast<size_t>(4 - n.oktave), ',');
+    }
 }
 
-// The tune's body, one line at a time.
+// The tune's body, one line at a time, into the text.
 struct Lines {
-    std::string text, line;
+    std::string& text;
+    size_t line = std::string::npos;  // where the line being written begins in text, if one is
 
-    void put(const std::string& token, bool joined) {
-        if (!line.empty() && !joined) line += ' ';
-        line += token;
+    // Where the next token goes: after a space, unless it is joined to the one before.
+    std::string& put(bool joined) {
+        if (line == std::string::npos) line = text.size();
+        else if (!joined) text += ' ';
+        return text;
     }
+    void put(const char* token, bool joined) { put(joined) += token; }
+    size_t length() const { return line == std::string::npos ? 0 : text.size() - line; }
     void end_line() {
-        if (!line.empty()) text += line + "\n";
-        line.clear();
+        if (line != std::string::npos) text += '\n';
+        line = std::string::npos;
     }
 };
 
 }  // namespace
 
-std::string abc_tune() {
-    const Notensatz s = notensatz();
+void abc_tune(std::string& d) {
+    const Notensatz& s = notensatz();
     const Takt& first = s.takte[0];
     std::pair<int, int> in_force{first.zaehler, first.nenner};
-    std::string d = "X:" + std::to_string(melno) + "\nT:" + field_text(s.titel) + "\nN:" + field_text(s.kennung) +
-                    "\nM:" + meter(in_force.first, in_force.second) + "\nL:1/8\nQ:1/4=" + std::to_string(FFreq) +
-                    "\n" + key_field(s.tonart) + "\n";
-    Lines body;
+    d += "X:" + std::to_string(melno) + "\nT:" + field_text(s.titel) + "\nN:" + field_text(s.kennung) +
+         "\nM:" + meter(in_force.first, in_force.second) + "\nL:1/8\nQ:1/4=" + std::to_string(FFreq) + "\n" +
+         key_field(s.tonart) + "\n";
+    Lines body{d};
     BarAccidentals accidentals(s.tonart);
     for (size_t i = 0; i < s.takte.size(); ++i) {
         const Takt& t = s.takte[i];
         const bool last = i + 1 == s.takte.size();
         const bool upbeat = i == 0 && s.auftakt;
         const auto m = written_meter(t, upbeat || (last && t.nenner && t.dauer < t.zaehler * (WHOLE / t.nenner)));
-        if (m != in_force) body.put("[M:" + meter(m.first, m.second) + "]", false);
+        if (m != in_force) body.put(false) += "[M:" + meter(m.first, m.second) + "]";
         in_force = m;
         accidentals.new_bar();
         bool phrase_ended = false;
-        for (const Einheit& e : einheiten(t, upbeat)) {
+        for (const Einheit& e : einheiten(s, i)) {
             if (phrase_ended) body.end_line();
-            std::string token;
-            if (e.tuplet) token = e.tuplet == 3 ? "(3" : "(3:2:" + std::to_string(e.tuplet);
-            token += e.note->pause ? "z" : pitch(*e.note, accidentals.sign(*e.note));
-            token += length(e.wert);
-            if (e.ein) token += '-';
             const bool joined = e.balken && e.balken[0] != 'b';  // "continue" or "end"
-            body.put(token, joined);
+            std::string& token = body.put(joined);
+            if (e.tuplet == 3) token += "(3";
+            else if (e.tuplet) {
+                token += "(3:2:";
+                append_number(token, e.tuplet);
+            }
+            if (e.note->pause) token += 'z';
+            else pitch(token, *e.note, accidentals.sign(*e.note));
+            length(token, e.wert);
+            if (e.ein) token += '-';
             phrase_ended = e.phrase_ende;
         }
         body.put(last ? "|]" : "|", false);
         if (phrase_ended || last) body.end_line();
-        else if (body.line.size() > LONG_LINE) {
+        else if (body.length() > LONG_LINE) {
             body.put("\\", false);
             body.end_line();
         }
     }
-    return d + body.text;
+}
+
+std::string abc_tune() {
+    std::string d;
+    abc_tune(d);
+    return d;
 }
 
 int16_t abcconvert() {
-    const std::string d = ABC_VERSION_LINE + std::string("\n") + abc_tune();
+    std::string d = ABC_VERSION_LINE + std::string("\n");
+    abc_tune(d);
     ausgabename(signatur, sizeof signatur, ".abc");
     anzeige_fortschritt(signatur);
     return inhalt_ersetzen(signatur, d) ? ABC_WRITTEN : ABC_NOT_CREATED;

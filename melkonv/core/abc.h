@@ -12,5 +12,7 @@ constexpr const char ABC_VERSION_LINE[] = "%abc-2.1\n";
 
 // The current song as one tune (X: to its last line), UTF-8 with LF.
 std::string abc_tune();
+// The same appended to d.
+void abc_tune(std::string& d);
 // Writes ABC_VERSION_LINE, an empty line and abc_tune() as <signatur>.abc.
 int16_t abcconvert();

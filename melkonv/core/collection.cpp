@@ -2,10 +2,12 @@
 // songs from each title record on.
 #include "melkonv/core/collection.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "melkonv/core/files.h"
 #include "pc/dos/dos.h"
@@ -27,59 +29,131 @@ bool whole_file(const std::string& path, std::string& bytes) {
     return ok;
 }
 
-struct Line {
-    size_t offset;  // of its first byte in the file
-    std::string text;
+// "ABC[" at the start of the line, letters of any case.
+bool starts_record(std::string_view t) {
+    return t.size() >= 4 && t[3] == '[' && std::isalpha(static_cast<unsigned char>(t[0])) &&
+           std::isalpha(static_cast<unsigned char>(t[1])) && std::isalpha(static_cast<unsigned char>(t[2]));
+}
+
+// Where a record's lines and a song's records are while the collection is still being read:
+// places in the collection's vectors, which may move as they grow.
+struct Placed {
+    size_t first = 0, count = 0;
+};
+
+// The records and songs of the file, a line at a time.
+class Splitter {
+public:
+    explicit Splitter(Collection& c) : c_(c) {}
+
+    // Line n (from 1) of the file, at `offset` in it (before any byte-order mark).
+    void line(size_t offset, std::string_view t, int n) {
+        if (t.substr(0, 3) == BOM) {
+            t.remove_prefix(3);
+            if (n == 1) c_.form.bom_at_start = 1;
+            else c_.form.bom_lines.push_back(n);
+        }
+        if (starts_record(t)) {
+            Record r;
+            r.tag = t.substr(0, 3);
+            r.line = n;
+            r.name = r.tag;
+            for (char& ch : r.name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            const bool mel = r.name == "MEL";
+            if (r.name == "CUT") {
+                Song s;
+                s.number = static_cast<int>(c_.songs.size() + 1);
+                s.line = n;
+                // Where melkonv's scan sees the line begin: behind the byte-order mark of the first.
+                const size_t at = offset + (n == 1 ? 3 * c_.form.bom_at_start : 0);
+                const std::vector<size_t>& titles = c_.text.songs;
+                while (title_ <= c_.melkonv_songs && titles[title_ - 1] < at) ++title_;
+                if (title_ <= c_.melkonv_songs && titles[title_ - 1] == at) s.melkonv_number = title_++;
+                c_.songs.push_back(std::move(s));
+                // The records waiting for this song are its first.
+                song_records_.push_back({waiting_from_, 0});
+                has_mel_ = waiting_has_mel_;
+                waiting_has_mel_ = false;
+                apart_ = false;
+            }
+            if (apart_ || c_.songs.empty()) {
+                waiting_has_mel_ = waiting_has_mel_ || mel;
+            } else {
+                has_mel_ = has_mel_ || mel;
+                waiting_from_ = c_.records.size() + 1;
+            }
+            c_.records.push_back(std::move(r));
+            record_lines_.push_back({c_.record_lines.size(), 0});
+            open_ = true;
+        } else if (!open_ && !c_.songs.empty() && has_mel_ && !apart_) {
+            // Records behind a song's melody and a line between records (a blank, ">>", a
+            // label) open the next song before its title record: they wait for it.
+            apart_ = true;
+        }
+        if (!open_) return;
+        c_.record_lines.push_back(t);  // each line belongs to one record
+        Placed& lines = record_lines_.back();
+        // The closing bracket: the first ']' behind the tag's '['.
+        if (t.find(']', lines.count++ == 0 ? 4 : 0) != std::string_view::npos) {
+            c_.records.back().closed = true;
+            open_ = false;
+        }
+    }
+
+    // The views, now that nothing moves any more.
+    void finish() {
+        for (size_t i = 0; i < c_.records.size(); ++i)
+            c_.records[i].lines = std::span<const std::string_view>(c_.record_lines).subspan(record_lines_[i].first, record_lines_[i].count);
+        // Each song's records run up to the next song's (the last one's to the end: nothing followed).
+        for (size_t i = 0; i < c_.songs.size(); ++i) {
+            const size_t end = i + 1 < c_.songs.size() ? song_records_[i + 1].first : c_.records.size();
+            c_.songs[i].records = std::span<const Record>(c_.records).subspan(song_records_[i].first, end - song_records_[i].first);
+        }
+    }
+
+private:
+    Collection& c_;
+    bool open_ = false;        // the last record's ']' is still to come
+    int title_ = 1;            // melkonv's next title number
+    bool apart_ = false;       // the records since waiting_from_ wait for the next song
+    size_t waiting_from_ = 0;  // the first record of the next song, as far as known
+    bool has_mel_ = false, waiting_has_mel_ = false;  // the last song has a MEL record; the waiting ones have
+    std::vector<Placed> record_lines_;  // of each record
+    std::vector<Placed> song_records_;  // of each song: where its records begin
 };
 
 // LF, CR LF and CR CR LF end one line each; a CR that no LF follows ends one line per CR.
-std::vector<Line> split_lines(const std::string& b, FileForm& form) {
-    std::vector<Line> lines;
-    size_t start = 0, i = 0;
-    while (i < b.size()) {
-        const char c = b[i];
-        if (c != '\n' && c != '\r') {
-            ++i;
+void split_lines(std::string_view b, FileForm& form, Splitter& out) {
+    const char* const d = b.data();
+    size_t start = 0;
+    int number = 0;
+    while (start < b.size()) {
+        const void* lf = std::memchr(d + start, '\n', b.size() - start);
+        const size_t end = lf ? static_cast<size_t>(static_cast<const char*>(lf) - d) : b.size();
+        const void* cr = std::memchr(d + start, '\r', end - start);
+        if (!cr) {
+            if (!lf) break;  // the last line, without a line end
+            out.line(start, b.substr(start, end - start), ++number);
+            ++form.lf;
+            start = end + 1;
             continue;
         }
-        lines.push_back({start, b.substr(start, i - start)});
-        if (c == '\n') {
-            ++form.lf;
-            ++i;
+        const size_t i = static_cast<size_t>(static_cast<const char*>(cr) - d);
+        out.line(start, b.substr(start, i - start), ++number);
+        size_t crs = 0;
+        while (i + crs < b.size() && b[i + crs] == '\r') ++crs;
+        if (i + crs < b.size() && b[i + crs] == '\n') {
+            ++(crs == 1 ? form.crlf : form.crcrlf);
+            if (crs > 2) ++form.crcrlf;
+            start = i + crs + 1;
         } else {
-            size_t crs = 0;
-            while (i + crs < b.size() && b[i + crs] == '\r') ++crs;
-            if (i + crs < b.size() && b[i + crs] == '\n') {
-                ++(crs == 1 ? form.crlf : form.crcrlf);
-                if (crs > 2) ++form.crcrlf;
-                i += crs + 1;
-            } else {
-                form.cr += crs;
-                for (size_t k = 1; k < crs; ++k) lines.push_back({i + k, std::string()});
-                i += crs;
-            }
+            form.cr += crs;
+            for (size_t k = 1; k < crs; ++k) out.line(i + k, std::string_view(), ++number);
+            start = i + crs;
         }
-        start = i;
     }
     form.final_line_end = start == b.size();
-    if (start < b.size()) lines.push_back({start, b.substr(start)});
-    for (size_t n = 0; n < lines.size(); ++n) {
-        std::string& t = lines[n].text;
-        if (t.compare(0, 3, BOM) == 0) {
-            t.erase(0, 3);
-            if (n == 0) form.bom_at_start = 1;
-            else form.bom_lines.push_back(static_cast<int>(n + 1));
-        }
-        for (char& ch : t)
-            if (ch == '\0') ch = ' ';  // as melkonv's reader takes a NUL
-    }
-    return lines;
-}
-
-// "ABC[" at the start of the line, letters of any case.
-bool starts_record(const std::string& t) {
-    return t.size() >= 4 && t[3] == '[' && std::isalpha(static_cast<unsigned char>(t[0])) &&
-           std::isalpha(static_cast<unsigned char>(t[1])) && std::isalpha(static_cast<unsigned char>(t[2]));
+    if (start < b.size()) out.line(start, b.substr(start), ++number);
 }
 
 }  // namespace
@@ -87,14 +161,14 @@ bool starts_record(const std::string& t) {
 std::string Record::text() const {
     std::string t;
     for (size_t i = 0; i < lines.size(); ++i) {
-        std::string l = lines[i];
+        std::string_view l = lines[i];
         if (i == 0) {
-            l.erase(0, 4);
+            l.remove_prefix(4);
         } else {
             t += '\n';
-            l.erase(0, l.find_first_not_of(" \t") == std::string::npos ? l.size() : l.find_first_not_of(" \t"));
+            l.remove_prefix(std::min(l.size(), l.find_first_not_of(" \t")));
         }
-        if (closed && i + 1 == lines.size()) l.erase(l.find(']'));
+        if (closed && i + 1 == lines.size()) l = l.substr(0, l.find(']'));
         t += l;
     }
     return t;
@@ -116,9 +190,9 @@ std::string Song::title() const {
 }
 
 const Song* Collection::by_melkonv_number(int n) const {
-    for (const Song& s : songs)
-        if (s.melkonv_number == n) return &s;
-    return nullptr;
+    if (n < 1 || n > static_cast<int>(melkonv_index.size())) return nullptr;
+    const int i = melkonv_index[static_cast<size_t>(n - 1)];
+    return i < 0 ? nullptr : &songs[static_cast<size_t>(i)];
 }
 
 bool read_collection(const std::string& path, Collection& c) {
@@ -133,52 +207,14 @@ void collection_from_bytes(const std::string& path, std::string bytes, Collectio
     c.path = path;
     c.text = scan_collection(std::move(bytes));
     c.melkonv_songs = static_cast<int>(c.text.songs.size());
-    std::vector<Line> lines = split_lines(c.text.bytes, c.form);
-    // Where melkonv's scan sees the line begin: behind the byte-order mark of the first.
-    const auto melkonv_offset = [&](size_t n) { return lines[n].offset + (n == 0 ? 3 * c.form.bom_at_start : 0); };
-
-    Record* open = nullptr;  // the record whose ']' is still to come
-    int title = 1;           // melkonv's next title number
-    // Records behind a song's melody and a line between records (a blank, ">>", a label)
-    // open the next song before its title record: they wait here for it.
-    std::vector<Record> waiting;
-    bool apart = false;
-    for (size_t n = 0; n < lines.size(); ++n) {
-        const std::string& t = lines[n].text;
-        const int number = static_cast<int>(n + 1);
-        if (starts_record(t)) {
-            Record r;
-            r.tag = t.substr(0, 3);
-            r.name = r.tag;
-            for (char& ch : r.name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-            if (r.name == "CUT") {
-                Song s;
-                s.number = static_cast<int>(c.songs.size() + 1);
-                s.line = number;
-                const std::vector<size_t>& titles = c.text.songs;
-                while (title <= c.melkonv_songs && titles[title - 1] < melkonv_offset(n)) ++title;
-                if (title <= c.melkonv_songs && titles[title - 1] == melkonv_offset(n)) s.melkonv_number = title++;
-                s.records = std::move(waiting);
-                waiting.clear();
-                c.songs.push_back(std::move(s));
-                apart = false;
-            }
-            open = nullptr;
-            std::vector<Record>& into = apart || c.songs.empty() ? waiting : c.songs.back().records;
-            into.push_back(std::move(r));
-            open = &into.back();
-        } else if (!open && !c.songs.empty() && c.songs.back().record("MEL")) {
-            apart = true;
-        }
-        if (!open) continue;
-        open->lines.push_back(std::move(lines[n].text));  // each line belongs to one record
-        open->line_numbers.push_back(number);
-        // The closing bracket: the first ']' behind the tag's '['.
-        if (open->lines.back().find(']', open->lines.size() == 1 ? 4 : 0) != std::string::npos) {
-            open->closed = true;
-            open = nullptr;
-        }
-    }
-    if (!c.songs.empty())  // nothing followed: they were the last song's
-        for (Record& r : waiting) c.songs.back().records.push_back(std::move(r));
+    c.blanked.assign(c.text.bytes.begin(), c.text.bytes.end());
+    char* const end = c.blanked.data() + c.blanked.size();
+    for (char* nul = c.blanked.data(); (nul = static_cast<char*>(std::memchr(nul, '\0', static_cast<size_t>(end - nul))));)
+        *nul = ' ';  // as melkonv's reader takes a NUL
+    Splitter splitter(c);
+    split_lines(std::string_view(c.blanked.data(), c.blanked.size()), c.form, splitter);
+    splitter.finish();
+    c.melkonv_index.assign(static_cast<size_t>(c.melkonv_songs), -1);
+    for (const Song& s : c.songs)
+        if (s.melkonv_number) c.melkonv_index[static_cast<size_t>(s.melkonv_number - 1)] = s.number - 1;
 }

@@ -7,16 +7,19 @@
 // into memory, where melkonv's title scan (scan_collection) finds its songs as well.
 #pragma once
 #include <cstddef>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "melkonv/core/leser.h"
 
+// Records and lines are views into their collection: they live as long as it does.
 struct Record {
     std::string tag;                 // as written: "MEL", "mel", "TXT"
     std::string name;                // upper case: "MEL"
-    std::vector<std::string> lines;  // as the file has them, without line ends; the first starts with the tag
-    std::vector<int> line_numbers;   // the line of the file each of them is (from 1)
+    std::span<const std::string_view> lines;  // as the file has them, without line ends; the first starts with the tag
+    int line = 0;                    // the line of the file the first is (from 1); the others follow it
     bool closed = false;             // its ']' was found
     // The contents between "TAG[" and the closing ']' (or the record's end), lines joined
     // by '\n', continuation lines without their indentation (blanks and tabs).
@@ -27,7 +30,7 @@ struct Song {
     int number = 0;         // from 1, in the order of the file's title records (CUT[, any case)
     int melkonv_number = 0; // the number melkonv's title scan gives it; 0 when it does not count it
     int line = 0;           // the line of its title record
-    std::vector<Record> records;  // from its title record up to the next song's
+    std::span<const Record> records;  // from its title record up to the next song's
     // The first record of that name (upper case), or nullptr.
     const Record* record(const char* name) const;
     // The title: the CUT record's text, its lines joined by a blank.
@@ -42,6 +45,7 @@ struct FileForm {
     std::vector<int> bom_lines;      // lines behind the first that begin with one (files joined)
 };
 
+// Moved, never copied: its songs and records view storage of its own.
 struct Collection {
     std::string path;        // as opened
     CollectionText text;     // the bytes, and where melkonv's scan finds its songs in them
@@ -50,6 +54,20 @@ struct Collection {
     int melkonv_songs = 0;   // the titles melkonv's scan counts
     // The song melkonv numbers n, or nullptr when the plain reading has none there.
     const Song* by_melkonv_number(int n) const;
+
+    Collection() = default;
+    Collection(Collection&&) = default;
+    Collection& operator=(Collection&&) = default;
+    Collection(const Collection&) = delete;
+    Collection& operator=(const Collection&) = delete;
+
+    // What the views above look into: the bytes with each NUL a blank (as melkonv's reader
+    // takes one), the lines of the records, all records in file order, and for melkonv's
+    // song n (at n - 1) its place in songs, -1 where there is none.
+    std::vector<char> blanked;
+    std::vector<std::string_view> record_lines;
+    std::vector<Record> records;
+    std::vector<int> melkonv_index;
 };
 
 // Reads the file and splits it both ways: melkonv's title scan and the pass above. false

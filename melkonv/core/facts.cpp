@@ -37,7 +37,7 @@ std::string quarters(int ticks) {
 }  // namespace
 
 SongFacts song_facts() {
-    const Notensatz s = notensatz();
+    const Notensatz& s = notensatz();
     SongFacts f{};
     f.signature = s.kennung;
     f.tonic = spelt(s.tonart.tonika, s.tonart.tonika_alter);
@@ -53,13 +53,12 @@ SongFacts song_facts() {
     f.bars = static_cast<int>(s.takte.size()) - (s.auftakt ? 1 : 0);
     f.upbeat = s.auftakt;
     f.lowest = f.highest = -1;
-    for (const Takt& t : s.takte)
-        for (const Note& n : t.noten) {
-            if (n.pause) continue;
-            const std::string name = spelt(n.stufe, n.alter) + std::to_string(n.oktave);
-            if (f.lowest < 0 || n.taste < f.lowest) f.lowest = n.taste, f.lowest_name = name;
-            if (f.highest < 0 || n.taste > f.highest) f.highest = n.taste, f.highest_name = name;
-        }
+    for (const Note& n : s.noten) {
+        if (n.pause) continue;
+        const std::string name = spelt(n.stufe, n.alter) + std::to_string(n.oktave);
+        if (f.lowest < 0 || n.taste < f.lowest) f.lowest = n.taste, f.lowest_name = name;
+        if (f.highest < 0 || n.taste > f.highest) f.highest = n.taste, f.highest_name = name;
+    }
     const SearchNote* first = nullptr;
     const SearchNote* last = nullptr;
     const std::vector<SearchNote> notes = search_notes();

@@ -6,8 +6,11 @@
 // marked { and }, ties [ _ ], beams L J.
 #include "melkonv/core/kern.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "melkonv/core/display.h"
 #include "melkonv/core/files.h"
@@ -16,69 +19,92 @@
 
 namespace {
 
+// Values are written straight into room made for them in the text: a song has hundreds.
+constexpr size_t ZEILE = 24;  // characters of one value's line at most (20: octaves -1 to 10)
+
 // c is middle C, cc the octave above, C the octave below.
-void tonname(std::string& d, const Note& n) {
+char* tonname(char* p, const Note& n) {
     const char klein = static_cast<char>(n.stufe - 'A' + 'a');
-    if (n.oktave >= 4) d.append(static_cast<size_t>(n.oktave - 3), klein);
-    else d.append(static_cast<size_t>(4 - n.oktave), n.stufe);
-    if (n.alter > 0) d.append(static_cast<size_t>(n.alter), '#');
-    if (n.alter < 0) d.append(static_cast<size_t>(-n.alter), '-');
+    if (n.oktave >= 4) p = std::fill_n(p, n.oktave - 3, klein);
+    else p = std::fill_n(p, 4 - n.oktave, n.stufe);
+    if (n.alter > 0) p = std::fill_n(p, n.alter, '#');
+    if (n.alter < 0) p = std::fill_n(p, -n.alter, '-');
+    return p;
 }
 
-std::string tonika(const Tonart& t) {
-    std::string s(1, t.moll ? static_cast<char>(t.tonika - 'A' + 'a') : t.tonika);
-    if (t.tonika_alter > 0) s += std::string(static_cast<size_t>(t.tonika_alter), '#');
-    if (t.tonika_alter < 0) s += std::string(static_cast<size_t>(-t.tonika_alter), '-');
-    return "*" + s + ":";
+void tonika(std::string& d, const Tonart& t) {
+    d += '*';
+    d += t.moll ? static_cast<char>(t.tonika - 'A' + 'a') : t.tonika;
+    if (t.tonika_alter > 0) d.append(static_cast<size_t>(t.tonika_alter), '#');
+    if (t.tonika_alter < 0) d.append(static_cast<size_t>(-t.tonika_alter), '-');
+    d += ":\n";
 }
 
-std::string vorzeichen(int quinten) {
+void vorzeichen(std::string& d, int quinten) {
     static const char KREUZE[] = "fcgdaeb";
     static const char BES[] = "beadgcf";
-    std::string k = "*k[";
-    for (int i = 0; i < quinten; ++i) k += std::string(1, KREUZE[i]) + "#";
-    for (int i = 0; i < -quinten; ++i) k += std::string(1, BES[i]) + "-";
-    return k + "]";
+    d += "*k[";
+    for (int i = 0; i < quinten; ++i) d.append({KREUZE[i], '#'});
+    for (int i = 0; i < -quinten; ++i) d.append({BES[i], '-'});
+    d += "]\n";
 }
 
-// Appended to the text as it grows: a song has hundreds of values.
-void wert(std::string& d, const Einheit& e) {
-    if (e.phrase_anfang) d += '{';
-    if (e.ein && !e.aus) d += '[';
-    d += e.wert.kern;
-    d.append(static_cast<size_t>(e.wert.punkte), '.');
-    if (e.note->pause) d += 'r';
-    else tonname(d, *e.note);
-    if (e.ein && e.aus) d += '_';
-    if (e.aus && !e.ein) d += ']';
-    if (e.balken && e.balken[0] == 'b') d += 'L';  // "begin"
-    if (e.balken && e.balken[0] == 'e') d += 'J';  // "end"; "continue" has no mark
-    if (e.phrase_ende) d += '}';
-    d += '\n';
+char* wert(char* p, const Einheit& e) {
+    if (e.phrase_anfang) *p++ = '{';
+    if (e.ein && !e.aus) *p++ = '[';
+    for (const char* k = e.wert.kern; *k;) *p++ = *k++;
+    p = std::fill_n(p, e.wert.punkte, '.');
+    if (e.note->pause) *p++ = 'r';
+    else p = tonname(p, *e.note);
+    if (e.ein && e.aus) *p++ = '_';
+    if (e.aus && !e.ein) *p++ = ']';
+    if (e.balken && e.balken[0] == 'b') *p++ = 'L';  // "begin"
+    if (e.balken && e.balken[0] == 'e') *p++ = 'J';  // "end"; "continue" has no mark
+    if (e.phrase_ende) *p++ = '}';
+    *p++ = '\n';
+    return p;
 }
 
-// The piece into d; with a stream, d goes into it as it grows and nothing stays behind.
+char* zahl(char* p, int n) { return std::to_chars(p, p + 12, n).ptr; }
+
+// The bar line before bar i and the meter it begins, then its values.
+char* takt(char* p, const Notensatz& s, size_t i, int nummer, const std::vector<Einheit>& werte) {
+    const Takt& t = s.takte[i];
+    if (i > 0) {
+        *p++ = '=';
+        p = zahl(p, nummer);
+        *p++ = '\n';
+    } else if (!s.auftakt) {
+        p = std::copy_n("=1-\n", 4, p);
+    }
+    if (t.taktwechsel && t.nenner) {
+        p = std::copy_n("*M", 2, p);
+        p = zahl(p, t.zaehler);
+        *p++ = '/';
+        p = zahl(p, t.nenner);
+        *p++ = '\n';
+    }
+    for (const Einheit& e : werte) p = wert(p, e);
+    return p;
+}
+
+// The piece appended to d; with a stream, d goes into it as it grows and nothing stays behind.
 bool kern_bauen(const Notensatz& s, std::string& d, FILE* f) {
-    d.reserve(1024);
     d += "!!!OTL: ";
     d += s.titel;
     d += "\n!!!SCT: ";
     d += s.kennung;
     d += "\n**kern\n";
     if (s.taktfrei) d += "*MX\n";
-    if (s.tonart.bekannt) d += vorzeichen(s.tonart.quinten) + "\n";
-    d += tonika(s.tonart) + "\n";
+    if (s.tonart.bekannt) vorzeichen(d, s.tonart.quinten);
+    tonika(d, s.tonart);
     int nummer = s.auftakt ? 0 : 1;
     for (size_t i = 0; i < s.takte.size(); ++i) {
-        const Takt& t = s.takte[i];
-        if (i > 0) {
-            d += '=';
-            d += std::to_string(nummer);
-            d += '\n';
-        }
-        else if (!s.auftakt) d += "=1-\n";
-        if (t.taktwechsel && t.nenner) d += "*M" + std::to_string(t.zaehler) + "/" + std::to_string(t.nenner) + "\n";
-        for (const Einheit& e : einheiten(t, i == 0 && s.auftakt)) wert(d, e);
+        // Room for the bar line, the meter and the values; what is not used goes again.
+        const std::vector<Einheit>& werte = einheiten(s, i);
+        const size_t alt = d.size();
+        d.resize(alt + ZEILE * (2 + werte.size()));
+        d.resize(static_cast<size_t>(takt(d.data() + alt, s, i, nummer, werte) - d.data()));
         ++nummer;
         if (!text_weiter(d, f)) return false;
     }
@@ -93,15 +119,16 @@ bool kern_schreiben(const Notensatz& s, FILE* f) {
     return kern_bauen(s, d, f);
 }
 
+void kern_text(std::string& d) { kern_bauen(notensatz(), d, nullptr); }
+
 std::string kern_text() {
-    const Notensatz s = notensatz();
     std::string d;
-    kern_bauen(s, d, nullptr);
+    kern_text(d);
     return d;
 }
 
 int16_t kernconvert() {
-    const Notensatz s = notensatz();
+    const Notensatz& s = notensatz();
     ausgabename(signatur, sizeof signatur, ".krn");
     anzeige_fortschritt(signatur);
     return datei_ersetzen(signatur, [&](FILE* f) { return kern_schreiben(s, f); }) ? KERN_GESCHRIEBEN

@@ -34,7 +34,12 @@ public:
     bool naechstes(char (&zeile)[STUECK + 1], long& anfang) {
         anfang = basis_ + static_cast<long>(pos_);
         size_t n = 0;
-        if (!datei_) return aus_dem_speicher(zeile);
+        if (!datei_) {
+            std::string_view roh;
+            const bool da = naechstes_roh(roh, anfang);
+            kopieren(roh, zeile);
+            return da;
+        }
         int c;
         while (n < STUECK && (c = hole()) != EOF) {
             if (c == '\r' && schaue() == '\n') c = hole();
@@ -46,31 +51,39 @@ public:
         return n > 0;
     }
 
-private:
-    // The same for a collection in memory, a line at a time: the piece ends at the first LF
-    // (a CR before it dropped) or after STUECK characters, whichever comes first.
-    bool aus_dem_speicher(char (&zeile)[STUECK + 1]) {
+    // The next piece of a collection in memory as its bytes have it, not copied: it ends at
+    // the first LF (a CR before it included) or after STUECK characters, whichever comes first.
+    bool naechstes_roh(std::string_view& roh, long& anfang) {
+        anfang = static_cast<long>(pos_);
         const char* p = daten_ + pos_;
         const size_t rest = laenge_ - pos_;
         const size_t blick = std::min(rest, STUECK + 1);
         const char* lf = static_cast<const char*>(std::memchr(p, '\n', blick));
-        size_t genommen, n;
-        if (lf && (lf - p < static_cast<long>(STUECK) || lf[-1] == '\r')) {
-            genommen = static_cast<size_t>(lf - p) + 1;
-            n = genommen - (genommen >= 2 && lf[-1] == '\r' ? 1 : 0);
-            std::memcpy(zeile, p, n - 1);
+        const size_t genommen = lf && (lf - p < static_cast<long>(STUECK) || lf[-1] == '\r')
+                                    ? static_cast<size_t>(lf - p) + 1
+                                    : std::min(rest, STUECK);
+        roh = std::string_view(p, genommen);
+        pos_ += genommen;
+        return genommen > 0;
+    }
+
+    // The piece as it is read: a CR before its LF dropped, a NUL a blank, terminated.
+    static void kopieren(std::string_view roh, char (&zeile)[STUECK + 1]) {
+        size_t n = roh.size();
+        if (n > 0 && roh[n - 1] == '\n') {
+            if (n >= 2 && roh[n - 2] == '\r') --n;
+            std::memcpy(zeile, roh.data(), n - 1);
             zeile[n - 1] = '\n';
         } else {
-            genommen = n = std::min(rest, STUECK);
-            std::memcpy(zeile, p, n);
+            std::memcpy(zeile, roh.data(), n);
         }
         zeile[n] = '\0';
         for (char* nul = static_cast<char*>(std::memchr(zeile, '\0', n)); nul;
              nul = static_cast<char*>(std::memchr(nul, '\0', static_cast<size_t>(zeile + n - nul))))
             *nul = ' ';
-        pos_ += genommen;
-        return n > 0;
     }
+
+private:
     // Editors on the host may put a UTF-8 byte-order mark before the first line.
     void bom_ueberspringen() {
         if (laenge_ - pos_ >= 3 && std::memcmp(daten_ + pos_, "\xEF\xBB\xBF", 3) == 0) pos_ += 3;
@@ -187,25 +200,26 @@ int ziffer(char c) { return static_cast<unsigned char>(c) - '0'; }
 
 }  // namespace
 
-int32_t holetitel(const char* name) {
+namespace {
+
+void titel_vergessen() {
     titel.clear();
     titelanfang.clear();
     titeltexte.clear();
     titeldatei = Dateikennung{};
     maxmel = 0;
     titelbytes.clear();
-    FILE* f = oeffne(name);
-    if (!f) return 0;
-    const Dateikennung gelesen = kennung(f);
-    const bool ganz = ganz_lesen(f, titelbytes);
-    std::fclose(f);
-    if (ganz) titeldatei = gelesen;
-    Zeilenleser leser(titelbytes, 0);
+}
+
+// The title pieces of a collection in memory, at the offsets its scan found: the title list
+// and the whole titles.
+void titel_nehmen(const CollectionText& c) {
     char zeile[STUECK + 1];
-    long anfang;
-    while (leser.naechstes(zeile, anfang)) {
-        if (!ist_satz(zeile, "CUT[")) continue;
-        titelanfang.push_back(anfang);
+    for (size_t anfang : c.songs) {
+        Zeilenleser leser(c.bytes, anfang);
+        long a;
+        leser.naechstes(zeile, a);
+        titelanfang.push_back(a);
         const char* text = zeile + 4;
         std::string ganz(text, std::strcspn(text, "\n"));
         if (!ganz.empty() && ganz.back() == ']') ganz.pop_back();
@@ -218,6 +232,29 @@ int32_t holetitel(const char* name) {
         }
     }
     maxmel = static_cast<int32_t>(std::min<size_t>(titelanfang.size(), INT32_MAX));
+}
+
+}  // namespace
+
+int32_t holetitel(const char* name) {
+    titel_vergessen();
+    FILE* f = oeffne(name);
+    if (!f) return 0;
+    const Dateikennung gelesen = kennung(f);
+    std::string bytes;
+    const bool ganz = ganz_lesen(f, bytes);
+    std::fclose(f);
+    if (ganz) titeldatei = gelesen;
+    CollectionText c = scan_collection(std::move(bytes));
+    titel_nehmen(c);
+    titelbytes = std::move(c.bytes);
+    return maxmel;
+}
+
+int32_t take_titles(const char* name, const CollectionText& c) {
+    titel_vergessen();
+    pc::protect_input(wirtspfad(name));  // no output may take the collection's place
+    titel_nehmen(c);
     return maxmel;
 }
 
@@ -228,9 +265,9 @@ const std::string& titeltext(int n) { return titeltexte.at(static_cast<size_t>(n
 namespace {
 
 // Song n of the collection, read on from where the leser stands with zaehler songs before
-// it: the load command's song load from the title line on.
-void lied_laden(Zeilenleser& leser, int32_t n, int zaehler) {
-    std::string melodie;
+// it: the load command's song load from the title line on, up to the compiler.
+void lied_lesen(Zeilenleser& leser, int32_t n, int zaehler, std::string& melodie) {
+    melodie.clear();
     EsACMoll = 0;
     char zeile[STUECK + 1];
     long anfang;
@@ -243,6 +280,11 @@ void lied_laden(Zeilenleser& leser, int32_t n, int zaehler) {
         }
     }
     zerlegekey();
+}
+
+void lied_laden(Zeilenleser& leser, int32_t n, int zaehler) {
+    std::string melodie;
+    lied_lesen(leser, n, zaehler, melodie);
     bauearray(melodie.c_str());
     neudat = 1;
 }
@@ -275,16 +317,23 @@ CollectionText scan_collection(std::string bytes) {
     CollectionText c;
     c.bytes = std::move(bytes);
     Zeilenleser leser(c.bytes, 0);
-    char zeile[STUECK + 1];
+    std::string_view roh;
     long anfang;
-    while (leser.naechstes(zeile, anfang))
-        if (ist_satz(zeile, "CUT[")) c.songs.push_back(static_cast<size_t>(anfang));
+    // A piece is a title where its bytes begin with the tag: what reading it changes (a CR
+    // before the line end, a NUL) is not part of it.
+    while (leser.naechstes_roh(roh, anfang))
+        if (roh.size() >= 4 && roh.compare(0, 4, "CUT[") == 0) c.songs.push_back(static_cast<size_t>(anfang));
     return c;
 }
 
 void load_song(const CollectionText& c, size_t n) {
     Zeilenleser leser(c.bytes, c.songs.at(n - 1));
     lied_laden(leser, 1, 0);
+}
+
+void read_song(const CollectionText& c, size_t n, std::string& melody) {
+    Zeilenleser leser(c.bytes, c.songs.at(n - 1));
+    lied_lesen(leser, 1, 0, melody);
 }
 
 void holenaechste(int32_t nummer) {

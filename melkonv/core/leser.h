@@ -28,5 +28,12 @@ struct CollectionText {
 };
 // Finds the songs of a collection's bytes as holetitel finds them in a file.
 CollectionText scan_collection(std::string bytes);
+// holetitel for a collection already read: the title list and maxmel from its bytes, the
+// file protected as holetitel protects it. Its songs are loaded by load_song from c; ladelied
+// would read the file again.
+int32_t take_titles(const char* name, const CollectionText& c);
 // Loads song n (1 to songs.size()) into the converter state, as ladelied loads it.
 void load_song(const CollectionText& c, size_t n);
+// The same up to the compiler: title, key line and key fields set, the melody text (what
+// bauearray would be handed) in melody.
+void read_song(const CollectionText& c, size_t n, std::string& melody);

@@ -12,6 +12,8 @@
 #include "melkonv/core/mei.h"
 
 #include <algorithm>
+#include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -29,16 +31,20 @@ const char DECLARATION[] =
     "<?xml-model href=\"https://music-encoding.org/schema/5.0/mei-CMN.rng\" type=\"application/xml\" "
     "schematypens=\"http://relaxng.org/ns/structure/1.0\"?>\n";
 
+// The types of WERTE differ in their first letters.
 const char* duration(const Notenwert& w) {
-    struct Name {
-        const char *type, *dur;
-    };
-    static const Name NAMES[] = {{"maxima", "maxima"}, {"long", "long"}, {"breve", "breve"}, {"whole", "1"},
-                                 {"half", "2"},        {"quarter", "4"}, {"eighth", "8"},    {"16th", "16"},
-                                 {"32nd", "32"},       {"64th", "64"}};
-    for (const Name& n : NAMES)
-        if (std::string(w.typ) == n.type) return n.dur;
-    return "4";
+    switch (w.typ[0]) {
+        case 'm': return "maxima";
+        case 'l': return "long";
+        case 'b': return "breve";
+        case 'w': return "1";
+        case 'h': return "2";
+        case 'e': return "8";
+        case '1': return "16";
+        case '3': return "32";
+        case '6': return "64";
+        default: return "4";
+    }
 }
 
 const char* written_accid(int alter) {
@@ -59,19 +65,36 @@ std::string key_signature(const Tonart& t) {
     return k + " mode=\"" + (t.moll ? "minor" : "major") + "\"/>";
 }
 
-std::string meter(const Takt& t) {
-    return "<meterSig count=\"" + std::to_string(t.zaehler) + "\" unit=\"" + std::to_string(t.nenner) + "\"/>";
+void meter(std::string& d, const Takt& t) {
+    d += "<meterSig count=\"";
+    append_number(d, t.zaehler);
+    d += "\" unit=\"";
+    append_number(d, t.nenner);
+    d += "\"/>";
 }
 
 // A beam or a tuplet over the values [from, to) of a bar.
 struct Group {
     size_t from, to;
-    std::string open, close;
+    const char *open, *close;
 };
 
-// The groups of a bar, outer ones first; a beam that crosses a tuplet is left out.
-std::vector<Group> groups(const std::vector<Einheit>& units) {
-    std::vector<Group> tuplets, all;
+// What the writer keeps from bar to bar and song to song, for its storage: the text of
+// each bar and the phrases placed in it (a bar's phrases are known only where they end),
+// the groups of the bar being written and those of them open.
+struct Storage {
+    std::vector<std::string> bars, controls;
+    std::vector<Group> tuplets, groups;
+    std::vector<const Group*> open;
+};
+Storage store;
+
+// The groups of a bar into store.groups, outer ones first; a beam that crosses a tuplet is
+// left out.
+void groups(std::span<const Einheit> units) {
+    std::vector<Group>& tuplets = store.tuplets;
+    std::vector<Group>& all = store.groups;
+    tuplets.clear();
     for (size_t k = 0; k < units.size(); ++k)
         if (units[k].tuplet)
             tuplets.push_back({k, k + static_cast<size_t>(units[k].tuplet), "<tuplet num=\"3\" numbase=\"2\">", "</tuplet>"});
@@ -90,7 +113,6 @@ std::vector<Group> groups(const std::vector<Einheit>& units) {
     // Of two groups with the same values, the tuplet (pushed first) stays outside.
     std::stable_sort(all.begin(), all.end(),
                      [](const Group& a, const Group& b) { return a.from != b.from ? a.from < b.from : a.to > b.to; });
-    return all;
 }
 
 struct Writer {
@@ -99,23 +121,52 @@ struct Writer {
     std::string phrase_start;  // id of the open phrase's first note
     size_t phrase_bar = 0;
 
-    std::string id() { return prefix + "n" + std::to_string(++next_id); }
+    std::string id() {
+        std::string i = prefix;
+        i += 'n';
+        append_number(i, ++next_id);
+        return i;
+    }
 
-    std::string element(const Einheit& e, BarAccidentals& accidentals, std::vector<std::string>& controls,
-                        size_t bar) {
+    // The note or rest of value e appended to d.
+    void element(std::string& d, const Einheit& e, BarAccidentals& accidentals, std::vector<std::string>& controls,
+                 size_t bar) {
         const Note& n = *e.note;
         const std::string i = id();
-        std::string d = std::string("<") + (n.pause ? "rest" : "note") + " xml:id=\"" + i + "\"";
-        if (!n.pause)
-            d += std::string(" pname=\"") + static_cast<char>(n.stufe - 'A' + 'a') + "\" oct=\"" +
-                 std::to_string(n.oktave) + "\"";
-        d += std::string(" dur=\"") + duration(e.wert) + "\"";
-        if (e.wert.punkte) d += " dots=\"" + std::to_string(e.wert.punkte) + "\"";
+        d += n.pause ? "<rest xml:id=\"" : "<note xml:id=\"";
+        d += i;
+        d += '"';
+        if (!n.pause) {
+            d += " pname=\"";
+            d += static_cast<char>(n.stufe - 'A' + 'a');
+            d += "\" oct=\"";
+            append_number(d, n.oktave);
+            d += '"';
+        }
+        d += " dur=\"";
+        d += duration(e.wert);
+        d += '"';
+        if (e.wert.punkte) {
+            d += " dots=\"";
+            append_number(d, e.wert.punkte);
+            d += '"';
+        }
         if (!n.pause) {
             const Accidental sign = accidentals.sign(n);
-            if (sign != Accidental::none && !e.aus) d += std::string(" accid=\"") + written_accid(n.alter) + "\"";
-            else if (n.alter || sign != Accidental::none) d += std::string(" accid.ges=\"") + sounding_accid(n.alter) + "\"";
-            if (e.aus || e.ein) d += std::string(" tie=\"") + (e.aus && e.ein ? "m" : e.ein ? "i" : "t") + "\"";
+            if (sign != Accidental::none && !e.aus) {
+                d += " accid=\"";
+                d += written_accid(n.alter);
+                d += '"';
+            } else if (n.alter || sign != Accidental::none) {
+                d += " accid.ges=\"";
+                d += sounding_accid(n.alter);
+                d += '"';
+            }
+            if (e.aus || e.ein) {
+                d += " tie=\"";
+                d += e.aus && e.ein ? "m" : e.ein ? "i" : "t";
+                d += '"';
+            }
         }
         if (e.phrase_anfang) {
             phrase_start = i;
@@ -125,68 +176,110 @@ struct Writer {
             controls[phrase_bar] += "              <phrase startid=\"#" + phrase_start + "\" endid=\"#" + i + "\"/>\n";
             phrase_start.clear();
         }
-        return d + "/>";
+        d += "/>";
     }
 };
 
-std::string mei(bool in_corpus) {
-    const Notensatz s = notensatz();
+// The <mei> element of the current song appended to d.
+void mei(bool in_corpus, std::string& d) {
+    const Notensatz& s = notensatz();
     Writer w;
     if (in_corpus) w.prefix = "s" + std::to_string(melno);
     const std::string title = xml_text(s.titel);
-    std::string d = std::string("<mei") + (in_corpus ? " meiversion=\"5.0\"" : std::string(" ") + NAMESPACE) + ">\n" +
-                    "  <meiHead>\n    <fileDesc>\n      <titleStmt><title>" + title +
-                    "</title></titleStmt>\n      <pubStmt/>\n    </fileDesc>\n"
-                    "    <workList>\n      <work><identifier>" + xml_text(s.kennung) + "</identifier><title>" + title +
-                    "</title></work>\n    </workList>\n  </meiHead>\n"
-                    "  <music>\n    <body>\n      <mdiv>\n        <score>\n";
+    d += std::string("<mei") + (in_corpus ? " meiversion=\"5.0\"" : std::string(" ") + NAMESPACE) + ">\n" +
+         "  <meiHead>\n    <fileDesc>\n      <titleStmt><title>" + title +
+         "</title></titleStmt>\n      <pubStmt/>\n    </fileDesc>\n"
+         "    <workList>\n      <work><identifier>" + xml_text(s.kennung) + "</identifier><title>" + title +
+         "</title></work>\n    </workList>\n  </meiHead>\n"
+         "  <music>\n    <body>\n      <mdiv>\n        <score>\n";
     const Takt& first = s.takte[0];
     const std::string key = key_signature(s.tonart);
-    d += "          <scoreDef>\n" + (key.empty() ? "" : "            " + key + "\n") +
-         (first.nenner ? "            " + meter(first) + "\n" : "") +
-         "            <staffGrp>\n              <staffDef n=\"1\" lines=\"5\" clef.shape=\"G\" clef.line=\"2\"/>\n"
+    d += "          <scoreDef>\n";
+    if (!key.empty()) {
+        d += "            ";
+        d += key;
+        d += '\n';
+    }
+    if (first.nenner) {
+        d += "            ";
+        meter(d, first);
+        d += '\n';
+    }
+    d += "            <staffGrp>\n              <staffDef n=\"1\" lines=\"5\" clef.shape=\"G\" clef.line=\"2\"/>\n"
          "            </staffGrp>\n          </scoreDef>\n          <section>\n";
 
-    std::vector<std::string> bars(s.takte.size()), controls(s.takte.size());
+    std::vector<std::string>& bars = store.bars;
+    std::vector<std::string>& controls = store.controls;
+    if (bars.size() < s.takte.size()) {
+        bars.resize(s.takte.size());
+        controls.resize(s.takte.size());
+    }
+    for (size_t i = 0; i < s.takte.size(); ++i) {
+        bars[i].clear();
+        controls[i].clear();
+    }
     BarAccidentals accidentals(s.tonart);
     int number = s.auftakt ? 0 : 1;
     for (size_t i = 0; i < s.takte.size(); ++i, ++number) {
         const Takt& t = s.takte[i];
         std::string& b = bars[i];
-        if (i > 0 && t.taktwechsel && t.nenner) b += "            <scoreDef>" + meter(t) + "</scoreDef>\n";
+        if (i > 0 && t.taktwechsel && t.nenner) {
+            b += "            <scoreDef>";
+            meter(b, t);
+            b += "</scoreDef>\n";
+        }
         const bool full = !t.nenner || t.dauer == t.zaehler * (WHOLE / t.nenner);
-        b += "            <measure n=\"" + std::to_string(number) + "\"" + (full ? "" : " metcon=\"false\"") +
-             (i + 1 == s.takte.size() ? " right=\"end\"" : "") +
-             ">\n              <staff n=\"1\">\n                <layer n=\"1\">\n";
+        b += "            <measure n=\"";
+        append_number(b, number);
+        b += '"';
+        if (!full) b += " metcon=\"false\"";
+        if (i + 1 == s.takte.size()) b += " right=\"end\"";
+        b += ">\n              <staff n=\"1\">\n                <layer n=\"1\">\n";
         accidentals.new_bar();
-        const std::vector<Einheit> units = einheiten(t, i == 0 && s.auftakt);
-        const std::vector<Group> gs = groups(units);
-        std::vector<const Group*> open;
+        const std::vector<Einheit>& units = einheiten(s, i);
+        groups(units);
+        const std::vector<Group>& gs = store.groups;
+        std::vector<const Group*>& open = store.open;
+        open.clear();
         size_t g = 0;
         for (size_t k = 0; k < units.size(); ++k) {
             for (; g < gs.size() && gs[g].from == k; ++g) {
-                b += std::string(18 + 2 * open.size(), ' ') + gs[g].open + "\n";
+                b.append(18 + 2 * open.size(), ' ');
+                b += gs[g].open;
+                b += '\n';
                 open.push_back(&gs[g]);
             }
-            b += std::string(18 + 2 * open.size(), ' ') + w.element(units[k], accidentals, controls, i) + "\n";
+            b.append(18 + 2 * open.size(), ' ');
+            w.element(b, units[k], accidentals, controls, i);
+            b += '\n';
             while (!open.empty() && open.back()->to == k + 1) {
-                b += std::string(16 + 2 * open.size(), ' ') + open.back()->close + "\n";
+                b.append(16 + 2 * open.size(), ' ');
+                b += open.back()->close;
+                b += '\n';
                 open.pop_back();
             }
         }
         b += "                </layer>\n              </staff>\n";
     }
-    for (size_t i = 0; i < bars.size(); ++i) d += bars[i] + controls[i] + "            </measure>\n";
-    return d + "          </section>\n        </score>\n      </mdiv>\n    </body>\n  </music>\n</mei>\n";
+    for (size_t i = 0; i < s.takte.size(); ++i) {
+        d += bars[i];
+        d += controls[i];
+        d += "            </measure>\n";
+    }
+    d += "          </section>\n        </score>\n      </mdiv>\n    </body>\n  </music>\n</mei>\n";
 }
 
 }  // namespace
 
 const char MEI_CORPUS_END[] = "</meiCorpus>\n";
 
-std::string mei_text() { return DECLARATION + mei(false); }
+std::string mei_text() {
+    std::string d = DECLARATION;
+    mei(false, d);
+    return d;
+}
 
-std::string mei_element() { return mei(true); }
+void mei_element(std::string& d) { mei(true, d); }
 
 std::string mei_corpus_head(const std::string& title) {
     return DECLARATION + std::string("<meiCorpus ") + NAMESPACE + ">\n  <meiHead>\n    <fileDesc>\n      <titleStmt><title>" +

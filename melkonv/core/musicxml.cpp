@@ -39,31 +39,50 @@ struct Schreiber {
         if (n.pause) {
             d += "        <rest/>\n";
         } else {
-            d += "        <pitch><step>" + std::string(1, n.stufe) + "</step>";
-            if (n.alter) d += "<alter>" + std::to_string(n.alter) + "</alter>";
-            d += "<octave>" + std::to_string(n.oktave) + "</octave></pitch>\n";
+            d += "        <pitch><step>";
+            d += n.stufe;
+            d += "</step>";
+            if (n.alter) {
+                d += "<alter>";
+                append_number(d, n.alter);
+                d += "</alter>";
+            }
+            d += "<octave>";
+            append_number(d, n.oktave);
+            d += "</octave></pitch>\n";
         }
-        d += "        <duration>" + std::to_string(w.dauer) + "</duration>\n";
+        d += "        <duration>";
+        append_number(d, w.dauer);
+        d += "</duration>\n";
         if (aus) d += "        <tie type=\"stop\"/>\n";
         if (ein) d += "        <tie type=\"start\"/>\n";
-        d += "        <voice>1</voice>\n        <type>" + std::string(w.typ) + "</type>\n";
+        d += "        <voice>1</voice>\n        <type>";
+        d += w.typ;
+        d += "</type>\n";
         for (int i = 0; i < w.punkte; ++i) d += "        <dot/>\n";
         if (!n.pause) {
             const Accidental zeichen = vorzeichen.sign(n);
-            if (zeichen == Accidental::needed && !aus)
-                d += "        <accidental>" + std::string(vorzeichen_name(n.alter)) + "</accidental>\n";
-            else if (zeichen == Accidental::cautionary && !aus)
-                d += "        <accidental cautionary=\"yes\">" + std::string(vorzeichen_name(n.alter)) + "</accidental>\n";
+            if (zeichen != Accidental::none && !aus) {
+                d += zeichen == Accidental::needed ? "        <accidental>" : "        <accidental cautionary=\"yes\">";
+                d += vorzeichen_name(n.alter);
+                d += "</accidental>\n";
+            }
         }
         if (w.triole) d += "        <time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes></time-modification>\n";
-        if (e.balken) d += "        <beam number=\"1\">" + std::string(e.balken) + "</beam>\n";
-        std::string bezeichnungen;
-        if (aus) bezeichnungen += "          <tied type=\"stop\"/>\n";
-        if (ein) bezeichnungen += "          <tied type=\"start\"/>\n";
-        if (e.tuplet) bezeichnungen += "          <tuplet type=\"start\" bracket=\"yes\"/>\n";
-        if (e.tuplet_end) bezeichnungen += "          <tuplet type=\"stop\"/>\n";
-        if (e.phrase_ende) bezeichnungen += "          <articulations><breath-mark/></articulations>\n";
-        if (!bezeichnungen.empty()) d += "        <notations>\n" + bezeichnungen + "        </notations>\n";
+        if (e.balken) {
+            d += "        <beam number=\"1\">";
+            d += e.balken;
+            d += "</beam>\n";
+        }
+        if (aus || ein || e.tuplet || e.tuplet_end || e.phrase_ende) {
+            d += "        <notations>\n";
+            if (aus) d += "          <tied type=\"stop\"/>\n";
+            if (ein) d += "          <tied type=\"start\"/>\n";
+            if (e.tuplet) d += "          <tuplet type=\"start\" bracket=\"yes\"/>\n";
+            if (e.tuplet_end) d += "          <tuplet type=\"stop\"/>\n";
+            if (e.phrase_ende) d += "          <articulations><breath-mark/></articulations>\n";
+            d += "        </notations>\n";
+        }
         d += "      </note>\n";
     }
 };
@@ -98,11 +117,12 @@ bool bauen(const Notensatz& satz, FILE* f, std::string& rest) {
     int nummer = satz.auftakt ? 0 : 1;
     for (size_t i = 0; i < satz.takte.size(); ++i, ++nummer) {
         const Takt& t = satz.takte[i];
-        s.d += "    <measure number=\"" + std::to_string(nummer) + "\"" +
-               (i == 0 && satz.auftakt ? " implicit=\"yes\"" : "") + ">\n";
+        s.d += "    <measure number=\"";
+        append_number(s.d, nummer);
+        s.d += i == 0 && satz.auftakt ? "\" implicit=\"yes\">\n" : "\">\n";
         attribute(s, satz, t, i == 0);
         s.vorzeichen.new_bar();
-        for (const Einheit& e : einheiten(t, i == 0 && satz.auftakt)) s.note(e);
+        for (const Einheit& e : einheiten(satz, i)) s.note(e);
         if (i + 1 == satz.takte.size())
             s.d += "      <barline location=\"right\"><bar-style>light-heavy</bar-style></barline>\n";
         s.d += "    </measure>\n";
@@ -122,14 +142,14 @@ bool musicxml_schreiben(const Notensatz& satz, FILE* f) {
 }
 
 std::string musicxml_text() {
-    const Notensatz satz = notensatz();
+    const Notensatz& satz = notensatz();
     std::string text;
     bauen(satz, nullptr, text);
     return text;
 }
 
 int16_t xmlconvert() {
-    const Notensatz satz = notensatz();
+    const Notensatz& satz = notensatz();
     ausgabename(signatur, sizeof signatur, ".musicxml");
     anzeige_fortschritt(signatur);
     return datei_ersetzen(signatur, [&](FILE* f) { return musicxml_schreiben(satz, f); }) ? XML_GESCHRIEBEN

@@ -8,6 +8,8 @@
 #include "melkonv/core/notation.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstring>
 #include <iterator>
 
@@ -20,7 +22,7 @@ namespace {
 constexpr int GANZE = 96;  // ticks of a whole note
 
 // Written values by duration, longest first.
-const Notenwert WERTE[] = {
+constexpr Notenwert WERTE[] = {
     {1344, "maxima", "000", 2, false}, {1152, "maxima", "000", 1, false}, {768, "maxima", "000", 0, false},
     {672, "long", "00", 2, false},     {576, "long", "00", 1, false},     {384, "long", "00", 0, false},
     {336, "breve", "0", 2, false},     {288, "breve", "0", 1, false},     {192, "breve", "0", 0, false},
@@ -124,34 +126,34 @@ struct Metrum {
     int dauer() const { return zaehler * (GANZE / nenner); }
 };
 
-// The meters of the key line that notation can write.
-std::vector<Metrum> metren_der_zeile() {
-    std::vector<Metrum> metren;
-    for (Metrum m : {Metrum{taktzae, taktnen}, Metrum{tz2, tn2}, Metrum{tz3, tn3}})
-        if (gueltiger_takt(m.zaehler, m.nenner)) metren.push_back(m);
-    return metren;
-}
+// The meters of the key line that notation can write, in its order.
+struct Metren {
+    Metrum m[3];
+    size_t anzahl = 0;
+
+    Metren() {
+        for (Metrum k : {Metrum{taktzae, taktnen}, Metrum{tz2, tn2}, Metrum{tz3, tn3}})
+            if (gueltiger_takt(k.zaehler, k.nenner)) m[anzahl++] = k;
+    }
+    // The first whose length the bar has; null when none has it.
+    const Metrum* passend(const Takt& t) const {
+        for (size_t i = 0; i < anzahl; ++i)
+            if (t.dauer == m[i].dauer()) return &m[i];
+        return nullptr;
+    }
+};
 
 // The meters of the bars, as said at the top.
-void takte_einteilen(std::vector<Takt>& takte, bool frei) {
-    if (frei) return;
-    const std::vector<Metrum> metren = metren_der_zeile();
-    if (metren.empty()) return;
-    std::vector<const Metrum*> je_takt(takte.size(), nullptr);
-    for (size_t i = 0; i < takte.size(); ++i)
-        for (const Metrum& m : metren)
-            if (takte[i].dauer == m.dauer()) {
-                je_takt[i] = &m;
-                break;
-            }
-    const Metrum* zuletzt = &metren[0];
-    for (const Metrum* m : je_takt)
-        if (m) {
+void takte_einteilen(std::vector<Takt>& takte, const Metren& metren, bool frei) {
+    if (frei || metren.anzahl == 0) return;
+    const Metrum* zuletzt = &metren.m[0];
+    for (const Takt& t : takte)
+        if (const Metrum* m = metren.passend(t)) {
             zuletzt = m;
             break;
         }
     for (size_t i = 0; i < takte.size(); ++i) {
-        if (je_takt[i]) zuletzt = je_takt[i];
+        if (const Metrum* m = metren.passend(takte[i])) zuletzt = m;
         takte[i].zaehler = zuletzt->zaehler;
         takte[i].nenner = zuletzt->nenner;
         takte[i].taktwechsel = i == 0 || takte[i - 1].zaehler != takte[i].zaehler ||
@@ -170,76 +172,84 @@ std::string titel_aus_cut() {
 
 namespace {
 
-// The value a duration is written with first: the one that holds it exactly, else the
-// longest plain value it holds (a duration no single value holds is written as plain
-// values tied, longest first). Looked up for the durations values have, since every note
-// asks.
-const Notenwert& wert_suchen(int dauer) {
-    const Notenwert* genau = nullptr;
-    const Notenwert* schlicht = nullptr;
-    for (const Notenwert& w : WERTE) {
-        if (w.dauer == dauer) genau = &w;
-        if (!schlicht && w.dauer <= dauer && w.punkte == 0 && !w.triole) schlicht = &w;
-    }
-    return genau ? *genau : schlicht ? *schlicht : WERTE[std::size(WERTE) - 1];
-}
-
 constexpr int LAENGSTER = 1344;  // the longest value's ticks
 
-const Notenwert& erster_wert(int dauer) {
-    static const std::vector<const Notenwert*> tabelle = [] {
-        std::vector<const Notenwert*> t(LAENGSTER + 1);
-        for (int d = 0; d <= LAENGSTER; ++d) t[static_cast<size_t>(d)] = &wert_suchen(d);
-        return t;
-    }();
-    return dauer >= 0 && dauer <= LAENGSTER ? *tabelle[static_cast<size_t>(dauer)] : wert_suchen(dauer);
+// The value a duration is written with first: the one that holds it exactly, else the
+// longest plain value it holds (a duration no single value holds is written as plain
+// values tied, longest first), as an index into WERTE.
+constexpr size_t wert_suchen(int dauer) {
+    size_t genau = std::size(WERTE), schlicht = std::size(WERTE);
+    for (size_t i = 0; i < std::size(WERTE); ++i) {
+        const Notenwert& w = WERTE[i];
+        if (w.dauer == dauer) genau = i;
+        if (schlicht == std::size(WERTE) && w.dauer <= dauer && w.punkte == 0 && !w.triole) schlicht = i;
+    }
+    return genau < std::size(WERTE) ? genau : schlicht < std::size(WERTE) ? schlicht : std::size(WERTE) - 1;
 }
+
+// wert_suchen for the durations values have, since every note asks.
+constexpr auto ERSTER_WERT = [] {
+    std::array<unsigned char, LAENGSTER + 1> t{};
+    for (int d = 0; d <= LAENGSTER; ++d) t[static_cast<size_t>(d)] = static_cast<unsigned char>(wert_suchen(d));
+    return t;
+}();
+
+const Notenwert& erster_wert(int dauer) {
+    return WERTE[dauer >= 0 && dauer <= LAENGSTER ? ERSTER_WERT[static_cast<size_t>(dauer)] : wert_suchen(dauer)];
+}
+
+// What notensatz() works with besides the Notensatz, its storage kept from song to song:
+// which ties belong to a sounding note, how much of its duration they are, and how many of
+// them are still to come.
+struct Boegen {
+    std::vector<long> ziel;
+    std::vector<int> gebunden, offen;
+};
+
+Notensatz satz;
+Boegen boegen;
+std::vector<Einheit> werte;  // of the bar einheiten() was last asked for
 
 }  // namespace
 
-std::vector<Notenwert> notenwerte(int dauer) {
-    std::vector<Notenwert> werte;
-    while (dauer > 0) {
-        const Notenwert& w = erster_wert(dauer);
-        werte.push_back(w);
-        dauer -= w.dauer;
-    }
-    return werte;
-}
-
-Notensatz notensatz() {
-    Notensatz s;
+const Notensatz& notensatz() {
+    Notensatz& s = satz;
     s.titel = pc::utf8_from_cp437(titel_aus_cut());
     s.kennung = pc::utf8_from_cp437(signatur);
     s.tonart = tonart();
     s.taktfrei = taktfrei != 0;
+    s.noten.clear();
+    s.takte.clear();
 
     size_t ende = 0;
     while (melo[ende].hoehe != HOEHE_ENDE) ++ende;  // the compiler always closes melo with it
-    // Which ties belong to a sounding note, and how much of its duration they are.
-    std::vector<long> ziel(ende, -1);
-    std::vector<int> gebunden(ende, 0);
+    std::vector<long>& ziel = boegen.ziel;
+    std::vector<int>& gebunden = boegen.gebunden;
+    std::vector<int>& offene_boegen = boegen.offen;
+    ziel.assign(ende, -1);
+    gebunden.assign(ende, 0);
+    offene_boegen.assign(ende, 0);
     for (size_t a = 0; a < ende; ++a) {
         if (!std::strchr(melo[a].esac, '^')) continue;
         ziel[a] = bindebogen_ziel(a);
-        if (ziel[a] >= 0) gebunden[static_cast<size_t>(ziel[a])] += melo[a].lang;
+        if (ziel[a] >= 0) {
+            gebunden[static_cast<size_t>(ziel[a])] += melo[a].lang;
+            ++offene_boegen[static_cast<size_t>(ziel[a])];
+        }
     }
     const auto schreibbar = [](const EsACnoten& e) { return e.hoehe < 200 && e.hoehe + 59 >= 0 && e.hoehe + 59 <= 127; };
 
-    std::vector<int> offene_boegen(ende, 0);  // ties of a note still to come
-    for (size_t a = 0; a < ende; ++a)
-        if (ziel[a] >= 0) ++offene_boegen[static_cast<size_t>(ziel[a])];
-
-    const std::vector<Metrum> metren = metren_der_zeile();
+    const Metren metren;
     const int tonika = tonika_stufe();
-    s.takte.emplace_back();
+    // A bar begins where the notes so far end.
+    const auto neuer_takt = [&s] { s.takte.push_back(Takt{s.noten.size(), 0, 0, 0, 0, false}); };
+    neuer_takt();
     bool phrase_offen = false;
-    size_t letzter_takt = 0, letzte_note = 0;  // the last note, which a phrase end closes
+    size_t letzte_note = 0;  // the last note, which a phrase end closes
     bool hat_letzte = false;
     for (size_t a = 0; a < ende; ++a) {
         const EsACnoten& e = melo[a];
         const size_t z = static_cast<size_t>(ziel[a]);  // valid where ziel[a] >= 0
-        Takt& takt = s.takte.back();
         Note n{};
         if (schreibbar(e)) {
             n = klingend(e, static_cast<int16_t>(e.lang - gebunden[a]), s.tonart, tonika);
@@ -251,31 +261,30 @@ Notensatz notensatz() {
         } else if (e.hoehe == HOEHE_PAUSE || e.hoehe < 200) {
             n = pause(e.lang);  // a pitch beyond MIDI's range keeps its time as silence, as in the MIDI file
         } else {
-            if (e.esac[0] == ' ' && takt.dauer > 0) s.takte.emplace_back();
+            if (e.esac[0] == ' ' && s.takte.back().dauer > 0) neuer_takt();
             if (e.esac[0] == 'E' && hat_letzte) {
-                s.takte[letzter_takt].noten[letzte_note].phrase_ende = true;
+                s.noten[letzte_note].phrase_ende = true;
                 phrase_offen = hat_letzte = false;
             }
             // A line of the melody ends its bar where the bar has filled a meter by then;
             // else the bar goes on in the next line (a phrase that ends before the bar
             // line, the next one's upbeat completing the bar).
-            if (e.esac[0] == 'E' && !s.taktfrei &&
-                std::any_of(metren.begin(), metren.end(), [&](const Metrum& m) { return m.dauer() == takt.dauer; }))
-                s.takte.emplace_back();
+            if (e.esac[0] == 'E' && !s.taktfrei && metren.passend(s.takte.back())) neuer_takt();
             continue;
         }
         if (n.dauer <= 0) continue;
         if (!n.pause && !phrase_offen) n.phrase_anfang = phrase_offen = true;
-        takt.noten.push_back(n);
+        Takt& takt = s.takte.back();
+        s.noten.push_back(n);
+        ++takt.anzahl;
         takt.dauer += n.dauer;
         if (!n.pause) {
-            letzter_takt = s.takte.size() - 1;
-            letzte_note = takt.noten.size() - 1;
+            letzte_note = s.noten.size() - 1;
             hat_letzte = true;
         }
     }
-    if (s.takte.back().noten.empty() && s.takte.size() > 1) s.takte.pop_back();
-    takte_einteilen(s.takte, s.taktfrei);
+    if (s.takte.back().anzahl == 0 && s.takte.size() > 1) s.takte.pop_back();
+    takte_einteilen(s.takte, metren, s.taktfrei);
     const Takt& erster = s.takte[0];
     s.auftakt = s.takte.size() > 1 && erster.nenner > 0 && erster.dauer < erster.zaehler * (GANZE / erster.nenner);
     return s;
@@ -297,14 +306,22 @@ int schlag(const Takt& t) {
     return 24;
 }
 
+// The step of a letter 'A' to 'G' as 0 (C) to 6 (B).
+int stufe_von(char buchstabe) {
+    static const int STUFE[] = {5, 6, 0, 1, 2, 3, 4};
+    return STUFE[buchstabe - 'A'];
+}
+
 }  // namespace
 
-std::vector<Einheit> einheiten(const Takt& t, bool auftakt) {
-    std::vector<Einheit> ein;
+const std::vector<Einheit>& einheiten(const Notensatz& satz, size_t takt) {
+    std::vector<Einheit>& ein = werte;
+    const Takt& t = satz.takte[takt];
+    const bool auftakt = takt == 0 && satz.auftakt;
+    ein.clear();
     int zeit = auftakt && t.nenner ? t.zaehler * (96 / t.nenner) - t.dauer : 0;
-    ein.reserve(t.noten.size() + 4);
-    for (const Note& n : t.noten) {
-        // The values of notenwerte(n.dauer), one after the other.
+    for (const Note& n : satz.noten_von(t)) {
+        // The values of the note, longest first, tied.
         for (int rest = n.dauer, k = 0; rest > 0; ++k) {
             const Notenwert& w = erster_wert(rest);
             rest -= w.dauer;
@@ -341,25 +358,31 @@ std::vector<Einheit> einheiten(const Takt& t, bool auftakt) {
 
 BarAccidentals::BarAccidentals(const Tonart& key) {
     const int quinten = key.bekannt ? key.quinten : 0;
-    for (int i = 0; i < quinten && i < 7; ++i) key_["FCGDAEB"[i]] = 1;
-    for (int i = 0; i < -quinten && i < 7; ++i) key_["BEADGCF"[i]] = -1;
+    for (int i = 0; i < quinten && i < 7; ++i) key_[stufe_von("FCGDAEB"[i])] = 1;
+    for (int i = 0; i < -quinten && i < 7; ++i) key_[stufe_von("BEADGCF"[i])] = -1;
+    new_bar();
 }
 
 void BarAccidentals::new_bar() {
-    shown_.clear();
-    step_.clear();
+    std::memset(shown_, NONE, sizeof shown_);
+    std::memset(step_, NONE, sizeof step_);
 }
 
 Accidental BarAccidentals::sign(const Note& n) {
-    const std::string ort = std::string(1, n.stufe) + std::to_string(n.oktave);
-    const auto gezeigt = shown_.find(ort);
-    const auto vorzeichen = key_.find(n.stufe);
-    const int gilt = gezeigt != shown_.end() ? gezeigt->second : vorzeichen != key_.end() ? vorzeichen->second : 0;
-    const auto stufe = step_.find(n.stufe);
-    const bool vorsicht = stufe != step_.end() && stufe->second != n.alter;
-    shown_[ort] = n.alter;
-    step_[n.stufe] = n.alter;
+    // Notes are spelt within MIDI's range: octaves -1 to 10.
+    const int stufe = stufe_von(n.stufe);
+    signed char& gezeigt = shown_[stufe][n.oktave + 1];
+    const int gilt = gezeigt != NONE ? gezeigt : key_[stufe];
+    const bool vorsicht = step_[stufe] != NONE && step_[stufe] != n.alter;
+    gezeigt = static_cast<signed char>(n.alter);
+    step_[stufe] = static_cast<signed char>(n.alter);
     return gilt != n.alter ? Accidental::needed : vorsicht ? Accidental::cautionary : Accidental::none;
+}
+
+void append_number(std::string& d, long n) {
+    char ziffern[24];
+    const auto [ende, fehler] = std::to_chars(ziffern, ziffern + sizeof ziffern, n);
+    d.append(ziffern, ende);
 }
 
 std::string xml_text(const std::string& t) {

@@ -3,7 +3,8 @@
 // meter each is in, phrase ends, key, title and signature, all read from melo and the
 // song's key fields.
 #pragma once
-#include <map>
+#include <cstddef>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,6 @@ struct Notenwert {
     int punkte;         // 0 to 2
     bool triole;        // three in the time of two
 };
-// The values a duration is written with, longest first; several are tied.
-std::vector<Notenwert> notenwerte(int dauer);
-
 struct Note {
     bool pause;
     int dauer;                   // ticks
@@ -29,8 +27,9 @@ struct Note {
     bool phrase_anfang, phrase_ende;
 };
 
+// A bar's notes are noten[erste, erste + anzahl) of its Notensatz.
 struct Takt {
-    std::vector<Note> noten;
+    size_t erste = 0, anzahl = 0;
     int dauer = 0;
     int zaehler = 0, nenner = 0;  // the meter in force; 0 in free meter
     bool taktwechsel = false;     // its meter differs from the bar's before (or it is the first)
@@ -49,8 +48,11 @@ struct Notensatz {
     std::string kennung;    // the signature, as UTF-8
     Tonart tonart;
     bool taktfrei;            // free meter; a meter no notation can write (12/8 read as 1/-1) is none at all
+    std::vector<Note> noten;  // every note and rest, bar after bar
     std::vector<Takt> takte;  // split at the bar lines of the melody text, never empty
     bool auftakt;             // the first bar is shorter than its meter's
+
+    std::span<const Note> noten_von(const Takt& t) const { return {noten.data() + t.erste, t.anzahl}; }
 };
 
 // One written value of a note (a long note is several, tied), where it begins in its bar
@@ -66,8 +68,9 @@ struct Einheit {
                                        // it holds, else 0
     bool tuplet_end;                   // the last value of a bracket
 };
-// The written values of a bar; eighths and shorter are beamed beat by beat.
-std::vector<Einheit> einheiten(const Takt& t, bool auftakt);
+// The written values of bar `takt` of s; eighths and shorter are beamed beat by beat. They
+// stay until the next call, which uses their storage again.
+const std::vector<Einheit>& einheiten(const Notensatz& s, size_t takt);
 
 // The accidentals a bar is written with, as readers of the score take them: the key
 // signature, then each sign in the bar for its step and octave until the bar line.
@@ -85,13 +88,19 @@ public:
     Accidental sign(const Note& n);
 
 private:
-    std::map<char, int> key_;                 // step -> alteration of the key signature
-    std::map<std::string, int> shown_;        // step and octave -> alteration shown in this bar
-    std::map<char, int> step_;                // step -> its last alteration in this bar, any octave
+    static constexpr int OCTAVES = 12;       // the octaves of MIDI's notes, -1 to 10
+    static constexpr signed char NONE = 99;  // no sign yet in this bar
+    signed char key_[7] = {};                // step -> alteration of the key signature
+    signed char shown_[7][OCTAVES];          // step and octave -> alteration shown in this bar
+    signed char step_[7];                    // step -> its last alteration in this bar, any octave
 };
+
+// n in decimal appended to d, as the writers put their numbers.
+void append_number(std::string& d, long n);
 
 // Text as it may stand in XML character data or an attribute value.
 std::string xml_text(const std::string& t);
 
-// Reads the current song from melo and the converter state.
-Notensatz notensatz();
+// Reads the current song from melo and the converter state into the one Notensatz of the
+// writers, whose storage serves song after song; the next call overwrites it.
+const Notensatz& notensatz();

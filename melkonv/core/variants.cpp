@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <string_view>
 #include <utility>
 
 #include "melkonv/core/code_pages.h"
@@ -22,7 +23,7 @@ std::string number(long n) { return std::to_string(n); }
 
 // A text into a field of the converter state; what does not fit is left out.
 template <size_t N>
-void set_field(char (&field)[N], const std::string& text) {
+void set_field(char (&field)[N], std::string_view text) {
     const size_t n = std::min(text.size(), N - 1);
     std::memcpy(field, text.data(), n);
     field[n] = '\0';
@@ -41,41 +42,44 @@ struct KeyWords {
     std::vector<std::pair<int, int>> meters;
 };
 
-bool all_digits(const std::string& w) {
+bool all_digits(std::string_view w) {
     if (w.empty()) return false;
     for (char c : w)
         if (!std::isdigit(static_cast<unsigned char>(c))) return false;
     return true;
 }
+// A number of at most two digits (all_digits said so).
+int two_digits(std::string_view w) {
+    int n = 0;
+    for (char c : w) n = n * 10 + (c - '0');
+    return n;
+}
 
 KeyWords key_words(const Record& r) {
     KeyWords k;
-    std::vector<std::string> w;
-    std::string t = r.text();
-    for (char& c : t)
-        if (c == '\t' || c == '\n') c = ' ';
+    // The words are views into the record's text, split at blanks, tabs and line ends.
+    const std::string t = r.text();
+    std::vector<std::string_view> w;
     for (size_t i = 0; i < t.size();) {
-        const size_t e = t.find(' ', i);
-        const std::string word = t.substr(i, e == std::string::npos ? std::string::npos : e - i);
-        if (!word.empty()) w.push_back(word);
-        if (e == std::string::npos) break;
+        const size_t e = std::min(t.size(), t.find_first_of(" \t\n", i));
+        if (e > i) w.emplace_back(t.data() + i, e - i);
         i = e + 1;
     }
     if (w.size() < 3 || !all_digits(w[1]) || w[1].size() > 2) return k;
-    const std::string& ton = w[2];
+    const std::string_view ton = w[2];
     if (ton.size() > 2 || !std::strchr("CDEFGAHB", ton[0]) || (ton.size() == 2 && ton[1] != 'b' && ton[1] != '#'))
         return k;
-    k.signature = w[0];
-    k.smallest = std::stoi(w[1]);
-    k.tonic = ton.size() == 1 ? " " + ton : ton;
+    k.signature = std::string(w[0]);
+    k.smallest = two_digits(w[1]);
+    k.tonic = ton.size() == 1 ? " " + std::string(ton) : std::string(ton);
     for (size_t i = 3; i < w.size(); ++i) {
-        const std::string& m = w[i];
+        const std::string_view m = w[i];
         const size_t s = m.find('/');
         if (m[0] == 'F' || m[0] == 'f') {
             k.free = true;
-        } else if (s != std::string::npos && all_digits(m.substr(0, s)) && all_digits(m.substr(s + 1)) && s <= 2 &&
+        } else if (s != std::string_view::npos && all_digits(m.substr(0, s)) && all_digits(m.substr(s + 1)) && s <= 2 &&
                    m.size() - s - 1 <= 2) {
-            k.meters.emplace_back(std::stoi(m.substr(0, s)), std::stoi(m.substr(s + 1)));
+            k.meters.emplace_back(two_digits(m.substr(0, s)), two_digits(m.substr(s + 1)));
         } else {
             return k;
         }
@@ -102,14 +106,17 @@ struct KeyFields {
 
 // What melkonv's fields hold where they differ from the file's: "meter 1/-1 where it says 12/8".
 std::string field_differences(const KeyFields& m, const KeyFields& p) {
+    // Called for every song: the texts are made only where the fields differ.
     std::string said;
     const auto add = [&](const std::string& what, const std::string& a, const std::string& b) {
         if (a != b) said += (said.empty() ? "" : ", ") + what + " " + a + " where the file says " + b;
     };
-    add("signature", quoted(m.signature), quoted(p.signature));
-    add("smallest value", number(m.smallest), number(p.smallest));
-    add("tonic", quoted(m.tonic), quoted(p.tonic));
-    add("meter", m.meters(), p.meters());
+    if (m.signature != p.signature) add("signature", quoted(m.signature), quoted(p.signature));
+    if (m.smallest != p.smallest) add("smallest value", number(m.smallest), number(p.smallest));
+    if (m.tonic != p.tonic) add("tonic", quoted(m.tonic), quoted(p.tonic));
+    if (m.frei != p.frei || m.zae != p.zae || m.nen != p.nen || m.z2 != p.z2 || m.n2 != p.n2 || m.z3 != p.z3 ||
+        m.n3 != p.n3)
+        add("meter", m.meters(), p.meters());
     return said;
 }
 
@@ -139,19 +146,19 @@ std::string at_line(int l) { return " (line " + number(l) + ")"; }
 void plain_melody(const Record& r, PlainSong& p) {
     bool told_o = false, told_tab = false;
     for (size_t i = 0; i < r.lines.size(); ++i) {
-        const std::string& line = r.lines[i];
-        const int ln = r.line_numbers[i];
+        const std::string_view line = r.lines[i];
+        const int ln = r.line + static_cast<int>(i);
         if (line.size() > 398)
             add(p.variants, "a melody line of " + number(static_cast<long>(line.size())) + " characters" + at_line(ln),
                 "melkonv reads it in pieces of 398 characters, each losing its first 4 and ending a phrase", "");
-        std::string t;
+        std::string_view t;
         if (i == 0) {
             t = line.substr(4);
         } else {
             const size_t start = line.find_first_not_of(" \t");
-            const std::string indent = line.substr(0, start == std::string::npos ? line.size() : start);
-            if (start != std::string::npos && indent != "    ") {
-                const bool tab = indent.find('\t') != std::string::npos;
+            const std::string_view indent = line.substr(0, start);
+            if (start != std::string_view::npos && indent != "    ") {
+                const bool tab = indent.find('\t') != std::string_view::npos;
                 add(p.variants,
                     std::string("a continuation line indented with ") +
                         (tab ? "a tab" : number(static_cast<long>(indent.size())) + " blanks") + at_line(ln),
@@ -159,19 +166,22 @@ void plain_melody(const Record& r, PlainSong& p) {
                                              : "melkonv reads the blanks beyond the fourth as a bar line",
                     "");
             }
-            t = start == std::string::npos ? std::string() : line.substr(start);
+            if (start != std::string_view::npos) t = line.substr(start);
         }
         const bool last = r.closed && i + 1 == r.lines.size();
-        if (last) t.erase(t.find(']'));
+        if (last) t = t.substr(0, t.find(']'));
         if (last || i + 1 == r.lines.size()) {
             size_t n = t.size();
             while (n > 0 && (t[n - 1] == ' ' || t[n - 1] == '/' || t[n - 1] == '\t')) --n;
-            if (n == 0 && !t.empty() && t.find('/') != std::string::npos && i > 0)
+            if (n == 0 && !t.empty() && t.find('/') != std::string_view::npos && i > 0)
                 add(p.variants, "'//]' alone on its line" + at_line(ln),
                     "melkonv adds an empty phrase (a second phrase end)", "", true);
-            t.erase(n);
+            t = t.substr(0, n);
         }
-        for (char& c : t) {
+        const size_t from = p.melody.size();
+        p.melody += t;
+        for (size_t k = from; k < p.melody.size(); ++k) {
+            char& c = p.melody[k];
             if (c == 'O') {
                 c = '0';
                 if (!told_o) add(p.variants, "the letter O for the rest 0" + at_line(ln), "melkonv's melody ends at it", "");
@@ -183,11 +193,10 @@ void plain_melody(const Record& r, PlainSong& p) {
             }
         }
         if (t.empty()) continue;
-        p.line_starts.emplace_back(p.melody.size(), ln);
-        p.melody += t;
+        p.line_starts.emplace_back(from, ln);
         p.melody += 'E';
     }
-    if (!r.closed) add(p.variants, "a MEL record without its closing ']'" + at_line(r.line_numbers[0]),
+    if (!r.closed) add(p.variants, "a MEL record without its closing ']'" + at_line(r.line),
                        "melkonv reads the lines after it as melody", "read up to the next record");
 }
 
@@ -253,29 +262,29 @@ void record_variants(const Song& s, std::vector<Variant>& v) {
         if (r.name == "MEL") {
             mel_seen = true;
             if (++mels == 2)
-                add(v, "a second MEL record" + at_line(r.line_numbers[0]), "left out", "left out");
+                add(v, "a second MEL record" + at_line(r.line), "left out", "left out");
         }
         if (r.name == "KEY" && mel_seen)
-            add(v, "the KEY record after the MEL record" + at_line(r.line_numbers[0]),
+            add(v, "the KEY record after the MEL record" + at_line(r.line),
                 "melkonv passes it over and keeps the key of the song before", "");
         if (r.name != r.tag && (r.name == "KEY" || r.name == "CUT" || r.name == "MEL"))
-            add(v, "the record name '" + r.tag + "['" + at_line(r.line_numbers[0]),
+            add(v, "the record name '" + r.tag + "['" + at_line(r.line),
                 r.name == "KEY"   ? "melkonv passes it over"
                 : r.name == "MEL" ? "melkonv passes it over and reads on to the next 'MEL['"
                                   : "melkonv does not count this song",
                 "");
         if (r.name == "KEY" && r.lines.size() > 1)
-            add(v, "a KEY record over several lines" + at_line(r.line_numbers[0]), "melkonv reads its first line only", "");
+            add(v, "a KEY record over several lines" + at_line(r.line), "melkonv reads its first line only", "");
     }
     if (!s.record("MEL"))
         add(v, "no MEL record", "melkonv reads on to the melody of the song after it", "no notes");
 }
 
-// Loads the song with its plain meaning; the variants named on the way.
+// Reads the song with its plain meaning up to the compiler: the converter state holds its
+// key, p its melody text and the variants named on the way.
 // `r`: melkonv's key fields are those its reader cut (load_as compares them itself) or,
 // for the plain reading, those its fixed columns would cut from the song's own KEY record.
-std::vector<Variant> load_plain(const Collection& c, const Song& s, Reading r, KeyFields& fields) {
-    PlainSong p;
+void read_plain(const Collection& c, const Song& s, Reading r, PlainSong& p) {
     record_variants(s, p.variants);
 
     // The title, in the code page the converter's state holds.
@@ -294,7 +303,7 @@ std::vector<Variant> load_plain(const Collection& c, const Song& s, Reading r, K
     // The key: from the record's words; where they cannot be understood, as melkonv cuts it.
     int from_song;
     const Record* keyr = key_record(c, s, from_song);
-    set_field(key, keyr ? keyr->lines[0] : std::string());
+    set_field(key, keyr ? keyr->lines[0] : std::string_view());
     zerlegekey();
     const KeyFields melkonv_fields = KeyFields::now();
     if (!keyr) {
@@ -338,7 +347,7 @@ std::vector<Variant> load_plain(const Collection& c, const Song& s, Reading r, K
                     "", "cut to " + number(sizeof signatur - 1));
             const std::string said = field_differences(melkonv_fields, KeyFields::now());
             if (!said.empty() && r == Reading::plain && from_song == s.number)
-                add(p.variants, keyr->lines[0], "melkonv reads " + said, "");
+                add(p.variants, std::string(keyr->lines[0]), "melkonv reads " + said, "");
         }
         if (k.tonic == " B" || (!k.ok && std::strchr(EsACTonArt, 'B') && !std::strchr(EsACTonArt, 'b'))) {
             const std::string natural = "read as B natural (H), as melkonv reads it; a B-flat key is written Bb";
@@ -352,11 +361,30 @@ std::vector<Variant> load_plain(const Collection& c, const Song& s, Reading r, K
     check_tokens(p);
     EsACMoll = p.melody.find("3b") != std::string::npos ? 1 : 0;
     EsACIstTriole = 0;
-    bauearray(p.melody.c_str());
-    neudat = 1;
-    fields = KeyFields::now();
-    return p.variants;
 }
+
+// What the compiler reads besides the melody text; the same text in the same setting
+// compiles to the same notes.
+struct CompilerSetting {
+    int16_t grundton, klmet, moll, triole;
+    char tonart[sizeof EsACTonArt];
+    static CompilerSetting now() {
+        CompilerSetting k{EsACGrundTon, EsACklmet, EsACMoll, EsACIstTriole, {}};
+        std::memcpy(k.tonart, EsACTonArt, sizeof k.tonart);
+        return k;
+    }
+    void set() const {
+        EsACGrundTon = grundton;
+        EsACklmet = klmet;
+        EsACMoll = moll;
+        EsACIstTriole = triole;
+        std::memcpy(EsACTonArt, tonart, sizeof tonart);
+    }
+    bool operator==(const CompilerSetting& o) const {
+        return grundton == o.grundton && klmet == o.klmet && moll == o.moll && triole == o.triole &&
+               std::memcmp(tonart, o.tonart, sizeof tonart) == 0;
+    }
+};
 
 // What a listener or reader gets of the melody: notes and rests, ties merged.
 struct Sounding {
@@ -398,11 +426,11 @@ void compare(const std::vector<Sounding>& m, const std::vector<Sounding>& p, std
         }
 }
 
-// melkonv's reader reads the file named by dateiname with the title index of its last scan.
+// melkonv's reader reads the collection named by dateiname, its titles scanned.
 void melkonv_reads(const Collection& c) {
     if (c.path == dateiname) return;
     std::snprintf(dateiname, sizeof dateiname, "%s", c.path.c_str());
-    holetitel(dateiname);
+    take_titles(dateiname, c.text);
 }
 
 }  // namespace
@@ -431,10 +459,13 @@ std::vector<std::string> file_warnings(const Collection& c, Reading r) {
 }
 
 std::vector<Variant> load_as(const Collection& c, const Song& s, Reading r) {
-    KeyFields plain_fields;
+    PlainSong p;
     if (r == Reading::plain) {
         melno = s.number;
-        return load_plain(c, s, r, plain_fields);
+        read_plain(c, s, r, p);
+        bauearray(p.melody.c_str());
+        neudat = 1;
+        return std::move(p.variants);
     }
     melkonv_reads(c);
     // What melkonv's reader carries from one song to the next (the key line of a song
@@ -443,32 +474,56 @@ std::vector<Variant> load_as(const Collection& c, const Song& s, Reading r) {
     std::memcpy(kept_key, key, sizeof key);
     std::memcpy(kept_cut, cut, sizeof cut);
     const int16_t kept_grundton = EsACGrundTon, kept_triole = EsACIstTriole;
-    std::vector<Variant> v = load_plain(c, s, r, plain_fields);
-    const std::vector<Sounding> plain = sounding();
+    read_plain(c, s, r, p);
+    std::vector<Variant>& v = p.variants;
+    const KeyFields plain_fields = KeyFields::now();
+    const CompilerSetting plain_setting = CompilerSetting::now();
     if (s.melkonv_number == 0) {
+        bauearray(p.melody.c_str());
+        neudat = 1;
         add(v, "a song melkonv does not count", "no notes", "");
         melo[0].hoehe = HOEHE_ENDE;
-        return v;
+        return std::move(v);
     }
     std::memcpy(key, kept_key, sizeof key);
     std::memcpy(cut, kept_cut, sizeof cut);
     EsACGrundTon = kept_grundton;
     EsACIstTriole = kept_triole;
-    holenaechste(s.melkonv_number);
+    melno = s.melkonv_number;
+    std::string melody;
+    read_song(c.text, static_cast<size_t>(melno), melody);
+    // Mostly both readings hand the compiler the same: then melkonv's notes are the file's,
+    // and the melody is compiled once.
+    const CompilerSetting melkonv_setting = CompilerSetting::now();
+    const bool alike = melody == p.melody && melkonv_setting == plain_setting;
+    std::vector<Sounding> plain;
+    if (!alike) {
+        plain_setting.set();
+        bauearray(p.melody.c_str());
+        plain = sounding();
+        melkonv_setting.set();
+    }
+    bauearray(melody.c_str());
+    neudat = 1;
     const std::string said = field_differences(KeyFields::now(), plain_fields);
     if (!said.empty()) {
         std::string line(key, std::strcspn(key, "\n"));
         add(v, line.empty() ? "an empty key line" : line, "melkonv reads " + said, "");
     }
-    compare(sounding(), plain, v);
-    return v;
+    if (!alike) compare(sounding(), plain, v);
+    return std::move(v);
 }
 
 std::vector<Variant> load_melkonv_song(const Collection& c, int n) {
     if (const Song* s = c.by_melkonv_number(n)) return load_as(c, *s, Reading::melkonv);
     std::vector<Variant> v;
     melkonv_reads(c);
-    holenaechste(n);
+    if (n >= 1 && n <= c.melkonv_songs) {
+        melno = n;
+        load_song(c.text, static_cast<size_t>(n));
+    } else {
+        holenaechste(n);
+    }
     add(v, "a title record inside a line longer than 398 characters", "melkonv reads a song of its own there", "");
     return v;
 }

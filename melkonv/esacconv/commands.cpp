@@ -3,6 +3,7 @@
 #include "melkonv/esacconv/commands.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -27,11 +28,16 @@ std::string file_name(const char* endung) {
 std::string no_head(const std::string&) { return ""; }
 std::string abc_head(const std::string&) { return ABC_VERSION_LINE; }
 // Each piece is named as its file would be, so the stream splits back into them.
-std::string kern_piece() {
-    const std::string stueck = kern_text();
-    return "!!!!SEGMENT: " + wie_geschrieben(file_name(".krn").c_str()) + "\n" + stueck;
+void kern_piece(std::string& d) {
+    d += "!!!!SEGMENT: ";
+    d += wie_geschrieben(file_name(".krn").c_str());
+    d += '\n';
+    kern_text(d);
 }
-std::string abc_piece() { return "\n" + abc_tune(); }
+void abc_piece(std::string& d) {
+    d += '\n';
+    abc_tune(d);
+}
 
 const Stream KERN_STREAM{no_head, kern_piece, ""};
 const Stream ABC_STREAM{abc_head, abc_piece, ""};  // a tune book
@@ -67,8 +73,9 @@ bool sammlung(const std::string& datei, const std::string& pfad, Reading r) {
         return false;
     }
     std::snprintf(dateiname, sizeof dateiname, "%s", pfad.c_str());
-    if (r == Reading::melkonv) holetitel(dateiname);  // the title list, and the index of every load
-    if (read_collection(pfad, offen) && lieder(r) > 0) {
+    const bool gelesen = read_collection(pfad, offen);
+    if (gelesen && r == Reading::melkonv) take_titles(dateiname, offen.text);  // the title list, from the bytes read
+    if (gelesen && lieder(r) > 0) {
         for (const std::string& w : file_warnings(offen, r)) meldung(datei + ": " + w);
         return true;
     }
@@ -224,12 +231,19 @@ std::string stream_commands() {
 
 int strom(const Schreibart& art, const std::string& datei) {
     if (!sammlung(datei, datei, Reading::plain)) return FEHLER;
-    roh_aus(art.stream->head(datei));
+    // The pieces go out in large writes; on a terminal, each as it is done.
+    const size_t schub = isatty(STDOUT_FILENO) ? 0 : size_t{1} << 16;
+    std::string d = art.stream->head(datei);
     for (int i = 1; i <= lieder(Reading::plain); ++i) {
         lade(datei, i, Reading::plain, false);
-        roh_aus(art.stream->piece());
+        art.stream->piece(d);
+        if (d.size() >= schub) {
+            roh_aus(d);
+            d.clear();
+        }
     }
-    roh_aus(art.stream->end);
+    d += art.stream->end;
+    roh_aus(d);
     return OK;
 }
 

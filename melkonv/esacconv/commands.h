@@ -18,7 +18,7 @@ int dump(const std::string& datei, int32_t n);
 // an end.
 struct Stream {
     std::string (*head)(const std::string& datei);
-    std::string (*piece)();  // the current song
+    void (*piece)(std::string& d);  // the current song, appended to d
     const char* end;
 };
 

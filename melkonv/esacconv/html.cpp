@@ -131,7 +131,7 @@ std::vector<SiteNote> klingende_noten(const Notensatz& satz) {
     }
     size_t k = 0;
     for (size_t t = 0; t < satz.takte.size(); ++t)
-        for (const Einheit& e : einheiten(satz.takte[t], t == 0 && satz.auftakt)) {
+        for (const Einheit& e : einheiten(satz, t)) {
             if (e.note->pause) continue;
             if (!e.aus && k < noten.size() && noten[k].drawn) ++k;
             if (k < noten.size()) ++noten[k].drawn;
@@ -141,7 +141,7 @@ std::vector<SiteNote> klingende_noten(const Notensatz& satz) {
 
 // The song's records besides title, key and melody (REG, FKT, TRD, ...), each in a column
 // of its name, made when a song first has it; records named alike are joined.
-void eigene_saetze(const std::vector<Record>& saetze, std::vector<SiteColumn>& spalten, std::vector<std::string>& werte) {
+void eigene_saetze(std::span<const Record> saetze, std::vector<SiteColumn>& spalten, std::vector<std::string>& werte) {
     for (const Record& r : saetze) {
         if (r.name == "CUT" || r.name == "KEY" || r.name == "MEL") continue;
         size_t j = SPALTEN.size();
