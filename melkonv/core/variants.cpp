@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -55,25 +56,62 @@ int two_digits(std::string_view w) {
     return n;
 }
 
+// How many blanks and tabs t begins with; how many characters before its first.
+size_t leading_blanks(std::string_view t) {
+    size_t i = 0;
+    while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
+    return i;
+}
+size_t up_to_blank(std::string_view t) {
+    size_t i = 0;
+    while (i < t.size() && t[i] != ' ' && t[i] != '\t') ++i;
+    return i;
+}
+
+// The words of a record's text (Record::text) one after the other, split at blanks, tabs
+// and line ends: views into its lines.
+class RecordWords {
+public:
+    explicit RecordWords(const Record& r) : r_(r) { piece(); }
+    bool next(std::string_view& w) {
+        for (;;) {
+            rest_.remove_prefix(leading_blanks(rest_));
+            if (!rest_.empty()) {
+                const size_t e = up_to_blank(rest_);
+                w = rest_.substr(0, e);
+                rest_.remove_prefix(e);
+                return true;
+            }
+            if (++line_ >= r_.lines.size()) return false;
+            piece();
+        }
+    }
+
+private:
+    // The part of the line the text holds: behind the tag, up to the closing ']'.
+    void piece() {
+        if (line_ >= r_.lines.size()) return;
+        rest_ = r_.lines[line_].substr(line_ == 0 ? 4 : 0);
+        if (r_.closed && line_ + 1 == r_.lines.size()) rest_ = rest_.substr(0, rest_.find(']'));
+    }
+    const Record& r_;
+    size_t line_ = 0;
+    std::string_view rest_;
+};
+
 KeyWords key_words(const Record& r) {
     KeyWords k;
-    // The words are views into the record's text, split at blanks, tabs and line ends.
-    const std::string t = r.text();
-    std::vector<std::string_view> w;
-    for (size_t i = 0; i < t.size();) {
-        const size_t e = std::min(t.size(), t.find_first_of(" \t\n", i));
-        if (e > i) w.emplace_back(t.data() + i, e - i);
-        i = e + 1;
-    }
-    if (w.size() < 3 || !all_digits(w[1]) || w[1].size() > 2) return k;
+    RecordWords words(r);
+    std::string_view w[3];
+    if (!words.next(w[0]) || !words.next(w[1]) || !words.next(w[2])) return k;
+    if (!all_digits(w[1]) || w[1].size() > 2) return k;
     const std::string_view ton = w[2];
     if (ton.size() > 2 || !std::strchr("CDEFGAHB", ton[0]) || (ton.size() == 2 && ton[1] != 'b' && ton[1] != '#'))
         return k;
     k.signature = std::string(w[0]);
     k.smallest = two_digits(w[1]);
     k.tonic = ton.size() == 1 ? " " + std::string(ton) : std::string(ton);
-    for (size_t i = 3; i < w.size(); ++i) {
-        const std::string_view m = w[i];
+    for (std::string_view m; words.next(m);) {
         const size_t s = m.find('/');
         if (m[0] == 'F' || m[0] == 'f') {
             k.free = true;
@@ -134,6 +172,23 @@ struct PlainSong {
     }
 };
 
+// The storage of the songs read, kept from one to the next so that reading a song
+// allocates only for what it has to say: the plain reading, and melkonv's melody text.
+struct SongStorage {
+    PlainSong plain;
+    std::string melkonv_melody;
+};
+SongStorage storage;
+
+// The plain reading's storage, empty.
+PlainSong& fresh_plain() {
+    PlainSong& p = storage.plain;
+    p.melody.clear();
+    p.line_starts.clear();
+    p.variants.clear();
+    return p;
+}
+
 void add(std::vector<Variant>& v, std::string found, std::string melkonv, std::string plain, bool print_only = false) {
     v.push_back({std::move(found), std::move(melkonv), std::move(plain), print_only});
 }
@@ -155,7 +210,8 @@ void plain_melody(const Record& r, PlainSong& p) {
         if (i == 0) {
             t = line.substr(4);
         } else {
-            const size_t start = line.find_first_not_of(" \t");
+            const size_t blanks = leading_blanks(line);
+            const size_t start = blanks == line.size() ? std::string_view::npos : blanks;
             const std::string_view indent = line.substr(0, start);
             if (start != std::string_view::npos && indent != "    ") {
                 const bool tab = indent.find('\t') != std::string_view::npos;
@@ -200,25 +256,55 @@ void plain_melody(const Record& r, PlainSong& p) {
                        "melkonv reads the lines after it as melody", "read up to the next record");
 }
 
+// The character at `t` ends the melody: what is lost behind it.
+void unreadable(PlainSong& p, const char* t) {
+    const int ln = p.line_of(static_cast<size_t>(t - p.melody.c_str()));
+    const unsigned char c = static_cast<unsigned char>(*t);
+    char shown[8];
+    std::snprintf(shown, sizeof shown, c >= 0x20 && c < 0x7F ? "'%c'" : "byte %02X", c);
+    long notes = 0;  // each note or rest has one digit
+    for (const char* r = t; *r; ++r) notes += *r >= '0' && *r <= '8';
+    const std::string lost = "the melody ends there, " + number(notes) +
+                             (notes == 1 ? " note or rest" : " notes and rests") + " behind it not read";
+    add(p.variants, std::string("the character ") + shown + " in the melody" + at_line(ln), lost, lost);
+}
+
+// The characters a token can begin with. Whether the compiler reads a token at a place
+// depends on its first character alone, and a token holds only such characters, so the
+// melody ends at the first character that is not one.
+struct TokenStarts {
+    bool can[256] = {};
+    TokenStarts() {
+        for (int c = 1; c < 256; ++c) {
+            const char t[2] = {static_cast<char>(c), '\0'};
+            can[c] = tokenlaenge(t) > 0;
+        }
+    }
+};
+// Made on first use: the compiler is then ready, whatever the order of starting up.
+const TokenStarts& token_starts() {
+    static const TokenStarts starts;
+    return starts;
+}
+
 // What the compiler makes of the text, told before it compiles it: a character it cannot
 // read ends the melody, and parentheses always mean three notes in the time of two.
 void check_tokens(PlainSong& p) {
     const char* start = p.melody.c_str();
+    const bool (&can)[256] = token_starts().can;
     const char* t = start;
     int group = -1;        // notes in the open group; -1 when none is open
     size_t group_at = 0;   // where it opens in the melody
     while (*t) {
+        // Outside a group only the end of what is read and the next '(' matter, and each
+        // begins a token: the characters up to them are passed over one look each.
+        if (group < 0) {
+            while (*t && *t != '(' && can[static_cast<unsigned char>(*t)]) ++t;
+            if (!*t) break;
+        }
         const size_t n = tokenlaenge(t);
         if (n == 0) {
-            const int ln = p.line_of(static_cast<size_t>(t - start));
-            const unsigned char c = static_cast<unsigned char>(*t);
-            char shown[8];
-            std::snprintf(shown, sizeof shown, c >= 0x20 && c < 0x7F ? "'%c'" : "byte %02X", c);
-            long notes = 0;  // each note or rest has one digit
-            for (const char* r = t; *r; ++r) notes += *r >= '0' && *r <= '8';
-            const std::string lost = "the melody ends there, " + number(notes) +
-                                     (notes == 1 ? " note or rest" : " notes and rests") + " behind it not read";
-            add(p.variants, std::string("the character ") + shown + " in the melody" + at_line(ln), lost, lost);
+            unreadable(p, t);
             break;
         }
         if (*t == '(') {
@@ -318,12 +404,41 @@ void read_plain(const Collection& c, const Song& s, Reading r, PlainSong& p) {
             add(p.variants, "a KEY record whose fields are not signature, smallest value, tonic and meters",
                 "", "read by melkonv's fixed columns");
         } else {
+            // "KEY[%-6.6s %2d %2s" and the meters (or " FREI") and "]", put together by hand:
+            // it is made for every song.
             char line[200];
-            std::string meters;
-            for (const auto& m : k.meters) meters += " " + meter(m.first, m.second);
-            std::snprintf(line, sizeof line, "KEY[%-6.6s %2d %2s%s]", k.signature.c_str(), k.smallest, k.tonic.c_str(),
-                          k.free ? " FREI" : meters.c_str());
-            set_field(key, line);
+            size_t n = 0;
+            const auto put = [&](std::string_view t) {
+                const size_t m = std::min(t.size(), sizeof line - n);
+                std::memcpy(line + n, t.data(), m);
+                n += m;
+            };
+            const auto put_number = [&](int v, bool two) {
+                char d[12];
+                const auto r = std::to_chars(d, d + sizeof d, v);
+                if (two && r.ptr - d < 2) put(" ");
+                put(std::string_view(d, static_cast<size_t>(r.ptr - d)));
+            };
+            const std::string_view signature = std::string_view(k.signature).substr(0, 6);
+            put("KEY[");
+            put(signature);
+            put(std::string_view("      ").substr(0, 6 - signature.size()));
+            put(" ");
+            put_number(k.smallest, true);
+            put(" ");
+            put(k.tonic);
+            if (k.free) {
+                put(" FREI");
+            } else {
+                for (const auto& m : k.meters) {
+                    put(" ");
+                    put_number(m.first, false);
+                    put("/");
+                    put_number(m.second, false);
+                }
+            }
+            put("]");
+            set_field(key, std::string_view(line, n));
             zerlegekey();
             set_field(signatur, k.signature);
             if (!k.free && !k.meters.empty()) {
@@ -459,7 +574,7 @@ std::vector<std::string> file_warnings(const Collection& c, Reading r) {
 }
 
 std::vector<Variant> load_as(const Collection& c, const Song& s, Reading r) {
-    PlainSong p;
+    PlainSong& p = fresh_plain();
     if (r == Reading::plain) {
         melno = s.number;
         read_plain(c, s, r, p);
@@ -490,7 +605,7 @@ std::vector<Variant> load_as(const Collection& c, const Song& s, Reading r) {
     EsACGrundTon = kept_grundton;
     EsACIstTriole = kept_triole;
     melno = s.melkonv_number;
-    std::string melody;
+    std::string& melody = storage.melkonv_melody;
     read_song(c.text, static_cast<size_t>(melno), melody);
     // Mostly both readings hand the compiler the same: then melkonv's notes are the file's,
     // and the melody is compiled once.
