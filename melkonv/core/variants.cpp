@@ -236,7 +236,9 @@ void plain_melody(const Record& r, PlainSong& p) {
         }
         const size_t from = p.melody.size();
         p.melody += t;
-        for (size_t k = from; k < p.melody.size(); ++k) {
+        // Mostly neither is there: one look through the line each says so.
+        const bool o_or_tab = t.find('O') != std::string_view::npos || t.find('\t') != std::string_view::npos;
+        for (size_t k = from; o_or_tab && k < p.melody.size(); ++k) {
             char& c = p.melody[k];
             if (c == 'O') {
                 c = '0';
@@ -316,9 +318,10 @@ void check_tokens(PlainSong& p) {
                 add(p.variants, "a group of " + number(group) + " notes in parentheses" + at_line(p.line_of(group_at)), as3, as3);
             }
             group = -1;
-        } else if (group >= 0 && std::isdigit(static_cast<unsigned char>(t[std::strspn(t, "+-")])) &&
-                   t[std::strspn(t, "+-")] != '9') {
-            ++group;
+        } else if (group >= 0) {
+            const char* d = t;
+            while (*d == '+' || *d == '-') ++d;
+            if (*d >= '0' && *d <= '8') ++group;
         }
         t += n;
     }
