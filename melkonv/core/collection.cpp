@@ -81,10 +81,7 @@ public:
                 has_mel_ = has_mel_ || mel;
                 waiting_from_ = c_.records.size() + 1;
             }
-            Record& r = c_.records.emplace_back();
-            r.tag = t.substr(0, 3);
-            r.name = upper;
-            r.line = n;
+            c_.records.push_back(Record{std::string(t.substr(0, 3)), std::string(upper), {}, n, false});
             record_lines_.push_back({c_.record_lines.size(), 0});
             open_ = true;
         } else if (!open_ && !c_.songs.empty() && has_mel_ && !apart_) {
@@ -177,8 +174,9 @@ std::string Record::text() const {
 }
 
 const Record* Song::record(const char* name) const {
+    const std::string_view wanted(name);
     for (const Record& r : records)
-        if (r.name == name) return &r;
+        if (r.name == wanted) return &r;
     return nullptr;
 }
 
@@ -213,6 +211,9 @@ void collection_from_bytes(const std::string& path, std::string bytes, Collectio
     char* const end = c.blanked.data() + c.blanked.size();
     for (char* nul = c.blanked.data(); (nul = static_cast<char*>(std::memchr(nul, '\0', static_cast<size_t>(end - nul))));)
         *nul = ' ';  // as melkonv's reader takes a NUL
+    // A song has a few records of a line or two: room for that saves most of the growing.
+    c.records.reserve(4 * c.text.songs.size());
+    c.record_lines.reserve(6 * c.text.songs.size());
     Splitter splitter(c);
     split_lines(std::string_view(c.blanked.data(), c.blanked.size()), c.form, splitter);
     splitter.finish();

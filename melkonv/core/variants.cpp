@@ -271,15 +271,16 @@ void unreadable(PlainSong& p, const char* t) {
     add(p.variants, std::string("the character ") + shown + " in the melody" + at_line(ln), lost, lost);
 }
 
-// The characters a token can begin with. Whether the compiler reads a token at a place
-// depends on its first character alone, and a token holds only such characters, so the
-// melody ends at the first character that is not one.
+// The characters passed over outside a group: those a token can begin with, but '('.
+// Whether the compiler reads a token at a place depends on its first character alone, and
+// a token holds only such characters, so the melody ends at the first character that is not
+// one; a '(' is a token of its own.
 struct TokenStarts {
-    bool can[256] = {};
+    bool pass[256] = {};
     TokenStarts() {
         for (int c = 1; c < 256; ++c) {
             const char t[2] = {static_cast<char>(c), '\0'};
-            can[c] = tokenlaenge(t) > 0;
+            pass[c] = c != '(' && tokenlaenge(t) > 0;
         }
     }
 };
@@ -293,7 +294,7 @@ const TokenStarts& token_starts() {
 // read ends the melody, and parentheses always mean three notes in the time of two.
 void check_tokens(PlainSong& p) {
     const char* start = p.melody.c_str();
-    const bool (&can)[256] = token_starts().can;
+    const bool (&pass)[256] = token_starts().pass;
     const char* t = start;
     int group = -1;        // notes in the open group; -1 when none is open
     size_t group_at = 0;   // where it opens in the melody
@@ -301,7 +302,7 @@ void check_tokens(PlainSong& p) {
         // Outside a group only the end of what is read and the next '(' matter, and each
         // begins a token: the characters up to them are passed over one look each.
         if (group < 0) {
-            while (*t && *t != '(' && can[static_cast<unsigned char>(*t)]) ++t;
+            while (pass[static_cast<unsigned char>(*t)]) ++t;
             if (!*t) break;
         }
         const size_t n = tokenlaenge(t);
