@@ -3,8 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <vector>
 
+#include "melkonv/core/token_tree.h"
 #include "melkonv/core/zustand.h"
 
 namespace {
@@ -27,14 +31,6 @@ bool hat(const char* text, const char* teil) {
 bool gleich(const char* a, const char* b) {
     while (*a && *a == *b) ++a, ++b;
     return *a == *b;
-}
-
-// Copies a token into an esac field; a token longer than the field keeps its first 10
-// characters, and the compiler reads what the field holds.
-void token_kopieren(char* ziel, const char* token, size_t laenge) {
-    if (laenge > 10) laenge = 10;
-    for (size_t i = 0; i < laenge; ++i) ziel[i] = token[i];
-    ziel[laenge] = '\0';
 }
 
 int16_t addiert(int16_t a, int16_t b) {  // 16-bit wrap-around, as the durations always had
@@ -116,88 +112,77 @@ int16_t vorzeichen(const char* note, char ohne, char mit_b, char mit_kreuz) {
 // What a token gives an entry depends only on the token, whether a triplet is open and the
 // song's key fields (tonic, smallest value, mode); every entry asks its token some forty
 // questions, and melodies repeat a few dozen tokens in a handful of keys. So each token is
-// worked out once in each of these settings and then looked up, which the search over
-// thousands of songs needs; the table is kept for the whole run and stops growing when full.
+// worked out once in each of these settings and then looked up by its node in the tree of
+// tokens, which the search over thousands of songs needs. Both are kept for the whole run
+// and stop growing when full.
+TokenTree token_tree;
+
+// The entry a token makes in a setting, and what goes with it.
+struct alignas(32) Ergebnis {
+    EsACnoten eintrag;
+    int16_t triole_danach;  // EsACIstTriole after the token
+    bool bindet;            // a tie: it lengthens a note before it
+    bool bekannt;           // worked out already
+};
+
 class TokenMemo {
 public:
-    struct Result {
-        int16_t hoehe, lang, ypos, alterat, freq;
-        int16_t triplet_after;  // EsACIstTriole after the token
-    };
-    // The song's key fields as one word, taken once per melody.
-    static uint64_t setting() {
-        return static_cast<uint64_t>(static_cast<uint16_t>(EsACGrundTon)) |
-               static_cast<uint64_t>(static_cast<uint16_t>(EsACklmet)) << 16 |
-               static_cast<uint64_t>(static_cast<unsigned char>(EsACTonArt[0])) << 32 |
-               static_cast<uint64_t>(static_cast<unsigned char>(EsACTonArt[1])) << 40 |
-               static_cast<uint64_t>(EsACMoll != 0) << 48;
-    }
-    // The slot for the token (at most 10 characters) in that setting, with the triplet now
-    // open or not; found tells whether it holds the result already. nullptr when the table
-    // is full: work it out without keeping it.
-    Result* find(const char* token, size_t length, uint64_t setting, bool& found) {
-        // The key is put together in registers: stored bytes read back as words would stall.
-        uint64_t head = 0, tail = 0;
-        for (size_t i = 0; i < length && i < 8; ++i) head |= static_cast<uint64_t>(static_cast<unsigned char>(token[i])) << (8 * i);
-        for (size_t i = 8; i < length; ++i) tail |= static_cast<uint64_t>(static_cast<unsigned char>(token[i])) << (8 * (i - 8));
-        tail |= static_cast<uint64_t>(EsACIstTriole != 0) << 16;
-        const Key key{head, tail, setting};
-        uint64_t h = head * 0x9E3779B97F4A7C15ull ^ tail * 0xC2B2AE3D27D4EB4Full ^ setting * 0x165667B19E3779F9ull;
-        h ^= h >> 29;
-        for (size_t i = h % SLOTS;; i = (i + 1) % SLOTS) {
-            Slot& s = slots_[i];
-            if (!s.used) {
-                if (2 * used_ >= SLOTS) return nullptr;
-                ++used_;
-                s.used = true;
-                s.key = key;
-                found = false;
-                return &s.result;
-            }
-            if (s.key.head == key.head && s.key.tail == key.tail && s.key.setting == key.setting) {
-                found = true;
-                return &s.result;
-            }
-        }
+    // The results in the song's key fields, two to a node of the tree (with no triplet
+    // open, and with one); nullptr when there is no room for another setting.
+    Ergebnis* table() {
+        const uint64_t setting = static_cast<uint64_t>(static_cast<uint16_t>(EsACGrundTon)) |
+                                 static_cast<uint64_t>(static_cast<uint16_t>(EsACklmet)) << 16 |
+                                 static_cast<uint64_t>(static_cast<unsigned char>(EsACTonArt[0])) << 32 |
+                                 static_cast<uint64_t>(static_cast<unsigned char>(EsACTonArt[1])) << 40 |
+                                 static_cast<uint64_t>(EsACMoll != 0) << 48;
+        for (Table& t : tables_)
+            if (t.setting == setting) return t.results.get();
+        if (tables_.size() == SETTINGS) return nullptr;
+        // Zeroed by the system as its pages are first touched: most nodes never meet a setting.
+        void* results = std::calloc(2 * TokenTree::CAPACITY, sizeof(Ergebnis));
+        if (!results) return nullptr;
+        tables_.push_back({setting, std::unique_ptr<Ergebnis[], Free>(static_cast<Ergebnis*>(results))});
+        return tables_.back().results.get();
     }
 
 private:
-    static constexpr size_t SLOTS = 4096;
-    struct Key {
-        uint64_t head, tail;  // the token's characters; the triplet bit above its last two
+    static constexpr size_t SETTINGS = 64;
+    struct Free {
+        void operator()(Ergebnis* p) const { std::free(p); }
+    };
+    struct Table {
         uint64_t setting;
+        std::unique_ptr<Ergebnis[], Free> results;
     };
-    struct Slot {
-        Key key;
-        Result result;
-        bool used = false;
-    };
-    Slot slots_[SLOTS];
-    size_t used_ = 0;
+    std::vector<Table> tables_;
 };
 TokenMemo token_memo;
 
+// What the token whose esac field is given makes of an entry, with the triplet open or not.
+Ergebnis ausrechnen(const char* esac, int16_t triole) {
+    Ergebnis r{};
+    std::memcpy(r.eintrag.esac, esac, sizeof r.eintrag.esac);
+    EsACnoten& n = r.eintrag;
+    EsACIstTriole = triole;
+    n.hoehe = Ermittle_Ad_Lib_Ton(n.esac, EsACGrundTon);
+    n.lang = Ermittle_Ton_Lang(n.esac, EsACklmet);
+    if (n.hoehe < 200) {
+        n.ypos = systemeintrag(n.esac, EsACTonArt);
+        n.alterat = alteration(n.esac, EsACTonArt, EsACMoll);
+        // 523 Hz for hoehe 1 in every key: the speaker plays an octave above the MIDI
+        // note. A tonic that drifted with sign-only tonic fields can ask for more than
+        // the field holds; such a pitch stays at the highest value.
+        n.freq = static_cast<int16_t>(std::min(523.0 * std::exp2((n.hoehe - 1) / 12.0), 32767.0));
+    }
+    r.triole_danach = EsACIstTriole;
+    r.bindet = pos('^', n.esac);
+    r.bekannt = true;
+    return r;
+}
+
 }  // namespace
 
-size_t tokenlaenge(const char* t) {
-    if (*t == ' ') {
-        size_t i = 0;
-        while (t[i] == ' ') ++i;
-        return i;
-    }
-    if (*t == '(' || *t == ')' || *t == '{' || *t == '}' || *t == 'E') return 1;
-    size_t i = 0;
-    while (t[i] == '-') ++i;
-    while (t[i] == '+') ++i;
-    if ((t[i] >= '0' && t[i] <= '9') || t[i] == '^') ++i;
-    if (t[i] == 'b') ++i;
-    if (t[i] == '#') ++i;
-    if (t[i] == '|') ++i;
-    if (t[i] == ':') ++i;
-    while (t[i] == '_') ++i;
-    if (t[i] == '.') ++i;
-    return i;
-}
+size_t tokenlaenge(const char* t) { return token_length(t); }
 
 char* einzel(const char* phrase, char* hierrein, int16_t nummer) {
     for (int16_t n = 0; n < nummer; ++n) {
@@ -205,9 +190,10 @@ char* einzel(const char* phrase, char* hierrein, int16_t nummer) {
         if (l == 0) return nullptr;
         phrase += l;
     }
-    size_t l = tokenlaenge(phrase);
+    size_t l = std::min<size_t>(tokenlaenge(phrase), 10);
     if (l == 0) return nullptr;
-    token_kopieren(hierrein, phrase, l);
+    std::memcpy(hierrein, phrase, l);
+    hierrein[l] = '\0';
     return hierrein;
 }
 
@@ -262,12 +248,13 @@ int16_t Ermittle_Ton_Lang(const char* EsAC, int16_t klmet) {
 }
 
 int16_t tokenstufe(const char* esac) {
-    unsigned ziffern = 0;
-    for (const char* p = esac; *p; ++p)
-        if (*p >= '2' && *p <= '8') ziffern |= 1u << (*p - '0');
-    for (int c = 8; c >= 2; --c)
-        if (ziffern & (1u << c)) return static_cast<int16_t>(c - 1);
-    return 0;
+    // The notation writers ask this of every note: one pass, keeping the highest.
+    int stufe = 0;
+    for (const char* p = esac; *p; ++p) {
+        const int s = *p - '1';
+        if (s >= 1 && s <= 7 && s > stufe) stufe = s;
+    }
+    return static_cast<int16_t>(stufe);
 }
 
 int16_t systemeintrag(const char* esac, const char* ta) {
@@ -324,44 +311,46 @@ long bindebogen_ziel(size_t a) {
 }
 
 void bauearray(const char* phrasen) {
-    const uint64_t einstellung = TokenMemo::setting();
+    Ergebnis* const tabelle = token_memo.table();
+    int16_t triole = EsACIstTriole;
+    // Room for every token (each has a character at least) and the end marker behind them.
+    const size_t zeichen = std::strlen(phrasen);
+    while (melo.size() < zeichen + 1) melo.resize(2 * melo.size());
+    EsACnoten* const feld = melo.data();
     size_t a = 0;
-    for (const char* p = phrasen;; ++a) {
-        size_t laenge = tokenlaenge(p);
-        if (laenge == 0) break;
-        // Room for this entry and the end marker behind it.
-        if (a + 1 >= melo.size()) melo.resize(2 * melo.size());
-        EsACnoten& n = melo[a];
-        token_kopieren(n.esac, p, laenge);
-        p += laenge;
-        bool bekannt = false;
-        TokenMemo::Result* r = token_memo.find(n.esac, std::min<size_t>(laenge, 10), einstellung, bekannt);
-        if (r && bekannt) {
-            n.hoehe = r->hoehe;
-            n.lang = r->lang;
-            EsACIstTriole = r->triplet_after;
-            if (n.hoehe < 200) {
-                n.ypos = r->ypos;
-                n.alterat = r->alterat;
-                n.freq = r->freq;
-            }
+    for (TokenTree::Reader leser(token_tree, phrasen);; ++a) {
+        const uint32_t knoten = leser.next();
+        if (knoten == TokenTree::ROOT) break;
+        Ergebnis neu;
+        const Ergebnis* r = &neu;
+        if (knoten == TokenTree::FULL) {
+            const char* const p = leser.start();
+            const size_t laenge = tokenlaenge(p);
+            leser.skip_to(p + laenge);
+            char esac[sizeof neu.eintrag.esac] = {};
+            std::memcpy(esac, p, std::min(laenge, sizeof esac - 1));
+            neu = ausrechnen(esac, triole);
+        } else if (tabelle) {
+            Ergebnis& e = tabelle[2 * knoten + (triole != 0)];
+            if (!e.bekannt) e = ausrechnen(token_tree.field(knoten), triole);
+            r = &e;
         } else {
-            n.hoehe = Ermittle_Ad_Lib_Ton(n.esac, EsACGrundTon);
-            n.lang = Ermittle_Ton_Lang(n.esac, EsACklmet);
-            if (n.hoehe < 200) {
-                n.ypos = systemeintrag(n.esac, EsACTonArt);
-                n.alterat = alteration(n.esac, EsACTonArt, EsACMoll);
-                // 523 Hz for hoehe 1 in every key: the speaker plays an octave above the MIDI
-                // note. A tonic that drifted with sign-only tonic fields can ask for more than
-                // the field holds; such a pitch stays at the highest value.
-                n.freq = static_cast<int16_t>(std::min(523.0 * std::exp2((n.hoehe - 1) / 12.0), 32767.0));
-            }
-            if (r) *r = {n.hoehe, n.lang, n.ypos, n.alterat, n.freq, EsACIstTriole};
+            neu = ausrechnen(token_tree.field(knoten), triole);
         }
-        if (hat(n.esac, '^')) {
+        EsACnoten& n = feld[a];
+        if (r->eintrag.hoehe < 200) {
+            n = r->eintrag;
+        } else {  // a rest or a sign keeps the pitch fields the entry had
+            std::memcpy(n.esac, r->eintrag.esac, sizeof n.esac);
+            n.hoehe = r->eintrag.hoehe;
+            n.lang = r->eintrag.lang;
+        }
+        triole = r->triole_danach;
+        if (r->bindet) {
             const long v = bindebogen_ziel(a);
-            if (v >= 0) melo[static_cast<size_t>(v)].lang = addiert(melo[static_cast<size_t>(v)].lang, n.lang);
+            if (v >= 0) feld[v].lang = addiert(feld[v].lang, n.lang);
         }
     }
-    melo[a].hoehe = HOEHE_ENDE;
+    feld[a].hoehe = HOEHE_ENDE;
+    EsACIstTriole = triole;
 }

@@ -19,6 +19,8 @@
 
 namespace {
 
+std::string seiten;  // the text of a file between two writes, its storage kept from song to song
+
 // Values are written straight into room made for them in the text: a song has hundreds.
 constexpr size_t ZEILE = 24;  // characters of one value's line at most (20: octaves -1 to 10)
 
@@ -115,8 +117,8 @@ bool kern_bauen(const Notensatz& s, std::string& d, FILE* f) {
 }  // namespace
 
 bool kern_schreiben(const Notensatz& s, FILE* f) {
-    std::string d;
-    return kern_bauen(s, d, f);
+    seiten.clear();
+    return kern_bauen(s, seiten, f);
 }
 
 void kern_text(std::string& d) { kern_bauen(notensatz(), d, nullptr); }

@@ -17,6 +17,8 @@
 
 namespace {
 
+std::string seiten;  // the text of a file between two writes, its storage kept from song to song
+
 const char* vorzeichen_name(int alter) {
     switch (alter) {
         case 2: return "double-sharp";
@@ -28,7 +30,7 @@ const char* vorzeichen_name(int alter) {
 }
 
 struct Schreiber {
-    std::string d;
+    std::string& d;
     BarAccidentals vorzeichen;
 
     void note(const Einheit& e) {
@@ -101,10 +103,10 @@ void attribute(Schreiber& s, const Notensatz& satz, const Takt& t, bool erster) 
     if (!a.empty()) s.d += "      <attributes>\n" + a + "      </attributes>\n";
 }
 
-// The document; with a stream, the text goes into it as it grows, else it is left in rest.
-bool bauen(const Notensatz& satz, FILE* f, std::string& rest) {
-    Schreiber s{"", BarAccidentals(satz.tonart)};
-    s.d =
+// The document into d; with a stream, the text goes into it as it grows, else it is left in d.
+bool bauen(const Notensatz& satz, FILE* f, std::string& d) {
+    Schreiber s{d, BarAccidentals(satz.tonart)};
+    s.d +=
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
         "<!DOCTYPE score-partwise PUBLIC \"-//Recordare//DTD MusicXML 3.1 Partwise//EN\" "
         "\"http://www.musicxml.org/dtds/partwise.dtd\">\n"
@@ -129,16 +131,14 @@ bool bauen(const Notensatz& satz, FILE* f, std::string& rest) {
         if (!text_weiter(s.d, f)) return false;
     }
     s.d += "  </part>\n</score-partwise>\n";
-    const bool gut = text_weiter(s.d, f, true);
-    rest = std::move(s.d);
-    return gut;
+    return text_weiter(s.d, f, true);
 }
 
 }  // namespace
 
 bool musicxml_schreiben(const Notensatz& satz, FILE* f) {
-    std::string rest;
-    return bauen(satz, f, rest);
+    seiten.clear();
+    return bauen(satz, f, seiten);
 }
 
 std::string musicxml_text() {

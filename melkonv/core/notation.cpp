@@ -99,15 +99,24 @@ Tonart tonart() {
     return t;
 }
 
-// `tonika`: tonika_stufe(), which is the song's.
-Note klingend(const EsACnoten& e, int dauer, const Tonart& t, int tonika) {
+// `tonika`: tonika_stufe(), which is the song's; `versatz`: systemeintrag("", EsACTonArt),
+// the staff place of the song's tonic field.
+Note klingend(const EsACnoten& e, int dauer, const Tonart& t, int tonika, int versatz) {
     Note n{};
     n.dauer = dauer;
     n.taste = e.hoehe + 59;
-    // systemeintrag(e.esac, "") modulo 7: the octave's seven steps fall away.
-    const int stufe = tokenstufe(e.esac) % 7;
+    // systemeintrag(e.esac, "") modulo 7, the octave's seven steps falling away: the staff
+    // place the compiler gave the note, systemeintrag(e.esac, EsACTonArt), less the tonic's.
+    const int stufe = ((e.ypos - versatz) % 7 + 7) % 7;
     if (tonika < 0 || !buchstabieren(n.taste, (tonika + stufe) % 7, n)) nach_tonhoehe(n.taste, t.quinten < 0, n);
     return n;
+}
+
+// Whether a token holds a tie: tokens are a few characters, fewer than a call to strchr takes.
+bool hat_bogen(const char* esac) {
+    for (const char* p = esac; *p; ++p)
+        if (*p == '^') return true;
+    return false;
 }
 
 Note pause(int dauer) {
@@ -230,7 +239,7 @@ const Notensatz& notensatz() {
     gebunden.assign(ende, 0);
     offene_boegen.assign(ende, 0);
     for (size_t a = 0; a < ende; ++a) {
-        if (!std::strchr(melo[a].esac, '^')) continue;
+        if (!hat_bogen(melo[a].esac)) continue;
         ziel[a] = bindebogen_ziel(a);
         if (ziel[a] >= 0) {
             gebunden[static_cast<size_t>(ziel[a])] += melo[a].lang;
@@ -241,6 +250,7 @@ const Notensatz& notensatz() {
 
     const Metren metren;
     const int tonika = tonika_stufe();
+    const int versatz = systemeintrag("", EsACTonArt);
     // A bar begins where the notes so far end.
     const auto neuer_takt = [&s] { s.takte.push_back(Takt{s.noten.size(), 0, 0, 0, 0, false}); };
     neuer_takt();
@@ -252,10 +262,10 @@ const Notensatz& notensatz() {
         const size_t z = static_cast<size_t>(ziel[a]);  // valid where ziel[a] >= 0
         Note n{};
         if (schreibbar(e)) {
-            n = klingend(e, static_cast<int16_t>(e.lang - gebunden[a]), s.tonart, tonika);
+            n = klingend(e, static_cast<int16_t>(e.lang - gebunden[a]), s.tonart, tonika, versatz);
             n.bogen_ein = offene_boegen[a] > 0;
         } else if (ziel[a] >= 0 && schreibbar(melo[z])) {
-            n = klingend(melo[z], e.lang, s.tonart, tonika);
+            n = klingend(melo[z], e.lang, s.tonart, tonika, versatz);
             n.bogen_aus = true;
             n.bogen_ein = --offene_boegen[z] > 0;
         } else if (e.hoehe == HOEHE_PAUSE || e.hoehe < 200) {
@@ -320,6 +330,7 @@ const std::vector<Einheit>& einheiten(const Notensatz& satz, size_t takt) {
     const bool auftakt = takt == 0 && satz.auftakt;
     ein.clear();
     int zeit = auftakt && t.nenner ? t.zaehler * (96 / t.nenner) - t.dauer : 0;
+    bool triolen = false;
     for (const Note& n : satz.noten_von(t)) {
         // The values of the note, longest first, tied.
         for (int rest = n.dauer, k = 0; rest > 0; ++k) {
@@ -329,6 +340,7 @@ const std::vector<Einheit>& einheiten(const Notensatz& satz, size_t takt) {
             ein.push_back({&n, w, !n.pause && (n.bogen_aus || !erster), !n.pause && (n.bogen_ein || !letzter),
                            erster && n.phrase_anfang, letzter && n.phrase_ende, zeit, nullptr, 0, false});
             zeit += w.dauer;
+            triolen |= w.triole;
         }
     }
     const int s = schlag(t);
@@ -342,7 +354,7 @@ const std::vector<Einheit>& einheiten(const Notensatz& satz, size_t takt) {
     }
     // A bracket of triplet values closes where they have filled twice the plain value of
     // its first (three triplet eighths, a quarter), or where the run of them ends.
-    for (size_t a = 0; a < ein.size();) {
+    for (size_t a = 0; triolen && a < ein.size();) {
         size_t b = a;
         int zusammen = 0;
         while (b < ein.size() && ein[b].wert.triole && (b == a || zusammen % (3 * ein[a].wert.dauer) != 0))

@@ -1,6 +1,7 @@
 // Tests of the melody compiler: pitches, lengths, frequencies, staff positions, the end marker.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,15 @@ TEST_F(Compiler, StaffPositionFromOctaveStepAndTonicLetter) {
     for (const Fall& f : faelle) EXPECT_EQ(systemeintrag(f.token, f.tonart), f.ypos) << f.token << f.tonart;
 }
 
+TEST_F(Compiler, DegreeIsTheHighestDigitFromTwoToEight) {
+    struct Fall {
+        const char* esac;
+        int16_t stufe;
+    } faelle[] = {{"", 0}, {"1", 0}, {"0_", 0}, {"9", 0}, {"2", 1}, {"-5b_.", 4}, {"8", 7},
+                  {"82", 7}, {"28", 7}, {"395", 4}, {"E", 0}};
+    for (const Fall& f : faelle) EXPECT_EQ(tokenstufe(f.esac), f.stufe) << f.esac;
+}
+
 TEST_F(Compiler, AccidentalsFollowKeyAndMode) {
     struct Fall {
         const char* token;
@@ -192,6 +202,53 @@ TEST_F(Compiler, RestsAndSilentEntriesKeepWhatTheSlotHeld) {
     bauearray("");
     EXPECT_EQ(melo[0].hoehe, HOEHE_ENDE);
     EXPECT_EQ(melo[1].hoehe, 221);  // the old melody stays behind the end marker
+}
+
+// Thousands of different tokens (more than the compiler keeps in mind) under more song key
+// fields than it keeps results for: each entry is still what the token's own rules give.
+TEST_F(Compiler, EveryTokenGivesWhatItsRulesSayHoweverManyThereAre) {
+    std::vector<std::string> tokens;
+    for (int minus = 0; minus <= 3; ++minus)
+        for (int plus = 0; plus <= 3; ++plus)
+            for (const char* kern : {"", "0", "1", "4", "7", "8", "9", "^"})
+                for (int zeichen = 0; zeichen < 16; ++zeichen)
+                    for (int striche = 0; striche <= 3; ++striche)
+                        for (const char* punkt : {"", "."}) {
+                            std::string t = std::string(minus, '-') + std::string(plus, '+') + kern;
+                            for (int k = 0; k < 4; ++k)
+                                if (zeichen & (1 << k)) t += "b#|:"[k];
+                            t += std::string(striche, '_') + punkt;
+                            if (!t.empty()) tokens.push_back(t.substr(0, 10));
+                        }
+    // Each token and a space; a tie lengthens the note two or four entries before it.
+    const auto pruefen = [&](size_t anzahl) {
+        std::string melodie;
+        for (size_t i = 0; i < anzahl; ++i) melodie += tokens[i] + ' ';
+        bauearray(melodie.c_str());
+        ASSERT_EQ(ende(), static_cast<int>(2 * anzahl));
+        const auto bindet = [&](size_t i) { return i < anzahl && tokens[i].find('^') != std::string::npos; };
+        for (size_t i = 0; i < anzahl; ++i) {
+            const EsACnoten& n = melo[2 * i];
+            ASSERT_STREQ(n.esac, tokens[i].c_str());
+            ASSERT_EQ(n.hoehe, Ermittle_Ad_Lib_Ton(n.esac, EsACGrundTon)) << n.esac;
+            if (!bindet(i + 1) && !bindet(i + 2)) {
+                ASSERT_EQ(n.lang, Ermittle_Ton_Lang(n.esac, EsACklmet)) << n.esac;
+            }
+            if (n.hoehe < 200) {
+                ASSERT_EQ(n.ypos, systemeintrag(n.esac, EsACTonArt)) << n.esac;
+                ASSERT_EQ(n.alterat, alteration(n.esac, EsACTonArt, EsACMoll)) << n.esac;
+            }
+        }
+    };
+    for (int16_t ton : {1, 4, 9}) {
+        EsACGrundTon = ton;
+        pruefen(tokens.size());
+    }
+    for (int16_t ton = 1; ton <= 80; ++ton) {
+        EsACGrundTon = ton;
+        EsACklmet = static_cast<int16_t>(ton % 2 ? 8 : 16);
+        pruefen(300);
+    }
 }
 
 }  // namespace
