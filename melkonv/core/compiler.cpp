@@ -248,12 +248,13 @@ int16_t Ermittle_Ton_Lang(const char* EsAC, int16_t klmet) {
 }
 
 int16_t tokenstufe(const char* esac) {
-    unsigned ziffern = 0;
-    for (const char* p = esac; *p; ++p)
-        if (*p >= '2' && *p <= '8') ziffern |= 1u << (*p - '0');
-    for (int c = 8; c >= 2; --c)
-        if (ziffern & (1u << c)) return static_cast<int16_t>(c - 1);
-    return 0;
+    // The notation writers ask this of every note: one pass, keeping the highest.
+    int stufe = 0;
+    for (const char* p = esac; *p; ++p) {
+        const int s = *p - '1';
+        if (s >= 1 && s <= 7 && s > stufe) stufe = s;
+    }
+    return static_cast<int16_t>(stufe);
 }
 
 int16_t systemeintrag(const char* esac, const char* ta) {
@@ -312,18 +313,14 @@ long bindebogen_ziel(size_t a) {
 void bauearray(const char* phrasen) {
     Ergebnis* const tabelle = token_memo.table();
     int16_t triole = EsACIstTriole;
-    EsACnoten* feld = melo.data();
-    size_t platz = melo.size();
+    // Room for every token (each has a character at least) and the end marker behind them.
+    const size_t zeichen = std::strlen(phrasen);
+    while (melo.size() < zeichen + 1) melo.resize(2 * melo.size());
+    EsACnoten* const feld = melo.data();
     size_t a = 0;
     for (TokenTree::Reader leser(token_tree, phrasen);; ++a) {
         const uint32_t knoten = leser.next();
         if (knoten == TokenTree::ROOT) break;
-        // Room for this entry and the end marker behind it.
-        if (a + 1 >= platz) {
-            melo.resize(2 * platz);
-            feld = melo.data();
-            platz = melo.size();
-        }
         Ergebnis neu;
         const Ergebnis* r = &neu;
         if (knoten == TokenTree::FULL) {

@@ -99,6 +99,15 @@ TEST_F(Compiler, StaffPositionFromOctaveStepAndTonicLetter) {
     for (const Fall& f : faelle) EXPECT_EQ(systemeintrag(f.token, f.tonart), f.ypos) << f.token << f.tonart;
 }
 
+TEST_F(Compiler, DegreeIsTheHighestDigitFromTwoToEight) {
+    struct Fall {
+        const char* esac;
+        int16_t stufe;
+    } faelle[] = {{"", 0}, {"1", 0}, {"0_", 0}, {"9", 0}, {"2", 1}, {"-5b_.", 4}, {"8", 7},
+                  {"82", 7}, {"28", 7}, {"395", 4}, {"E", 0}};
+    for (const Fall& f : faelle) EXPECT_EQ(tokenstufe(f.esac), f.stufe) << f.esac;
+}
+
 TEST_F(Compiler, AccidentalsFollowKeyAndMode) {
     struct Fall {
         const char* token;
