@@ -28,7 +28,7 @@ struct Schreiber {
     int nummer;
 };
 
-std::unordered_map<std::string, Schreiber> geschrieben_von;  // host path -> the run's last song that wrote it
+std::unordered_map<std::string, Schreiber> geschrieben_von;  // host name -> the run's last song that wrote it
 std::string letzter_name, letzter_pfad;             // the name the last file was written under, and its path
 std::string ordner_pfad;                            // the output folder, absolute
 
@@ -86,11 +86,12 @@ std::string warum_nicht(const char* name) {
 std::string wie_geschrieben(const char* name) { return pc::utf8_from_cp437(name); }
 
 void geschrieben(const std::string& datei, int nummer, const std::string& kennung, const char* name) {
+    // Every file is in the output folder: its host name tells it.
     const std::string pfad = pfad_im_ordner(name);
-    const Schreiber jetzt{datei, kennung, nummer};
-    auto [platz, neu] = geschrieben_von.emplace(pfad, jetzt);
-    if (neu) return;
-    meldung(bezeichnung(platz->second) + " and " + bezeichnung(jetzt) + " both write " +
-            std::filesystem::path(pfad).filename().string() + ": " + lied_text(datei, nummer) + " is kept");
-    platz->second = jetzt;
+    auto [platz, neu] = geschrieben_von.try_emplace(pfad.substr(pfad.rfind('/') + 1));
+    Schreiber jetzt{datei, kennung, nummer};
+    if (!neu)
+        meldung(bezeichnung(platz->second) + " and " + bezeichnung(jetzt) + " both write " + platz->first + ": " +
+                lied_text(datei, nummer) + " is kept");
+    platz->second = std::move(jetzt);
 }

@@ -437,6 +437,10 @@ bool write_whole_file(const std::string& target, const std::function<bool(FILE*)
     if (t.held.capacity() == 0) t.held.reserve(4096);
     FILE* stream = fopencookie(&t, "w", {nullptr, temporary_write, nullptr, nullptr});
     if (!stream) return false;
+    // The stream's buffer lives here, closed with the stream on every way out, so a file
+    // costs stdio no allocation.
+    char buffer[BUFSIZ];
+    std::setvbuf(stream, buffer, _IOFBF, sizeof buffer);
     bool good;
     try {
         good = writer(stream) && !std::ferror(stream);
