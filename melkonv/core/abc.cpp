@@ -133,7 +133,7 @@ void abc_tune(std::string& d) {
             }
             if (e.note->pause) token += 'z';
             else pitch(token, *e.note, accidentals.sign(*e.note));
-            length(token, e.wert);
+            length(token, *e.wert);
             if (e.ein) token += '-';
             phrase_ended = e.phrase_ende;
         }

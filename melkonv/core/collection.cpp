@@ -3,11 +3,11 @@
 #include "melkonv/core/collection.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <sys/stat.h>
 
 #include "melkonv/core/files.h"
 #include "pc/dos/dos.h"
@@ -19,6 +19,8 @@ const char BOM[] = "\xEF\xBB\xBF";
 bool whole_file(const std::string& path, std::string& bytes) {
     FILE* f = pc::host_fopen(wirtspfad(path.c_str()), "rb");
     if (!f) return false;
+    struct stat st;
+    if (fstat(fileno(f), &st) == 0 && st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
     char buffer[65536];
     size_t n;
     while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
@@ -29,11 +31,10 @@ bool whole_file(const std::string& path, std::string& bytes) {
     return ok;
 }
 
+bool letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
 // "ABC[" at the start of the line, letters of any case.
-bool starts_record(std::string_view t) {
-    return t.size() >= 4 && t[3] == '[' && std::isalpha(static_cast<unsigned char>(t[0])) &&
-           std::isalpha(static_cast<unsigned char>(t[1])) && std::isalpha(static_cast<unsigned char>(t[2]));
-}
+bool starts_record(std::string_view t) { return t.size() >= 4 && t[3] == '[' && letter(t[0]) && letter(t[1]) && letter(t[2]); }
 
 // Where a record's lines and a song's records are while the collection is still being read:
 // places in the collection's vectors, which may move as they grow.
@@ -54,13 +55,11 @@ public:
             else c_.form.bom_lines.push_back(n);
         }
         if (starts_record(t)) {
-            Record r;
-            r.tag = t.substr(0, 3);
-            r.line = n;
-            r.name = r.tag;
-            for (char& ch : r.name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-            const bool mel = r.name == "MEL";
-            if (r.name == "CUT") {
+            char name[3];
+            for (size_t i = 0; i < 3; ++i) name[i] = static_cast<char>(t[i] & ~0x20);  // a letter in upper case
+            const std::string_view upper(name, 3);
+            const bool mel = upper == "MEL";
+            if (upper == "CUT") {
                 Song s;
                 s.number = static_cast<int>(c_.songs.size() + 1);
                 s.line = n;
@@ -82,7 +81,7 @@ public:
                 has_mel_ = has_mel_ || mel;
                 waiting_from_ = c_.records.size() + 1;
             }
-            c_.records.push_back(std::move(r));
+            c_.records.push_back(Record{std::string(t.substr(0, 3)), std::string(upper), {}, n, false});
             record_lines_.push_back({c_.record_lines.size(), 0});
             open_ = true;
         } else if (!open_ && !c_.songs.empty() && has_mel_ && !apart_) {
@@ -175,8 +174,9 @@ std::string Record::text() const {
 }
 
 const Record* Song::record(const char* name) const {
+    const std::string_view wanted(name);
     for (const Record& r : records)
-        if (r.name == name) return &r;
+        if (r.name == wanted) return &r;
     return nullptr;
 }
 
@@ -211,6 +211,9 @@ void collection_from_bytes(const std::string& path, std::string bytes, Collectio
     char* const end = c.blanked.data() + c.blanked.size();
     for (char* nul = c.blanked.data(); (nul = static_cast<char*>(std::memchr(nul, '\0', static_cast<size_t>(end - nul))));)
         *nul = ' ';  // as melkonv's reader takes a NUL
+    // A song has a few records of a line or two: room for that saves most of the growing.
+    c.records.reserve(4 * c.text.songs.size());
+    c.record_lines.reserve(6 * c.text.songs.size());
     Splitter splitter(c);
     split_lines(std::string_view(c.blanked.data(), c.blanked.size()), c.form, splitter);
     splitter.finish();

@@ -54,8 +54,8 @@ void vorzeichen(std::string& d, int quinten) {
 char* wert(char* p, const Einheit& e) {
     if (e.phrase_anfang) *p++ = '{';
     if (e.ein && !e.aus) *p++ = '[';
-    for (const char* k = e.wert.kern; *k;) *p++ = *k++;
-    p = std::fill_n(p, e.wert.punkte, '.');
+    for (const char* k = e.wert->kern; *k;) *p++ = *k++;
+    p = std::fill_n(p, e.wert->punkte, '.');
     if (e.note->pause) *p++ = 'r';
     else p = tonname(p, *e.note);
     if (e.ein && e.aus) *p++ = '_';

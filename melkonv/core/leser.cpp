@@ -214,6 +214,8 @@ void titel_vergessen() {
 // The title pieces of a collection in memory, at the offsets its scan found: the title list
 // and the whole titles.
 void titel_nehmen(const CollectionText& c) {
+    titelanfang.reserve(c.songs.size());
+    titeltexte.reserve(c.songs.size());
     char zeile[STUECK + 1];
     for (size_t anfang : c.songs) {
         Zeilenleser leser(c.bytes, anfang);

@@ -144,11 +144,11 @@ struct Writer {
             d += '"';
         }
         d += " dur=\"";
-        d += duration(e.wert);
+        d += duration(*e.wert);
         d += '"';
-        if (e.wert.punkte) {
+        if (e.wert->punkte) {
             d += " dots=\"";
-            append_number(d, e.wert.punkte);
+            append_number(d, e.wert->punkte);
             d += '"';
         }
         if (!n.pause) {

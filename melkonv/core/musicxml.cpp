@@ -35,7 +35,7 @@ struct Schreiber {
 
     void note(const Einheit& e) {
         const Note& n = *e.note;
-        const Notenwert& w = e.wert;
+        const Notenwert& w = *e.wert;
         const bool aus = e.aus, ein = e.ein;
         d += "      <note>\n";
         if (n.pause) {

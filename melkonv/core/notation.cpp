@@ -36,8 +36,8 @@ constexpr Notenwert WERTE[] = {
     {2, "32nd", "48", 0, true},        {1, "64th", "96", 0, true},
 };
 
-const char BUCHSTABEN[] = "CDEFGAB";
-const int NATUERLICH[] = {0, 2, 4, 5, 7, 9, 11};
+constexpr char BUCHSTABEN[] = "CDEFGAB";
+constexpr int NATUERLICH[] = {0, 2, 4, 5, 7, 9, 11};
 
 // The tonic letter of the tonic field as a step 0 (C) to 6 (B); -1 when it has none. "H"
 // and "B" are both B, as the compiler's pitches have it.
@@ -48,15 +48,30 @@ int tonika_stufe() {
     return p ? static_cast<int>(p - BUCHSTABEN) : -1;
 }
 
-// Spells MIDI note `taste` on step `stufe`, the octave that comes nearest; false when that
-// takes more than a double accidental.
-bool buchstabieren(int taste, int stufe, Note& n) {
+// MIDI note `taste` on step `stufe`, the octave that comes nearest: its alteration and octave.
+struct Schreibung {
+    int alter, oktave;
+};
+constexpr Schreibung schreibung(int taste, int stufe) {
     const int oktave = (taste - NATUERLICH[stufe] + 6) / 12 - 1;
-    const int alter = taste - (12 * (oktave + 1) + NATUERLICH[stufe]);
-    if (alter < -2 || alter > 2) return false;
+    return {taste - (12 * (oktave + 1) + NATUERLICH[stufe]), oktave};
+}
+// schreibung() for the notes MIDI has, since every note asks.
+constexpr auto SCHREIBUNGEN = [] {
+    std::array<std::array<Schreibung, 7>, 128> t{};
+    for (int taste = 0; taste < 128; ++taste)
+        for (int stufe = 0; stufe < 7; ++stufe) t[static_cast<size_t>(taste)][static_cast<size_t>(stufe)] = schreibung(taste, stufe);
+    return t;
+}();
+
+// Spells MIDI note `taste` on step `stufe`; false when that takes more than a double accidental.
+bool buchstabieren(int taste, int stufe, Note& n) {
+    const Schreibung w = taste >= 0 && taste < 128 ? SCHREIBUNGEN[static_cast<size_t>(taste)][static_cast<size_t>(stufe)]
+                                                   : schreibung(taste, stufe);
+    if (w.alter < -2 || w.alter > 2) return false;
     n.stufe = BUCHSTABEN[stufe];
-    n.alter = alter;
-    n.oktave = oktave;
+    n.alter = w.alter;
+    n.oktave = w.oktave;
     return true;
 }
 
@@ -99,17 +114,15 @@ Tonart tonart() {
     return t;
 }
 
-// `tonika`: tonika_stufe(), which is the song's; `versatz`: systemeintrag("", EsACTonArt),
-// the staff place of the song's tonic field.
-Note klingend(const EsACnoten& e, int dauer, const Tonart& t, int tonika, int versatz) {
-    Note n{};
-    n.dauer = dauer;
+// Note n sounding as entry e spells it. `tonika`: tonika_stufe(), which is the song's;
+// `versatz`: systemeintrag("", EsACTonArt), the staff place of the song's tonic field.
+void klingend(Note& n, const EsACnoten& e, const Tonart& t, int tonika, int versatz) {
     n.taste = e.hoehe + 59;
-    // systemeintrag(e.esac, "") modulo 7, the octave's seven steps falling away: the staff
-    // place the compiler gave the note, systemeintrag(e.esac, EsACTonArt), less the tonic's.
-    const int stufe = ((e.ypos - versatz) % 7 + 7) % 7;
-    if (tonika < 0 || !buchstabieren(n.taste, (tonika + stufe) % 7, n)) nach_tonhoehe(n.taste, t.quinten < 0, n);
-    return n;
+    // The tonic's step and the token's, systemeintrag(e.esac, "") modulo 7 (the octave's seven
+    // steps falling away): the staff place the compiler gave the note, systemeintrag(e.esac,
+    // EsACTonArt), less the tonic field's. 7 * 5000 keeps the sum of an int16_t above 0.
+    if (tonika < 0 || !buchstabieren(n.taste, (e.ypos - versatz + tonika + 7 * 5000) % 7, n))
+        nach_tonhoehe(n.taste, t.quinten < 0, n);
 }
 
 // Whether a token holds a tie: tokens are a few characters, fewer than a call to strchr takes.
@@ -117,13 +130,6 @@ bool hat_bogen(const char* esac) {
     for (const char* p = esac; *p; ++p)
         if (*p == '^') return true;
     return false;
-}
-
-Note pause(int dauer) {
-    Note n{};
-    n.pause = true;
-    n.dauer = dauer;
-    return n;
 }
 
 bool gueltiger_takt(int zaehler, int nenner) {
@@ -210,13 +216,14 @@ const Notenwert& erster_wert(int dauer) {
 // What notensatz() works with besides the Notensatz, its storage kept from song to song:
 // which ties belong to a sounding note, how much of its duration they are, and how many of
 // them are still to come.
-struct Boegen {
-    std::vector<long> ziel;
-    std::vector<int> gebunden, offen;
+struct Bogen {
+    long ziel = -1;    // the note a tie at this entry belongs to
+    int gebunden = 0;  // at a note: the ticks of its ties
+    int offen = 0;     // at a note: its ties still to come
 };
 
 Notensatz satz;
-Boegen boegen;
+std::vector<Bogen> boegen;
 std::vector<Einheit> werte;  // of the bar einheiten() was last asked for
 
 }  // namespace
@@ -232,18 +239,13 @@ const Notensatz& notensatz() {
 
     size_t ende = 0;
     while (melo[ende].hoehe != HOEHE_ENDE) ++ende;  // the compiler always closes melo with it
-    std::vector<long>& ziel = boegen.ziel;
-    std::vector<int>& gebunden = boegen.gebunden;
-    std::vector<int>& offene_boegen = boegen.offen;
-    ziel.assign(ende, -1);
-    gebunden.assign(ende, 0);
-    offene_boegen.assign(ende, 0);
+    boegen.assign(ende, Bogen{});
     for (size_t a = 0; a < ende; ++a) {
         if (!hat_bogen(melo[a].esac)) continue;
-        ziel[a] = bindebogen_ziel(a);
-        if (ziel[a] >= 0) {
-            gebunden[static_cast<size_t>(ziel[a])] += melo[a].lang;
-            ++offene_boegen[static_cast<size_t>(ziel[a])];
+        const long z = boegen[a].ziel = bindebogen_ziel(a);
+        if (z >= 0) {
+            boegen[static_cast<size_t>(z)].gebunden += melo[a].lang;
+            ++boegen[static_cast<size_t>(z)].offen;
         }
     }
     const auto schreibbar = [](const EsACnoten& e) { return e.hoehe < 200 && e.hoehe + 59 >= 0 && e.hoehe + 59 <= 127; };
@@ -259,18 +261,19 @@ const Notensatz& notensatz() {
     bool hat_letzte = false;
     for (size_t a = 0; a < ende; ++a) {
         const EsACnoten& e = melo[a];
-        const size_t z = static_cast<size_t>(ziel[a]);  // valid where ziel[a] >= 0
-        Note n{};
+        const long z = boegen[a].ziel;
+        const EsACnoten* klang = nullptr;  // the entry the note sounds as; none for a rest
+        int dauer = e.lang;
+        bool aus = false, ein = false;
         if (schreibbar(e)) {
-            n = klingend(e, static_cast<int16_t>(e.lang - gebunden[a]), s.tonart, tonika, versatz);
-            n.bogen_ein = offene_boegen[a] > 0;
-        } else if (ziel[a] >= 0 && schreibbar(melo[z])) {
-            n = klingend(melo[z], e.lang, s.tonart, tonika, versatz);
-            n.bogen_aus = true;
-            n.bogen_ein = --offene_boegen[z] > 0;
-        } else if (e.hoehe == HOEHE_PAUSE || e.hoehe < 200) {
-            n = pause(e.lang);  // a pitch beyond MIDI's range keeps its time as silence, as in the MIDI file
-        } else {
+            klang = &e;
+            dauer = static_cast<int16_t>(e.lang - boegen[a].gebunden);
+            ein = boegen[a].offen > 0;
+        } else if (z >= 0 && schreibbar(melo[static_cast<size_t>(z)])) {
+            klang = &melo[static_cast<size_t>(z)];
+            aus = true;
+            ein = --boegen[static_cast<size_t>(z)].offen > 0;
+        } else if (e.hoehe != HOEHE_PAUSE && e.hoehe >= 200) {
             if (e.esac[0] == ' ' && s.takte.back().dauer > 0) neuer_takt();
             if (e.esac[0] == 'E' && hat_letzte) {
                 s.noten[letzte_note].phrase_ende = true;
@@ -282,10 +285,17 @@ const Notensatz& notensatz() {
             if (e.esac[0] == 'E' && !s.taktfrei && metren.passend(s.takte.back())) neuer_takt();
             continue;
         }
-        if (n.dauer <= 0) continue;
+        if (dauer <= 0) continue;
+        Note& n = s.noten.emplace_back();
+        n.dauer = dauer;
+        n.pause = !klang;  // a pitch beyond MIDI's range keeps its time as silence, as in the MIDI file
+        if (klang) {
+            klingend(n, *klang, s.tonart, tonika, versatz);
+            n.bogen_aus = aus;
+            n.bogen_ein = ein;
+        }
         if (!n.pause && !phrase_offen) n.phrase_anfang = phrase_offen = true;
         Takt& takt = s.takte.back();
-        s.noten.push_back(n);
         ++takt.anzahl;
         takt.dauer += n.dauer;
         if (!n.pause) {
@@ -304,7 +314,7 @@ namespace {
 
 // Eighths, 16ths, 32nds and 64ths: of the types of WERTE, the ones that begin so.
 bool balkenfaehig(const Einheit& e) {
-    const char c = e.wert.typ[0];
+    const char c = e.wert->typ[0];
     return !e.note->pause && (c == 'e' || c == '1' || c == '3' || c == '6');
 }
 
@@ -337,7 +347,7 @@ const std::vector<Einheit>& einheiten(const Notensatz& satz, size_t takt) {
             const Notenwert& w = erster_wert(rest);
             rest -= w.dauer;
             const bool erster = k == 0, letzter = rest <= 0;
-            ein.push_back({&n, w, !n.pause && (n.bogen_aus || !erster), !n.pause && (n.bogen_ein || !letzter),
+            ein.push_back({&n, &w, !n.pause && (n.bogen_aus || !erster), !n.pause && (n.bogen_ein || !letzter),
                            erster && n.phrase_anfang, letzter && n.phrase_ende, zeit, nullptr, 0, false});
             zeit += w.dauer;
             triolen |= w.triole;
@@ -357,8 +367,8 @@ const std::vector<Einheit>& einheiten(const Notensatz& satz, size_t takt) {
     for (size_t a = 0; triolen && a < ein.size();) {
         size_t b = a;
         int zusammen = 0;
-        while (b < ein.size() && ein[b].wert.triole && (b == a || zusammen % (3 * ein[a].wert.dauer) != 0))
-            zusammen += ein[b++].wert.dauer;
+        while (b < ein.size() && ein[b].wert->triole && (b == a || zusammen % (3 * ein[a].wert->dauer) != 0))
+            zusammen += ein[b++].wert->dauer;
         if (b > a) {
             ein[a].tuplet = static_cast<int>(b - a);
             ein[b - 1].tuplet_end = true;

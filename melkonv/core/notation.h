@@ -59,7 +59,7 @@ struct Notensatz {
 // and its part of a beam.
 struct Einheit {
     const Note* note;
-    Notenwert wert;
+    const Notenwert* wert;
     bool aus, ein;                     // tied from the value before / into the value after
     bool phrase_anfang, phrase_ende;
     int beginn;                        // ticks from the start of the bar (an upbeat ends on the bar line)

@@ -236,7 +236,9 @@ void plain_melody(const Record& r, PlainSong& p) {
         }
         const size_t from = p.melody.size();
         p.melody += t;
-        for (size_t k = from; k < p.melody.size(); ++k) {
+        // Mostly neither is there: one look through the line each says so.
+        const bool o_or_tab = t.find('O') != std::string_view::npos || t.find('\t') != std::string_view::npos;
+        for (size_t k = from; o_or_tab && k < p.melody.size(); ++k) {
             char& c = p.melody[k];
             if (c == 'O') {
                 c = '0';
@@ -269,15 +271,16 @@ void unreadable(PlainSong& p, const char* t) {
     add(p.variants, std::string("the character ") + shown + " in the melody" + at_line(ln), lost, lost);
 }
 
-// The characters a token can begin with. Whether the compiler reads a token at a place
-// depends on its first character alone, and a token holds only such characters, so the
-// melody ends at the first character that is not one.
+// The characters passed over outside a group: those a token can begin with, but '('.
+// Whether the compiler reads a token at a place depends on its first character alone, and
+// a token holds only such characters, so the melody ends at the first character that is not
+// one; a '(' is a token of its own.
 struct TokenStarts {
-    bool can[256] = {};
+    bool pass[256] = {};
     TokenStarts() {
         for (int c = 1; c < 256; ++c) {
             const char t[2] = {static_cast<char>(c), '\0'};
-            can[c] = tokenlaenge(t) > 0;
+            pass[c] = c != '(' && tokenlaenge(t) > 0;
         }
     }
 };
@@ -291,7 +294,7 @@ const TokenStarts& token_starts() {
 // read ends the melody, and parentheses always mean three notes in the time of two.
 void check_tokens(PlainSong& p) {
     const char* start = p.melody.c_str();
-    const bool (&can)[256] = token_starts().can;
+    const bool (&pass)[256] = token_starts().pass;
     const char* t = start;
     int group = -1;        // notes in the open group; -1 when none is open
     size_t group_at = 0;   // where it opens in the melody
@@ -299,7 +302,7 @@ void check_tokens(PlainSong& p) {
         // Outside a group only the end of what is read and the next '(' matter, and each
         // begins a token: the characters up to them are passed over one look each.
         if (group < 0) {
-            while (*t && *t != '(' && can[static_cast<unsigned char>(*t)]) ++t;
+            while (pass[static_cast<unsigned char>(*t)]) ++t;
             if (!*t) break;
         }
         const size_t n = tokenlaenge(t);
@@ -316,9 +319,10 @@ void check_tokens(PlainSong& p) {
                 add(p.variants, "a group of " + number(group) + " notes in parentheses" + at_line(p.line_of(group_at)), as3, as3);
             }
             group = -1;
-        } else if (group >= 0 && std::isdigit(static_cast<unsigned char>(t[std::strspn(t, "+-")])) &&
-                   t[std::strspn(t, "+-")] != '9') {
-            ++group;
+        } else if (group >= 0) {
+            const char* d = t;
+            while (*d == '+' || *d == '-') ++d;
+            if (*d >= '0' && *d <= '8') ++group;
         }
         t += n;
     }

@@ -305,3 +305,33 @@ TEST_F(VariantRuns, KernWritesEverySongOfJoinedFilesAndOldMacLineEnds) {
 }
 
 }  // namespace
+
+// The records are views into storage of the collection's own, which goes with it when it
+// moves: collections moved into a vector that grows (one shorter than a string keeps in
+// itself, with a NUL; one with a byte-order mark) still read as they were read.
+TEST(CollectionViews, ACollectionMovedKeepsItsRecords) {
+    const std::string tiny("CUT[a\0b]\nMEL[1", 14);
+    std::vector<Collection> all;
+    for (int i = 0; i < 20; ++i) {
+        Collection c;
+        collection_from_bytes("T" + std::to_string(i) + ".QVL", i % 2 ? tiny : "\xEF\xBB\xBF" "CUT[x]\r\nKEY[K  4 G 3/4]\r\n", c);
+        all.push_back(std::move(c));
+    }
+    for (size_t i = 0; i < all.size(); ++i) {
+        const Collection& c = all[i];
+        ASSERT_EQ(c.songs.size(), 1u);
+        const Song& s = c.songs[0];
+        if (i % 2) {
+            EXPECT_EQ(s.title(), "a b");  // the NUL read as a blank
+            ASSERT_NE(s.record("MEL"), nullptr);
+            EXPECT_EQ(s.record("MEL")->text(), "1");
+            EXPECT_EQ(c.by_melkonv_number(1), &s);
+        } else {
+            EXPECT_EQ(c.form.bom_at_start, 1);
+            EXPECT_EQ(s.title(), "x");
+            ASSERT_NE(s.record("KEY"), nullptr);
+            EXPECT_EQ(s.record("KEY")->lines[0], "KEY[K  4 G 3/4]");
+            EXPECT_EQ(s.records.size(), 2u);
+        }
+    }
+}
