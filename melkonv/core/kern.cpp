@@ -80,9 +80,11 @@ void vorzeichen(std::string& d, int quinten) {
 char* wert(char* p, const Einheit& e) {
     if (e.phrase_anfang) *p++ = '{';
     if (e.ein && !e.aus) *p++ = '[';
-    const char* k = e.wert->kern;  // one to three characters and their end
-    std::memcpy(p, k, 4);
-    p += k[1] ? k[2] ? 3 : 2 : 1;
+    const char* k = e.wert->kern;  // one to three characters
+    p[0] = k[0];
+    p[1] = k[1];
+    if (k[1]) p[2] = k[2];
+    p += !k[1] ? 1 : !k[2] ? 2 : 3;
     std::memcpy(p, "..", 2);
     p += e.wert->punkte;
     if (e.note->pause) *p++ = 'r';
