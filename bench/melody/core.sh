@@ -3,11 +3,12 @@
 # of esacconv for each command, its output into a sink that costs nothing (/dev/null, or a
 # folder in memory for mid), against the bare cost of reading the input. Best of five
 # runs (melody_timed) by CPU time (user and system; the wall-clock time beside it); songs per second and
-# MB of input per second by CPU time. Goal: 250,000 songs/s.
+# MB of input per second by CPU time; for mid, the floor of making its files (melody_floor) beside
+# it. Goal: 250,000 songs/s.
 #   bench/melody/core.sh [BUILD]      (BUILD defaults to build)
 set -e
 . "$(dirname "$0")/../common.sh"
-bench_start "$1" esacconv melody_make_collection melody_timed
+bench_start "$1" esacconv melody_make_collection melody_timed melody_floor
 N=8000
 "$BIN/melody_make_collection" $N "$WORK/SAMMLUNG.QVL"
 MB=$(awk "BEGIN { print $(wc -c < "$WORK/SAMMLUNG.QVL") / 1e6 }")
@@ -32,3 +33,5 @@ row "esacconv list FILE -l" "$(best "$BIN/esacconv" list "$WORK/SAMMLUNG.QVL" -l
 row "esacconv list FILE" "$(best "$BIN/esacconv" list "$WORK/SAMMLUNG.QVL")"
 row "esacconv dump FILE $N" "$(best "$BIN/esacconv" dump "$WORK/SAMMLUNG.QVL" $N)"
 row "esacconv mid FILE -o (memory)" "$(best "$BIN/esacconv" mid "$WORK/SAMMLUNG.QVL" -o "$SINK/mid")"
+mkdir "$SINK/floor"
+row "the same files made (floor)" "$(best "$BIN/melody_floor" "$SINK/mid" "$SINK/floor")"

@@ -2,7 +2,8 @@
 #include "melkonv/core/smf.h"
 
 #include <cstring>
-#include <string>
+#include <initializer_list>
+#include <vector>
 
 #include "melkonv/core/display.h"
 #include "melkonv/core/files.h"
@@ -18,28 +19,45 @@ const char WARNUNG_MITTE[] = "\nwurde nur ";
 const char WARNUNG_ENDE[] = " \x81" "bernommen";
 const char WARNUNG_TAKTFREI[] = "ACHTUNG!!!\nMelodie ist Taktfrei und wurde\nf\x81r Midi in 4/4 geschrieben!";
 
-void byte(std::vector<uint8_t>& d, unsigned b) { d.push_back(static_cast<uint8_t>(b)); }
+// The file's bytes, built in one buffer that every song reuses: its room for the longest
+// song stays, so a song costs no allocation.
+std::vector<uint8_t> datei;
 
-void bytes(std::vector<uint8_t>& d, std::initializer_list<unsigned> b) {
-    for (unsigned x : b) byte(d, x);
-}
+// Appends to the buffer, which was made large enough beforehand.
+struct Bytes {
+    uint8_t* p;
 
-// Variable-length quantity: seven bits a byte, most significant group first.
-void delta(std::vector<uint8_t>& d, uint32_t wert) {
-    uint8_t gruppen[5];
-    int n = 0;
-    do {
-        gruppen[n++] = static_cast<uint8_t>(wert & 0x7F);
-        wert >>= 7;
-    } while (wert);
-    while (n > 1) byte(d, gruppen[--n] | 0x80);
-    byte(d, gruppen[0]);
-}
+    void byte(unsigned b) { *p++ = static_cast<uint8_t>(b); }
+    void bytes(std::initializer_list<unsigned> b) {
+        for (unsigned x : b) byte(x);
+    }
+    void text(const char* t, size_t n) {
+        std::memcpy(p, t, n);
+        p += n;
+    }
+    // Variable-length quantity: seven bits a byte, most significant group first.
+    void delta(uint32_t wert) {
+        uint8_t gruppen[5];
+        int n = 0;
+        do {
+            gruppen[n++] = static_cast<uint8_t>(wert & 0x7F);
+            wert >>= 7;
+        } while (wert);
+        while (n > 1) byte(gruppen[--n] | 0x80);
+        byte(gruppen[0]);
+    }
+    // A chunk's length field, 4 bytes at `feld`, for the bytes from behind it to here.
+    void laenge_eintragen(uint8_t* feld) const {
+        const uint32_t n = static_cast<uint32_t>(p - feld - 4);
+        for (int i = 0; i < 4; ++i) feld[i] = static_cast<uint8_t>(n >> (24 - 8 * i));
+    }
+};
 
-void laenge_eintragen(std::vector<uint8_t>& d, size_t feld) {
-    const uint32_t n = static_cast<uint32_t>(d.size() - feld - 4);
-    for (int i = 0; i < 4; ++i) d[feld + i] = static_cast<uint8_t>(n >> (24 - 8 * i));
-}
+// The most a note adds to the track: two delta times and two events.
+constexpr size_t NOTE_HOECHSTENS = 2 * (5 + 3);
+// The header chunk and the track chunk's head with its meta events, the end marks and the
+// end-of-file byte, besides the title.
+constexpr size_t RAHMEN_HOECHSTENS = 14 + 8 + 4 + sizeof midi_hinweis + 4 + 8 + 7 + 4 + 8 + 4 + 1;
 
 int takt_exponent(int16_t nenner) {
     switch (nenner) {
@@ -70,13 +88,6 @@ bool midi_taktwarnung(char* text, size_t groesse, int16_t& x, int16_t& y) {
     return true;
 }
 
-int anh(const char* txt, std::vector<uint8_t>& woran, int pos) {
-    const size_t n = std::strlen(txt);
-    if (woran.size() < pos + n) woran.resize(pos + n);
-    std::memcpy(woran.data() + pos, txt, n);
-    return pos + static_cast<int>(n);
-}
-
 int midischreibe(FILE* out, const uint8_t* dat, int num) {
     const size_t n = static_cast<size_t>(num + 1);
     return std::fwrite(dat, 1, n, out) == n ? 0 : -1;
@@ -86,20 +97,24 @@ int16_t midiconv() {
     ausgabename(signatur, sizeof signatur, ".MID");
     anzeige_fortschritt(signatur);
 
-    std::vector<uint8_t> kopf;
-    kopf.reserve(300);
-    anh("MThd", kopf, 0);
-    bytes(kopf, {0, 0, 0, 6, 0, 1, 0, 2, 0, 24});
-    anh("MTrk", kopf, static_cast<int>(kopf.size()));
-    const size_t kopflaenge = kopf.size();
-    bytes(kopf, {0, 0, 0, 0});
-    bytes(kopf, {0, 0xFF, 0x02, 30});
-    anh(midi_hinweis, kopf, static_cast<int>(kopf.size()));
     if (char* e = std::strchr(cut, '\n')) *e = '\0';
-    bytes(kopf, {0, 0xFF, 0x03, static_cast<unsigned>(std::strlen(cut))});
-    anh(cut, kopf, static_cast<int>(kopf.size()));
+    const size_t titel = std::strlen(cut);
+    size_t noten = 0;
+    while (melo[noten].hoehe != HOEHE_ENDE) ++noten;
+    datei.resize(RAHMEN_HOECHSTENS + titel + noten * NOTE_HOECHSTENS);
+    Bytes d{datei.data()};
+
+    d.text("MThd", 4);
+    d.bytes({0, 0, 0, 6, 0, 1, 0, 2, 0, 24});
+    d.text("MTrk", 4);
+    uint8_t* const kopflaenge = d.p;
+    d.bytes({0, 0, 0, 0});
+    d.bytes({0, 0xFF, 0x02, 30});
+    d.text(midi_hinweis, sizeof midi_hinweis - 1);
+    d.bytes({0, 0xFF, 0x03, static_cast<unsigned>(titel)});
+    d.text(cut, titel);
     const int exponent = takt_exponent(taktnen);
-    bytes(kopf, {0, 0xFF, 0x58, 4, static_cast<uint8_t>(taktzae), static_cast<unsigned>(exponent), 24, 8});
+    d.bytes({0, 0xFF, 0x58, 4, static_cast<uint8_t>(taktzae), static_cast<unsigned>(exponent), 24, 8});
     if (exponent < 0) {
         if (!MsgFlag) {
             char text[200];
@@ -112,9 +127,9 @@ int16_t midiconv() {
         return MIDI_TAKTART;
     }
     const uint32_t tempo = static_cast<uint32_t>((60.0 / FFreq) * 1000000.0);
-    bytes(kopf, {0, 0xFF, 0x51, 3, (tempo >> 16) & 0xFF, (tempo >> 8) & 0xFF, tempo & 0xFF});
-    bytes(kopf, {0, 0xFF, 0x2F, 0});
-    laenge_eintragen(kopf, kopflaenge);
+    d.bytes({0, 0xFF, 0x51, 3, (tempo >> 16) & 0xFF, (tempo >> 8) & 0xFF, tempo & 0xFF});
+    d.bytes({0, 0xFF, 0x2F, 0});
+    d.laenge_eintragen(kopflaenge);
 
     // An upbeat starts after the silence that fills its bar, so the bar lines fall on the
     // file's bars.
@@ -131,11 +146,10 @@ int16_t midiconv() {
         if (midi_taktwarnung(text, sizeof text, x, y)) anzeige_meldung(x, y, text);
     }
 
-    std::vector<uint8_t> spur;
-    spur.reserve(4000);
-    anh("MTrk", spur, 0);
-    bytes(spur, {0, 0, 0, 0});
-    for (size_t i = 0; melo[i].hoehe != HOEHE_ENDE; ++i) {
+    d.text("MTrk", 4);
+    uint8_t* const spurlaenge = d.p;
+    d.bytes({0, 0, 0, 0});
+    for (size_t i = 0; i < noten; ++i) {
         const EsACnoten& n = melo[i];
         const uint16_t dauer = static_cast<uint16_t>(n.lang);
         if (n.esac[0] == '0') {
@@ -148,20 +162,20 @@ int16_t midiconv() {
                 warten += dauer;
                 continue;
             }
-            delta(spur, warten);
-            bytes(spur, {0x90, static_cast<unsigned>(taste), 0x5C});
+            d.delta(warten);
+            d.bytes({0x90, static_cast<unsigned>(taste), 0x5C});
             warten = 0;
-            delta(spur, dauer);
-            bytes(spur, {0x90, static_cast<unsigned>(taste), 0});
+            d.delta(dauer);
+            d.bytes({0x90, static_cast<unsigned>(taste), 0});
         }
     }
-    bytes(spur, {0, 0xFF, 0x2F, 0});
-    laenge_eintragen(spur, 4);
+    d.bytes({0, 0xFF, 0x2F, 0});
+    d.laenge_eintragen(spurlaenge);
+    d.byte(0x1A);
+    const int groesse = static_cast<int>(d.p - datei.data());
 
-    const bool geschrieben = datei_ersetzen(signatur, [&](FILE* f) {
-        return midischreibe(f, kopf.data(), static_cast<int>(kopf.size()) - 1) == 0 &&
-               midischreibe(f, spur.data(), static_cast<int>(spur.size()) - 1) == 0 && std::fputc(0x1A, f) != EOF;
-    });
+    const bool geschrieben =
+        datei_ersetzen(signatur, [&](FILE* f) { return midischreibe(f, datei.data(), groesse - 1) == 0; });
     if (!geschrieben) {
         char text[120];
         std::snprintf(text, sizeof text, "Die Datei %s\nkonnte nicht geschrieben werden!", signatur);

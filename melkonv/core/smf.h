@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <vector>
 
 constexpr int16_t MIDI_GESCHRIEBEN = 0;
 constexpr int16_t MIDI_TAKTART = 123;         // meter denominator not 1, 2, 4, 8 or 16
@@ -16,8 +15,5 @@ int16_t midiconv();
 // The meter warning midiconv shows for the current song when MsgFlag is clear, and the
 // place of its window; false when the song's meter needs none.
 bool midi_taktwarnung(char* text, size_t groesse, int16_t& x, int16_t& y);
-// Copies txt without its terminating zero into woran from pos on (the buffer grows as
-// needed); returns the position behind the last character copied.
-int anh(const char* txt, std::vector<uint8_t>& woran, int pos);
 // Writes dat[0] to dat[num]; 0 when all of them were written.
 int midischreibe(FILE* out, const uint8_t* dat, int num);

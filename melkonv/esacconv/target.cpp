@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <system_error>
+#include <unordered_map>
 
 #include "melkonv/core/files.h"
 #include "melkonv/esacconv/text.h"
@@ -28,7 +28,7 @@ struct Schreiber {
     int nummer;
 };
 
-std::map<std::string, Schreiber> geschrieben_von;  // host path -> the run's last song that wrote it
+std::unordered_map<std::string, Schreiber> geschrieben_von;  // host path -> the run's last song that wrote it
 std::string letzter_name, letzter_pfad;             // the name the last file was written under, and its path
 std::string ordner_pfad;                            // the output folder, absolute
 

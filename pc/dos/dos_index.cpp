@@ -1,8 +1,10 @@
 // The index of each host folder's DOS names, so that looking a name up costs the same in a
 // folder of 10 or 10,000 names. An index is read again when the folder has changed (its
 // modification time, device or inode differ); the files this program writes itself are
-// entered as they are made, so writing one file after another does not read the folder
-// again for each.
+// entered as they are made, and within a tick of the program's own last entry the folder
+// is not looked at, so writing one file after another looks at the folder once, not for
+// each; once the folder has been quiet for a tick it is read again, for what others did
+// meanwhile.
 #include <sys/stat.h>
 
 #include <dirent.h>
@@ -114,12 +116,19 @@ bool settled(const Index& index) { return ns(index.built) - ns(index.stamp.mtime
 
 // The index of the folder as it is now; null when it is no folder. Called with the lock held.
 Index* current(Indexes& all, const std::string& folder) {
+    auto known = all.folders.find(folder);
+    // Within a tick of the program's own last entry the folder is not looked at again: a
+    // change by someone else in that tick would be taken as the program's own (ours). So a
+    // run that writes file after file looks at its folder once.
+    if (known != all.folders.end() && known->second.own_change.tv_sec != 0 &&
+        ns(now()) - ns(known->second.own_change) < SETTLE_NS)
+        return &known->second;
     Stamp stamp;
     if (!stamp_of(folder, stamp)) {
         all.folders.erase(folder);
         return nullptr;
     }
-    auto it = all.folders.find(folder);
+    auto it = known;
     if (it == all.folders.end()) {
         if (all.folders.size() >= MAX_FOLDERS) all.folders.clear();
         it = all.folders.emplace(folder, Index{}).first;
@@ -127,12 +136,17 @@ Index* current(Indexes& all, const std::string& folder) {
         return &it->second;
     }
     Index& index = it->second;
-    if (!(index.stamp == stamp) && ours(index, stamp)) {
+    if (!(index.stamp == stamp)) {
+        if (!ours(index, stamp)) {
+            build(index, folder, stamp);
+            return &index;
+        }
+        // The index has the program's own entries but may lack a change by someone else
+        // in the same tick: it is as sure as a listing taken at the folder's time.
         index.stamp = stamp;
-        index.built = now();
-    } else if (!(index.stamp == stamp) || (!settled(index) && ns(now()) - ns(stamp.mtime) >= SETTLE_NS)) {
-        build(index, folder, stamp);
+        index.built = stamp.mtime;
     }
+    if (!settled(index) && ns(now()) - ns(stamp.mtime) >= SETTLE_NS) build(index, folder, stamp);
     return &index;
 }
 

@@ -19,6 +19,7 @@ constexpr std::pair<unsigned char, unsigned char> CP437_CASES[] = {
 
 char upper(char c) {
     if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
+    if (static_cast<unsigned char>(c) < 0x80) return c;
     for (const auto& [lower, upper] : CP437_CASES)
         if (static_cast<unsigned char>(c) == lower) return static_cast<char>(upper);
     return c;

@@ -13,6 +13,7 @@
 #include <map>
 #include <new>
 #include <set>
+#include <unordered_set>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,20 +31,29 @@ constexpr time_t STALE_SECONDS = 10 * 60;
 constexpr size_t HELD_BYTES = 1 << 20;
 constexpr size_t MAX_FOLDERS = 16;
 
-// A folder the writer has opened: swept once, and whether its file system makes unnamed files.
+// A folder the writer has opened: swept once, whether its file system makes unnamed
+// files, and the names it held when it was swept with those written since.
 struct Folder {
     int fd = -1;
     bool unnamed = true;
+    bool listed = false;  // names holds the folder's names as swept, and those written since
+    std::unordered_set<std::string> names;
+
+    // Whether a file of that name may be there. One that is not in the list is new unless
+    // someone else made it since: then linking the new file to the name fails, and tells.
+    bool may_hold(const std::string& name) const { return !listed || names.count(name) != 0; }
 };
 
 struct WriterState {
     std::string protected_path;            // protect_input: the file no output may replace
     std::map<std::string, Folder> folders;        // opened and swept once a run
     std::set<std::string> relative_swept;  // relative folders, swept once
+    std::string spare;                     // the bytes' buffer, kept for the next file
     unsigned counter = 0;
     long pid = 0;                          // in the temporary names; taken once
     bool started = false;
     bool proc = false;                     // /proc is there to name unnamed files
+    bool empty_path_links = true;          // the kernel lets an unnamed file be named by itself
 };
 WriterState state;
 
@@ -90,7 +100,8 @@ TempName temp_name(const std::string& name) {
 // before it had a name; one made under its name and locked just after must also be older
 // than a writer needs from making it to locking it. Pids say nothing here: a writer of
 // another pid namespace (another machine on a network folder, a container) may carry any.
-void sweep(int folder) {
+// The names of the folder go into `names` (when given) on the way.
+void sweep(int folder, Folder* names) {
     const int listing = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listing < 0) return;
     DIR* d = fdopendir(listing);
@@ -101,7 +112,10 @@ void sweep(int folder) {
     const time_t now = std::time(nullptr);
     while (dirent* e = readdir(d)) {
         const TempName t = temp_name(e->d_name);
-        if (t.pid == 0) continue;
+        if (t.pid == 0) {
+            if (names) names->names.emplace(e->d_name);
+            continue;
+        }
         const int fd = openat(folder, e->d_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0) continue;
         struct stat st;
@@ -116,6 +130,7 @@ void sweep(int folder) {
         close(fd);
     }
     closedir(d);
+    if (names) names->listed = true;
 }
 
 // A folder whose path the host cannot take whole (longer than PATH_MAX) is entered a
@@ -146,7 +161,7 @@ int open_folder(const std::string& path) {
 Folder* open_cached(const std::string& folder, bool fresh, Folder& single) {
     if (folder[0] != '/') {
         single.fd = open_folder(folder);
-        if (single.fd >= 0 && state.relative_swept.insert(folder).second) sweep(single.fd);
+        if (single.fd >= 0 && state.relative_swept.insert(folder).second) sweep(single.fd, nullptr);
         return &single;
     }
     auto it = state.folders.find(folder);
@@ -161,8 +176,10 @@ Folder* open_cached(const std::string& folder, bool fresh, Folder& single) {
         for (auto& [name, open] : state.folders) close(open.fd);
         state.folders.clear();
     }
-    if (!fresh) sweep(single.fd);
-    return &state.folders.emplace(folder, Folder{single.fd, true}).first->second;
+    Folder& opened = state.folders[folder];
+    opened.fd = single.fd;
+    if (!fresh) sweep(opened.fd, &opened);
+    return &opened;
 }
 
 void start() {
@@ -190,17 +207,44 @@ bool write_all_bytes(int fd, const char* bytes, size_t size) {
     return true;
 }
 
+// Names the unnamed file `fd` in the folder: by the file itself where the kernel lets its
+// opener do so, else through its /proc link.
+bool link_unnamed(int fd, int folder, const char* name) {
+    if (state.empty_path_links) {
+        if (linkat(fd, "", folder, name, AT_EMPTY_PATH) == 0) return true;
+        if (errno != ENOENT && errno != EPERM) return false;
+    }
+    char link[40];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    if (linkat(AT_FDCWD, link, folder, name, AT_SYMLINK_FOLLOW) != 0) return false;
+    // Older kernels grant the first way only to privileged callers. (A folder removed
+    // meanwhile fails both ways.)
+    state.empty_path_links = false;
+    return true;
+}
+
+// Looked at when a file would be replaced, so that it is the file of that name now.
+bool is_protected(const struct stat& file) {
+    struct stat st;
+    return !state.protected_path.empty() && stat(state.protected_path.c_str(), &st) == 0 &&
+           st.st_dev == file.st_dev && st.st_ino == file.st_ino;
+}
+
 // Where the bytes go: a file of the folder, made when the bytes outgrow memory or at the
 // end. Where the file system allows, it has no name until it is whole, so a killed run
 // leaves nothing behind; else it has a temporary name, under a lock while it is written.
 struct Temporary {
     Folder single;            // a folder that is not kept open
     Folder* folder = nullptr;
+    std::string path;         // the target, after any symbolic link
     std::string folder_path;
     std::string name;   // the target's name in the folder
     std::string temp;   // the temporary name, once it has one
     int fd = -1;
     std::string held;
+    bool checked = false;  // what the name stands for is known: old, exists
+    bool exists = false;
+    struct stat old{};
     bool failed = false;
     int error = 0;
 
@@ -213,30 +257,67 @@ struct Temporary {
         if (single.fd >= 0 && folder == &single) close(single.fd);
         single.fd = -1;
     }
-    bool open(const std::string& path) {
+    bool open(const std::string& target) {
         close_single();
-        folder_path = path;
-        folder = open_cached(path, false, single);
+        path = target;
+        name = name_of(target);
+        folder_path = folder_of(target);
+        folder = open_cached(folder_path, false, single);
         return folder->fd >= 0;
     }
-    bool create() {
-        if (state.proc && folder->unnamed) {
-            fd = openat(folder->fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-            if (fd >= 0) return true;
-            if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) folder->unnamed = false;
-            else if (errno != ENOENT) return false;
+    // The file the name stands for: a symbolic link is followed to the file it points to,
+    // which is replaced in its own folder. false (errno set) when it cannot be replaced.
+    bool check() {
+        checked = true;
+        for (int hops = 0;; ++hops) {
+            if (fstatat(folder->fd, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0) {
+                if (errno != ENOENT) return false;
+                exists = false;
+                return true;
+            }
+            if (!S_ISLNK(old.st_mode)) break;
+            // A link that points nowhere would make a file in a place nobody looks for it.
+            char* real = realpath(path.c_str(), nullptr);
+            if (!real || hops > 0) {
+                if (real) std::free(real);
+                return false;
+            }
+            const std::string followed = real;
+            std::free(real);
+            if (!open(followed)) return false;
         }
+        exists = true;
+        if (S_ISDIR(old.st_mode)) {
+            errno = EISDIR;
+            return false;
+        }
+        if (!S_ISREG(old.st_mode) || !(old.st_mode & S_IWUSR) || is_protected(old)) {
+            errno = EACCES;
+            return false;
+        }
+        return true;
+    }
+    // false with the folder marked when its file system makes no unnamed files.
+    bool create_unnamed() {
+        if (!state.proc || !folder->unnamed) return false;
+        fd = openat(folder->fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (fd >= 0) return true;
+        if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) folder->unnamed = false;
+        return false;
+    }
+    bool create() {
+        if (create_unnamed()) return true;
+        if (state.proc && folder->unnamed && errno != ENOENT) return false;
         return name_it(-1);
     }
     // Gives the file a temporary name: a new one (fd -1), or the unnamed file's.
     bool name_it(int unnamed) {
         const std::string base = TEMP_PREFIX + name + "~" + std::to_string(state.pid) + (unnamed >= 0 ? "~L" : "~");
-        const std::string link = "/proc/self/fd/" + std::to_string(unnamed);
         if (unnamed >= 0) flock(unnamed, LOCK_EX);  // locked before the name appears
         for (int attempt = 0; attempt < 100; ++attempt) {
             temp = base + std::to_string(++state.counter);
             const auto make = [&] {
-                if (unnamed >= 0) return linkat(AT_FDCWD, link.c_str(), folder->fd, temp.c_str(), AT_SYMLINK_FOLLOW) == 0;
+                if (unnamed >= 0) return link_unnamed(unnamed, folder->fd, temp.c_str());
                 fd = openat(folder->fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
                 return fd >= 0;
             };
@@ -257,19 +338,39 @@ struct Temporary {
         return false;
     }
     bool spill() {
+        if (!checked && !check()) return false;
         if (fd < 0 && !create()) return false;
         const bool good = write_all_bytes(fd, held.data(), held.size());
         held.clear();
         return good;
     }
+    // A name not known to be taken: the file is made unnamed and linked to it, the link
+    // refused when the name is there after all, which is then checked as any other. All
+    // the bytes are still held: a file that outgrew memory was checked before its first
+    // bytes went out.
+    bool new_name() {
+        if (create_unnamed()) {
+            if (!write_all_bytes(fd, held.data(), held.size())) return false;
+            if (link_unnamed(fd, folder->fd, name.c_str())) {
+                held.clear();
+                return close_fd();
+            }
+            if (errno != EEXIST) return false;
+            close_fd();
+        } else if (state.proc && folder->unnamed && errno != ENOENT) {
+            return false;
+        }
+        return check() && put_in_place();
+    }
     // The whole file takes the target's name.
-    bool put_in_place(bool exists) {
+    bool put_in_place() {
+        if (!spill()) return false;
+        if (exists && fchmod(fd, old.st_mode & 07777) != 0) return false;
         if (temp.empty()) {
             // An unnamed file: a new name is its first link; an existing one is replaced
             // through a temporary name, as rename() replaces a name in one step.
             if (!exists) {
-                const std::string link = "/proc/self/fd/" + std::to_string(fd);
-                if (linkat(AT_FDCWD, link.c_str(), folder->fd, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return close_fd();
+                if (link_unnamed(fd, folder->fd, name.c_str())) return close_fd();
                 if (errno != EEXIST) return false;
             }
             if (!name_it(fd)) return false;
@@ -280,6 +381,7 @@ struct Temporary {
         // Closed first, so that what close reports (a network folder's write) fails the file.
         return close_fd() && renameat(folder->fd, temp.c_str(), folder->fd, name.c_str()) == 0;
     }
+    bool finish() { return checked ? put_in_place() : new_name(); }
     bool close_fd() {
         const int f = fd;
         fd = -1;
@@ -315,61 +417,24 @@ ssize_t temporary_write(void* cookie, const char* bytes, size_t size) {
     return static_cast<ssize_t>(size);
 }
 
-// Looked at when a file would be replaced, so that it is the file of that name now.
-bool is_protected(const struct stat& file) {
-    struct stat st;
-    return !state.protected_path.empty() && stat(state.protected_path.c_str(), &st) == 0 &&
-           st.st_dev == file.st_dev && st.st_ino == file.st_ino;
-}
-
-// The file a name stands for: a symbolic link is followed to the file it points to, which
-// is replaced in its own folder. false (errno set) when the target cannot be replaced.
-bool find_target(std::string& path, Temporary& t, struct stat& old, bool& exists) {
-    for (int hops = 0;; ++hops) {
-        t.name = name_of(path);
-        if (!t.open(folder_of(path))) return false;
-        if (fstatat(t.folder->fd, t.name.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno != ENOENT) return false;
-            exists = false;
-            return true;
-        }
-        if (!S_ISLNK(old.st_mode)) break;
-        // A link that points nowhere would make a file in a place nobody looks for it.
-        char* real = realpath(path.c_str(), nullptr);
-        if (!real || hops > 0) {
-            if (real) std::free(real);
-            return false;
-        }
-        path = real;
-        std::free(real);
-    }
-    exists = true;
-    if (S_ISDIR(old.st_mode)) {
-        errno = EISDIR;
-        return false;
-    }
-    if (!S_ISREG(old.st_mode) || !(old.st_mode & S_IWUSR) ||
-        is_protected(old)) {
-        errno = EACCES;
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 bool write_whole_file(const std::string& target, const std::function<bool(FILE*)>& writer) {
     start();
-    std::string path = target;
-    Temporary t;
-    struct stat old{};
-    bool exists = false;
-    if (path.empty()) {
+    if (target.empty()) {
         errno = ENOENT;
         return false;
     }
-    if (!find_target(path, t, old, exists)) return false;
-    t.held.reserve(4096);
+    Temporary t;
+    if (!t.open(target)) return false;
+    // A name the folder may hold is looked at before anything is written, so that a file
+    // that cannot be replaced costs nothing. A new name is looked at by making it.
+    if (t.folder->may_hold(t.name) || !state.proc || !t.folder->unnamed) {
+        if (!t.check()) return false;
+    }
+    t.held.swap(state.spare);
+    t.held.clear();
+    if (t.held.capacity() == 0) t.held.reserve(4096);
     FILE* stream = fopencookie(&t, "w", {nullptr, temporary_write, nullptr, nullptr});
     if (!stream) return false;
     bool good;
@@ -382,11 +447,11 @@ bool write_whole_file(const std::string& target, const std::function<bool(FILE*)
         throw;
     }
     if (std::fclose(stream) != 0 || t.failed) good = false;
-    if (good) good = t.spill();
-    if (good && exists) good = fchmod(t.fd, old.st_mode & 07777) == 0;
-    if (good) good = t.put_in_place(exists);
+    if (good) good = t.finish();
     const int error = t.failed ? t.error : errno;
+    if (t.held.capacity() <= 2 * HELD_BYTES) state.spare.swap(t.held);
     if (good) {
+        if (t.folder->listed) t.folder->names.insert(t.name);
         dos_detail::folder_gained(t.folder_path, t.name);
         return true;
     }

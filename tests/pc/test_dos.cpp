@@ -16,6 +16,7 @@
 #include "pc/dos/dos.h"
 #include "pc/dos/whole_file.h"
 #include "pc/dos/dos_internal.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -219,6 +220,23 @@ TEST_F(Dos, TheFolderIndexFollowsChangesOfTheFolder) {
     ASSERT_TRUE(pc::write_whole_file(root_ + "/Ein langer Name.mid", [](FILE* f) { return std::fputs("l", f) >= 0; }));
     EXPECT_EQ(pc::host_path("EINLAN~1.MID"), root_ + "/Ein langer Name.mid");
     EXPECT_EQ(find("N4?.MID", 0).size(), 11u);  // N4 and N40 to N49
+}
+
+// A file someone else makes while the program writes, in other letters than the name the
+// program will write, is found once the folder has been quiet for a tick: the program
+// then replaces it instead of making a second file.
+TEST_F(Dos, FilesMadeByOthersBetweenTheProgramsOwnAreFoundOnceTheFolderIsQuiet) {
+    ASSERT_EQ(pc::dos_chdir(dos_root_.c_str()), 0);
+    const auto schreibe = [](const char* name) {
+        return pc::write_whole_file(pc::host_path(name), [](FILE* f) { return std::fputs("m", f) >= 0; });
+    };
+    ASSERT_TRUE(schreibe("ERST.MID"));
+    std::ofstream(root_ + "/zweit.mid") << "fremd";
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    EXPECT_EQ(pc::host_path("ZWEIT.MID"), root_ + "/zweit.mid");
+    ASSERT_TRUE(schreibe("ZWEIT.MID"));
+    EXPECT_EQ(test_support::file_text(root_ + "/zweit.mid"), "m");
+    EXPECT_FALSE(fs::exists(root_ + "/ZWEIT.MID"));
 }
 
 TEST_F(Dos, ExactCaseWinsOverOtherMatches) {

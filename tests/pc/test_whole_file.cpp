@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -149,6 +150,43 @@ TEST_F(WholeFile, TemporaryFilesOfOtherNamespacesStayWhileTheirWriterHoldsThem) 
     waitpid(schreiber, nullptr, 0);
     close(gehalten[0]);
     EXPECT_EQ(namen(), (std::vector<std::string>{name(1), name(2), name(5), "A.MID"}));
+}
+
+// The folder is looked at once; names that others make in it afterwards are still what
+// they are: refused when read-only, a folder or the input, replaced keeping their mode,
+// followed when a link.
+TEST_F(WholeFile, NamesMadeByOthersAfterTheFolderWasLookedAtAreTreatedAsAnyName) {
+    ASSERT_TRUE(schreibe("ERST.MID", "erst"));
+    lege_an("NUR.MID", "alt", 0444);
+    lege_an("MODUS.MID", "alt", 0640);
+    lege_an("EINGABE.MID", "CUT[Lied]");
+    fs::create_directory(ordner / "ORDNER.MID");
+    fs::create_directory(ordner / "geteilt");
+    lege_an("geteilt/ZIEL.MID", "alt", 0600);
+    fs::create_symlink("geteilt/ZIEL.MID", ordner / "LINK.MID");
+    pc::protect_input(pfad("EINGABE.MID"));
+
+    EXPECT_FALSE(schreibe("NUR.MID", "neu"));
+    EXPECT_FALSE(schreibe("EINGABE.MID", "neu"));
+    errno = 0;
+    EXPECT_FALSE(schreibe("ORDNER.MID", "neu"));
+    EXPECT_EQ(errno, EISDIR);
+    ASSERT_TRUE(schreibe("MODUS.MID", "neu"));
+    ASSERT_TRUE(schreibe("LINK.MID", "neu"));
+
+    EXPECT_EQ(lies("NUR.MID"), "alt");
+    EXPECT_EQ(lies("EINGABE.MID"), "CUT[Lied]");
+    EXPECT_EQ(lies("MODUS.MID"), "neu");
+    EXPECT_EQ(lies("geteilt/ZIEL.MID"), "neu");
+    EXPECT_TRUE(fs::is_symlink(ordner / "LINK.MID"));
+    struct stat st;
+    ASSERT_EQ(stat(pfad("MODUS.MID").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    ASSERT_EQ(stat(pfad("geteilt/ZIEL.MID").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(namen(), (std::vector<std::string>{"EINGABE.MID", "ERST.MID", "LINK.MID", "MODUS.MID", "NUR.MID",
+                                                 "ORDNER.MID", "geteilt"}));
+    EXPECT_EQ(fs::directory_iterator(ordner / "geteilt")->path().filename(), "ZIEL.MID");
 }
 
 // A symbolic link stays a link: the file it points to is replaced, in its own folder,
