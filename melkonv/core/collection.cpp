@@ -45,7 +45,10 @@ struct Placed {
 // The records and songs of the file, a line at a time.
 class Splitter {
 public:
-    explicit Splitter(Collection& c) : c_(c) {}
+    explicit Splitter(Collection& c) : c_(c) {
+        record_lines_.reserve(c.records.capacity());
+        song_records_.reserve(c.text.songs.size());
+    }
 
     // Line n (from 1) of the file, at `offset` in it (before any byte-order mark).
     void line(size_t offset, std::string_view t, int n) {

@@ -118,7 +118,7 @@ int16_t vorzeichen(const char* note, char ohne, char mit_b, char mit_kreuz) {
 TokenTree token_tree;
 
 // The entry a token makes in a setting, and what goes with it.
-struct alignas(32) Ergebnis {
+struct Ergebnis {
     EsACnoten eintrag;
     int16_t triole_danach;  // EsACIstTriole after the token
     bool bindet;            // a tie: it lengthens a note before it

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <vector>
 
@@ -30,15 +31,15 @@ public:
         if (anfang == 0) bom_ueberspringen();
     }
 
-    // The next piece, terminated, and the offset it starts at; false at the end.
-    bool naechstes(char (&zeile)[STUECK + 1], long& anfang) {
+    // The next piece, terminated, and the offset it starts at; its length (it holds no NUL),
+    // 0 at the end.
+    size_t naechstes(char (&zeile)[STUECK + 1], long& anfang) {
         anfang = basis_ + static_cast<long>(pos_);
         size_t n = 0;
         if (!datei_) {
             std::string_view roh;
-            const bool da = naechstes_roh(roh, anfang);
-            kopieren(roh, zeile);
-            return da;
+            naechstes_roh(roh, anfang);
+            return kopieren(roh, zeile);
         }
         int c;
         while (n < STUECK && (c = hole()) != EOF) {
@@ -48,7 +49,7 @@ public:
             if (c == '\n') break;
         }
         zeile[n] = '\0';
-        return n > 0;
+        return n;
     }
 
     // The next piece of a collection in memory as its bytes have it, not copied: it ends at
@@ -67,8 +68,8 @@ public:
         return genommen > 0;
     }
 
-    // The piece as it is read: a CR before its LF dropped, a NUL a blank, terminated.
-    static void kopieren(std::string_view roh, char (&zeile)[STUECK + 1]) {
+    // The piece as it is read: a CR before its LF dropped, a NUL a blank, terminated; its length.
+    static size_t kopieren(std::string_view roh, char (&zeile)[STUECK + 1]) {
         size_t n = roh.size();
         if (n > 0 && roh[n - 1] == '\n') {
             if (n >= 2 && roh[n - 2] == '\r') --n;
@@ -81,6 +82,7 @@ public:
         for (char* nul = static_cast<char*>(std::memchr(zeile, '\0', n)); nul;
              nul = static_cast<char*>(std::memchr(nul, '\0', static_cast<size_t>(zeile + n - nul))))
             *nul = ' ';
+        return n;
     }
 
 private:
@@ -177,20 +179,21 @@ void lies_lied(Zeilenleser& leser, std::string& melodie) {
     char zeile[STUECK + 1];
     long anfang;
     bool offen = false;
-    while (leser.naechstes(zeile, anfang)) {
+    // A piece holds no NUL, and a line end only as its last character.
+    for (size_t n; (n = leser.naechstes(zeile, anfang)) > 0;) {
         if (ist_satz(zeile, "KEY[")) kopiere_zeile(key, sizeof key, zeile);
         if (ist_satz(zeile, "MEL[")) offen = true;
         if (!offen) continue;
-        if (std::strstr(zeile, "3b")) EsACMoll = 1;
-        if (char* e = std::strchr(zeile, '\n')) *e = '\0';
+        if (std::string_view(zeile, n).find("3b") != std::string_view::npos) EsACMoll = 1;
+        if (zeile[n - 1] == '\n') zeile[--n] = '\0';
         bool letzte = false;
-        if (char* k = std::strchr(zeile, ']')) {
+        if (char* k = static_cast<char*>(std::memchr(zeile, ']', n))) {
             *k = '\0';
             letzte = true;
-            size_t n = std::strlen(zeile);
+            n = static_cast<size_t>(k - zeile);
             while (n > 0 && (zeile[n - 1] == ' ' || zeile[n - 1] == '/')) zeile[--n] = '\0';
         }
-        if (std::strlen(zeile) > 4) melodie += zeile + 4;
+        if (n > 4) melodie.append(zeile + 4, n - 4);
         melodie += 'E';
         if (letzte) return;
     }

@@ -349,21 +349,22 @@ void record_variants(const Song& s, std::vector<Variant>& v) {
     bool mel_seen = false;
     int mels = 0;
     for (const Record& r : s.records) {
-        if (r.name == "MEL") {
+        const std::string_view name = r.name;  // compared as views: the length first
+        if (name == "MEL") {
             mel_seen = true;
             if (++mels == 2)
                 add(v, "a second MEL record" + at_line(r.line), "left out", "left out");
         }
-        if (r.name == "KEY" && mel_seen)
+        if (name == "KEY" && mel_seen)
             add(v, "the KEY record after the MEL record" + at_line(r.line),
                 "melkonv passes it over and keeps the key of the song before", "");
-        if (r.name != r.tag && (r.name == "KEY" || r.name == "CUT" || r.name == "MEL"))
+        if (name != r.tag && (name == "KEY" || name == "CUT" || name == "MEL"))
             add(v, "the record name '" + r.tag + "['" + at_line(r.line),
-                r.name == "KEY"   ? "melkonv passes it over"
-                : r.name == "MEL" ? "melkonv passes it over and reads on to the next 'MEL['"
+                name == "KEY"   ? "melkonv passes it over"
+                : name == "MEL" ? "melkonv passes it over and reads on to the next 'MEL['"
                                   : "melkonv does not count this song",
                 "");
-        if (r.name == "KEY" && r.lines.size() > 1)
+        if (name == "KEY" && r.lines.size() > 1)
             add(v, "a KEY record over several lines" + at_line(r.line), "melkonv reads its first line only", "");
     }
     if (!s.record("MEL"))
