@@ -248,7 +248,7 @@ int16_t Ermittle_Ton_Lang(const char* EsAC, int16_t klmet) {
 }
 
 int16_t tokenstufe(const char* esac) {
-    // The notation writers ask this of every note: one pass, keeping the highest.
+    // One pass, keeping the highest.
     int stufe = 0;
     for (const char* p = esac; *p; ++p) {
         const int s = *p - '1';
@@ -258,7 +258,7 @@ int16_t tokenstufe(const char* esac) {
 }
 
 int16_t systemeintrag(const char* esac, const char* ta) {
-    // The longest runs of '-' and '+' in one pass: the notation writers ask this of every note.
+    // The longest runs of '-' and '+' in one pass.
     int minus = 0, plus = 0, lauf = 0;
     for (const char* p = esac; *p; ++p) {
         lauf = p > esac && p[-1] == *p ? lauf + 1 : 1;

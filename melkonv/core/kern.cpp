@@ -7,6 +7,7 @@
 #include "melkonv/core/kern.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <string>
@@ -22,16 +23,41 @@ namespace {
 std::string seiten;  // the text of a file between two writes, its storage kept from song to song
 
 // Values are written straight into room made for them in the text: a song has hundreds.
+// Their pieces are copied in fixed sizes, quicker than counted ones, the room behind a
+// line taking what goes beyond its end.
 constexpr size_t ZEILE = 24;  // characters of one value's line at most (20: octaves -1 to 10)
 
-// c is middle C, cc the octave above, C the octave below.
+// A pitch as **kern writes it: c is middle C, cc the octave above, C the octave below.
+struct Tonname {
+    char text[16];
+    size_t laenge;
+};
+constexpr Tonname tonname_bauen(char stufe, int oktave, int alter) {
+    Tonname t{};
+    const char klein = static_cast<char>(stufe - 'A' + 'a');
+    if (oktave >= 4)
+        for (int i = 0; i < oktave - 3; ++i) t.text[t.laenge++] = klein;
+    else
+        for (int i = 0; i < 4 - oktave; ++i) t.text[t.laenge++] = stufe;
+    for (int i = 0; i < alter; ++i) t.text[t.laenge++] = '#';
+    for (int i = 0; i < -alter; ++i) t.text[t.laenge++] = '-';
+    return t;
+}
+// For every step 'A' to 'G', octave -1 to 10 and alteration -2 to 2, the spellings there are.
+constexpr auto TONNAMEN = [] {
+    std::array<Tonname, 7 * 12 * 5> t{};
+    for (int stufe = 0; stufe < 7; ++stufe)
+        for (int oktave = -1; oktave <= 10; ++oktave)
+            for (int alter = -2; alter <= 2; ++alter)
+                t[static_cast<size_t>((stufe * 12 + oktave + 1) * 5 + alter + 2)] =
+                    tonname_bauen(static_cast<char>('A' + stufe), oktave, alter);
+    return t;
+}();
+
 char* tonname(char* p, const Note& n) {
-    const char klein = static_cast<char>(n.stufe - 'A' + 'a');
-    if (n.oktave >= 4) p = std::fill_n(p, n.oktave - 3, klein);
-    else p = std::fill_n(p, 4 - n.oktave, n.stufe);
-    if (n.alter > 0) p = std::fill_n(p, n.alter, '#');
-    if (n.alter < 0) p = std::fill_n(p, -n.alter, '-');
-    return p;
+    const Tonname& t = TONNAMEN[static_cast<size_t>(((n.stufe - 'A') * 12 + n.oktave + 1) * 5 + n.alter + 2)];
+    std::memcpy(p, t.text, sizeof t.text);
+    return p + t.laenge;
 }
 
 void tonika(std::string& d, const Tonart& t) {
@@ -54,8 +80,13 @@ void vorzeichen(std::string& d, int quinten) {
 char* wert(char* p, const Einheit& e) {
     if (e.phrase_anfang) *p++ = '{';
     if (e.ein && !e.aus) *p++ = '[';
-    for (const char* k = e.wert->kern; *k;) *p++ = *k++;
-    p = std::fill_n(p, e.wert->punkte, '.');
+    const char* k = e.wert->kern;  // one to three characters
+    p[0] = k[0];
+    p[1] = k[1];
+    if (k[1]) p[2] = k[2];
+    p += !k[1] ? 1 : !k[2] ? 2 : 3;
+    std::memcpy(p, "..", 2);
+    p += e.wert->punkte;
     if (e.note->pause) *p++ = 'r';
     else p = tonname(p, *e.note);
     if (e.ein && e.aus) *p++ = '_';
