@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the EsAC reader (as a collection file), to the compiler (as a
-// melody text, with the key fields the file leaves behind) and to the MIDI and TeX
-// writers. The collection lives in an anonymous memory file and the writers write into
+// melody text, with the key fields the file leaves behind), to the MIDI and TeX writers,
+// and to the plain reading with its variant check and the notation writers. The collection lives in an anonymous memory file and the writers write into
 // memory, so a run leaves no file behind.
 #include <sys/mman.h>
 #include <unistd.h>
@@ -58,5 +58,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* daten, size_t groesse) {
     einzel(text.c_str(), token, static_cast<int16_t>(groesse % 64));
     midiconv();
     mtexconvert();
+
+    // The plain reading keeps views into the bytes and storage from song to song: a few
+    // songs each way, and the notation of each.
+    Collection c;
+    collection_from_bytes(name, text, c);
+    (void)file_warnings(c, Reading::plain);
+    std::string notation;
+    for (size_t i = 0; i < c.songs.size() && i < 4; ++i) {
+        (void)warnings(load_as(c, c.songs[i], Reading::plain), Reading::plain, true);
+        notation.clear();
+        kern_text(notation);
+        abc_tune(notation);
+        mei_element(notation);
+        (void)musicxml_text();
+    }
+    for (int n = 1; n <= c.melkonv_songs && n <= 4; ++n) (void)load_melkonv_song(c, n);
     return 0;
 }

@@ -212,7 +212,7 @@ void collection_from_bytes(const std::string& path, std::string bytes, Collectio
     c.melkonv_songs = static_cast<int>(c.text.songs.size());
     c.blanked.assign(c.text.bytes.begin(), c.text.bytes.end());
     char* const end = c.blanked.data() + c.blanked.size();
-    for (char* nul = c.blanked.data(); (nul = static_cast<char*>(std::memchr(nul, '\0', static_cast<size_t>(end - nul))));)
+    for (char* nul = c.blanked.data(); nul != end && (nul = static_cast<char*>(std::memchr(nul, '\0', static_cast<size_t>(end - nul))));)
         *nul = ' ';  // as melkonv's reader takes a NUL
     // A song has a few records of a line or two: room for that saves most of the growing.
     c.records.reserve(4 * c.text.songs.size());

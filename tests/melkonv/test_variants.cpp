@@ -335,3 +335,13 @@ TEST(CollectionViews, ACollectionMovedKeepsItsRecords) {
         }
     }
 }
+
+// An empty file has no bytes to look through for NULs, nor any song.
+TEST(CollectionViews, AnEmptyFileHoldsNoSongs) {
+    Collection c;
+    collection_from_bytes("E.QVL", "", c);
+    EXPECT_TRUE(c.songs.empty());
+    EXPECT_EQ(c.melkonv_songs, 0);
+    EXPECT_TRUE(c.form.final_line_end);
+    EXPECT_EQ(c.by_melkonv_number(1), nullptr);
+}
