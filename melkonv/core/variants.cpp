@@ -26,7 +26,7 @@ std::string number(long n) { return std::to_string(n); }
 template <size_t N>
 void set_field(char (&field)[N], std::string_view text) {
     const size_t n = std::min(text.size(), N - 1);
-    std::memcpy(field, text.data(), n);
+    if (n > 0) std::memcpy(field, text.data(), n);  // an empty view may point nowhere
     field[n] = '\0';
 }
 std::string quoted(const std::string& t) { return "'" + t + "'"; }

@@ -336,12 +336,20 @@ TEST(CollectionViews, ACollectionMovedKeepsItsRecords) {
     }
 }
 
-// An empty file has no bytes to look through for NULs, nor any song.
-TEST(CollectionViews, AnEmptyFileHoldsNoSongs) {
+// An empty file has no bytes to look through for NULs, nor any song; a bare title tag is a
+// song of empty fields, which load with nothing to copy.
+TEST(CollectionViews, AnEmptyFileHoldsNoSongsABareTitleAnEmptyOne) {
     Collection c;
     collection_from_bytes("E.QVL", "", c);
     EXPECT_TRUE(c.songs.empty());
     EXPECT_EQ(c.melkonv_songs, 0);
     EXPECT_TRUE(c.form.final_line_end);
     EXPECT_EQ(c.by_melkonv_number(1), nullptr);
+
+    collection_from_bytes("T.QVL", "CUT[", c);
+    ASSERT_EQ(c.songs.size(), 1u);
+    EXPECT_EQ(c.songs[0].title(), "");
+    load_as(c, c.songs[0], Reading::plain);
+    EXPECT_STREQ(signatur, "");
+    EXPECT_EQ(melo[0].hoehe, HOEHE_ENDE);
 }
