@@ -17,6 +17,7 @@
 #include "pc/screen.h"
 #include "pc/settings.h"
 #include "pc/hw/vga.h"
+#include "tests/support/files.h"
 
 namespace gratest {
 
@@ -93,6 +94,7 @@ void GraTest::SetUp() {
     char name[] = "/tmp/gXXXXXX";
     ASSERT_NE(mkdtemp(name), nullptr);
     folder = name;
+    test_support::remove_when_done(folder);  // a death test's child never reaches TearDown
     dos_folder = std::string("C:\\TMP\\") + (name + 5);
     ASSERT_EQ(pc::dos_chdir(dos_folder.c_str()), 0) << dos_folder;
     if (start_gra()) GrInit();

@@ -19,6 +19,7 @@
 #include "pc/screen.h"
 #include "pc/hw/vga.h"
 #include "tests/pc/pc_env.h"
+#include "tests/support/files.h"
 #include "tests/support/image.h"
 
 namespace fs = std::filesystem;
@@ -38,6 +39,7 @@ fs::path fresh_dir(const std::string& name) {
     const fs::path dir = fs::path(testing::TempDir()) / ("pc_script_" + std::to_string(getpid()) + "_" + name);
     fs::remove_all(dir);
     fs::create_directories(dir);
+    test_support::remove_when_done(dir);  // a death test's child never reaches TearDown
     return dir;
 }
 

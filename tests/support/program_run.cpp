@@ -24,6 +24,7 @@ ProgramRun ProgramRun::make(const std::string& name) {
     fs::path dir = fs::temp_directory_path() / ("melodiar-e2e-" + name + "-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
+    test_support::remove_when_done(dir);
     for (const char* f : {"NORM8X16.FNT", "NORM6X12.FNT", "NORM8X8.FNT"})
         fs::copy_file(fs::path(RUNTIME_DIR) / f, dir / f);
     if (fs::is_directory(fs::path(RUNTIME_DIR) / "data"))

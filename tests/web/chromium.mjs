@@ -23,7 +23,11 @@ export class Browser {
       '--no-default-browser-check', '--disable-extensions', '--disable-background-networking',
       '--autoplay-policy=no-user-gesture-required', '--mute-audio', '--hide-scrollbars',
       '--font-render-hinting=none', '--force-color-profile=srgb', `--user-data-dir=${profile}`, 'about:blank',
-    ], { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
+    ], {
+      stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'],
+      // The browser's own scratch folders go into the profile, which goes when it closes.
+      env: { ...process.env, TMPDIR: profile },
+    });
     const b = new Browser(child, profile);
     await b.send('Target.setDiscoverTargets', { discover: false });
     return b;
