@@ -33,13 +33,12 @@ void draw_char(const FontShape& font, int x, int y, int cc, int c, int zahl) {
     if (!bytes) return;
     const int colour = gra::text_colour(c);
     int s = 0;  // slant offset
+    // The glyph's columns from the row's top bit; bold (zahl & 1) sets each pixel's right
+    // neighbour too.
+    const uint16_t columns = static_cast<uint16_t>(0xFFFF << (16 - font.columns));
     for (int r = font.first_row; r <= font.last_row; ++r) {
-        const uint8_t row = bytes[r > 0 ? r - 1 : 0];
-        for (int column = 0; column < font.columns; ++column) {
-            if (!(row & (0x80 >> column))) continue;
-            pc::putpixel(x + column + s, y + r, colour);
-            if (zahl & 1) pc::putpixel(x + column + s + 1, y + r, colour);
-        }
+        const uint16_t row = static_cast<uint16_t>((bytes[r > 0 ? r - 1 : 0] << 8) & columns);
+        pc::putpixels(x + s, y + r, zahl & 1 ? static_cast<uint16_t>(row | row >> 1) : row, colour);
         if ((zahl & 2) && r % 4 == 1) --s;
     }
 }

@@ -113,6 +113,12 @@ void putpixel(int x, int y, int c) {
     plot(x, y, c);
 }
 
+void putpixels(int x, int y, uint16_t bits, int c) {
+    Scope scope;
+    for (int i = 0; bits; ++i, bits = static_cast<uint16_t>(bits << 1))
+        if (bits & 0x8000) plot(x + i, y, c);
+}
+
 int getpixel(int x, int y) {
     Guard guard;
     const Card& k = card();

@@ -24,6 +24,9 @@ const char* getdrivername();   // "EGAVGA"
 void setcolor(int c);
 int getcolor();
 void putpixel(int x, int y, int c);
+// The pixels of a row whose bits are set, from x on: bit 15 of `bits` at x, bit 14 at x + 1,
+// ...; as many putpixel calls, in one step (a glyph's row).
+void putpixels(int x, int y, uint16_t bits, int c);
 int getpixel(int x, int y);
 void line(int x1, int y1, int x2, int y2);                // current colour
 void rectangle(int left, int top, int right, int bottom); // current colour

@@ -13,7 +13,25 @@ using namespace vga_detail;
 
 namespace {
 
+// A row of pixels, clipped once instead of at every pixel: boxes and bars are drawn row by
+// row, and a progress box redrawn for every file of a run is mostly rows.
+void row(int x1, int x2, int y, int c) {
+    const Viewport& v = card().view;
+    const int sy = v.top + y;
+    if (sy < 0 || sy >= SCREEN_H || (v.clip && (sy < v.top || sy > v.bottom))) return;
+    const int lo = std::max(v.left + std::min(x1, x2), v.clip ? std::max(v.left, 0) : 0);
+    const int hi = std::min(v.left + std::max(x1, x2), v.clip ? std::min(v.right, SCREEN_W - 1) : SCREEN_W - 1);
+    Card& k = card();
+    const uint8_t colour = static_cast<uint8_t>(c & 15);
+    for (uint8_t* p = k.pixels + sy * SCREEN_W + lo; p <= k.pixels + sy * SCREEN_W + hi; ++p) {
+        if (*p == colour) continue;
+        *p = colour;
+        k.changed = true;
+    }
+}
+
 void bresenham(int x1, int y1, int x2, int y2, int c) {
+    if (y1 == y2) return row(x1, x2, y1, c);
     const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
     const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
     int err = dx + dy;
