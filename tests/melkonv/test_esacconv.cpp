@@ -356,6 +356,8 @@ TEST_F(EsacconvTable, InputsAndOutputsThatAreNotWhatTheySeem) {
         {"list .", 2, "", "esacconv: .: is a folder, not a collection file\n", {}},
         {"mid MINI.QVL .", 2, "", "esacconv: .: is a folder, not a collection file\n", {}},
         {"list MINI.QVL >/dev/full", 1, "", "esacconv: cannot write standard output: No space left on device\n", {}},
+        {"kern MINI.QVL - >/dev/full", 1, "", "esacconv: cannot write standard output: No space left on device\n", {}},
+        {"mei MINI.QVL - >/dev/full", 1, "", "esacconv: cannot write standard output: No space left on device\n", {}},
         {"mid MINI.QVL 1 -o out >/dev/full", 1, "",
          "esacconv: cannot write standard output: No space left on device\n", {"out/M0001.MID"}},
         {"--version >/dev/full", 1, "", "esacconv: cannot write standard output: No space left on device\n",
