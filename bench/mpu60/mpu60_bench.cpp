@@ -175,13 +175,18 @@ void throughput() {
     stop(pid);
 }
 
+// The CPU time the process takes over the next `seconds`.
+double cpu_over(pid_t pid, double seconds) {
+    const double before = cpu_of(pid);
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    return cpu_of(pid) - before;
+}
+
 void idle(double seconds, const char* what, const std::vector<std::string>& settings) {
     pid_t pid = start(settings);
     if (pid < 0) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the synthesizer loads, if any
-    const double before = cpu_of(pid);
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    const double cpu = cpu_of(pid) - before;
+    const double cpu = cpu_over(pid, seconds);
     std::printf("idle for %.0f s, %s: %.3f s CPU (%.3f s per 10 s; goal < 0.05)\n", seconds, what, cpu,
                 cpu * 10.0 / seconds);
     stop(pid);
@@ -220,9 +225,7 @@ void idle_after_tune(double seconds, const char* what, const std::vector<std::st
     std::printf("after a tune, %s: the audio device closed %.1f s after the last note\n", what,
                 std::chrono::duration<double>(Clock::now() - quiet).count());
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const double before = cpu_of(pid);
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    const double cpu = cpu_of(pid) - before;
+    const double cpu = cpu_over(pid, seconds);
     std::printf("idle for %.0f s after a tune, %s: %.3f s CPU (%.3f s per 10 s; goal < 0.02)\n", seconds, what, cpu,
                 cpu * 10.0 / seconds);
     stop(pid);

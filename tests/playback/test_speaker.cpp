@@ -26,10 +26,21 @@ std::vector<int16_t> wav_left(const std::filesystem::path& path) {
 
 size_t frame_at(uint64_t ns) { return static_cast<size_t>(ns * pc::AUDIO_RATE / 1000000000u); }
 
-int peak(const std::vector<int16_t>& s, size_t from, size_t to) {
-    int p = 0;
-    for (size_t i = from; i < to && i < s.size(); ++i) p = std::max(p, std::abs(static_cast<int>(s[i])));
-    return p;
+using test_support::peak;
+
+// SDL's driver that writes what it plays into a file, in the case's folder.
+void use_disk_device(const std::filesystem::path& dir) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", (dir / "device.raw").c_str(), 1);
+}
+// The left channel the disk device wrote, once the devices are shut down.
+std::vector<int16_t> disk_device_left(const std::filesystem::path& dir) {
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+    std::ifstream in(dir / "device.raw", std::ios::binary);
+    std::vector<int16_t> left;
+    for (int16_t frame[2]; in.read(reinterpret_cast<char*>(frame), sizeof frame);) left.push_back(frame[0]);
+    return left;
 }
 
 int sign_changes(const std::vector<int16_t>& s, size_t from, size_t to) {
@@ -137,30 +148,24 @@ TEST_F(PlaybackTest, EmergencyStopSilencesTheStream) {
 // A real audio device (SDL's driver that writes what it plays to a file) plays the stream's
 // closing fade before it closes.
 TEST_F(PlaybackTest, DeviceFadesOutBeforeItCloses) {
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", (dir / "device.raw").c_str(), 1);
+    use_disk_device(dir);
     configure("sdl", "none", "real");
     pc::sound(523);
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     pc::playback_devices_shutdown();
-    unsetenv("SDL_AUDIODRIVER");
-    unsetenv("SDL_DISKAUDIOFILE");
-    std::ifstream in(dir / "device.raw", std::ios::binary);
-    std::vector<int16_t> left;
-    for (int16_t frame[2]; in.read(reinterpret_cast<char*>(frame), sizeof frame);) left.push_back(frame[0]);
+    const std::vector<int16_t> left = disk_device_left(dir);
     size_t end = left.size();
     while (end > 0 && left[end - 1] == 0) --end;
     ASSERT_GT(end, frame_at(100 * MS)) << "the tone was played";
     EXPECT_EQ(test_support::fade_fault(left, std::min(end + 1, left.size())), "");
-    EXPECT_GT(test_support::peak(left, end - frame_at(12 * MS), end - frame_at(10 * MS)), 3000) << "at full level until the end";
+    EXPECT_GT(peak(left, end - frame_at(12 * MS), end - frame_at(10 * MS)), 3000) << "at full level until the end";
 }
 
 // After two seconds of silence the device closes (no audio thread runs while nothing
 // sounds) and the next tone opens it again: the tone is played from its first frame,
 // faded in. (SDL's disk driver starts its file anew when it opens again.)
 TEST_F(PlaybackTest, DeviceClosesAfterTwoSecondsOfSilenceAndOpensForTheNextTone) {
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", (dir / "device.raw").c_str(), 1);
+    use_disk_device(dir);
     configure("sdl", "none", "real");
     pc::sound(523);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -176,16 +181,12 @@ TEST_F(PlaybackTest, DeviceClosesAfterTwoSecondsOfSilenceAndOpensForTheNextTone)
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     const unsigned buffer = pc::audio_latency().device_frames;
     pc::playback_devices_shutdown();
-    unsetenv("SDL_AUDIODRIVER");
-    unsetenv("SDL_DISKAUDIOFILE");
-    std::ifstream in(dir / "device.raw", std::ios::binary);
-    std::vector<int16_t> left;
-    for (int16_t frame[2]; in.read(reinterpret_cast<char*>(frame), sizeof frame);) left.push_back(frame[0]);
+    const std::vector<int16_t> left = disk_device_left(dir);
     size_t first = 0;
     while (first < left.size() && left[first] == 0) ++first;
     ASSERT_LT(first, left.size()) << "the second tone was played";
     EXPECT_LE(first, static_cast<size_t>(buffer)) << "the tone is in the first buffer the device pulled";
-    EXPECT_LT(test_support::peak(left, first, first + 8), test_support::peak(left, first + 200, first + 400))
+    EXPECT_LT(peak(left, first, first + 8), peak(left, first + 200, first + 400))
         << "faded in from its first frame";
     EXPECT_GT(sign_changes(left, first, first + frame_at(100 * MS)), 2 * 784 / 10 - 4) << "at 784 Hz";
 }
