@@ -360,15 +360,14 @@ std::span<const Einheit> einheiten(const Notensatz& satz, size_t takt) {
         return werte.data();
     };
     Einheit* ein = platz(noten.size());
-    size_t k = 0;               // values so far
-    bool beamed = false;        // the value before is beamed, in beat `beam_beat`
-    int beam_beat = 0;
-    size_t bracket = SIZE_MAX;  // the first value of the open bracket
-    int filled = 0, full = 0;   // its ticks so far; a multiple of `full` closes it
-    const auto close = [&](size_t last) {
-        ein[bracket].tuplet = static_cast<int>(last + 1 - bracket);
-        ein[last].art |= Einheit::TUPLET_ENDE;
-        bracket = SIZE_MAX;
+    Einheit* e = ein;            // the next value
+    int beam_beat = -1;          // the beat of the value before when it is beamed, else -1
+    Einheit* bracket = nullptr;  // the first value of the open bracket
+    int filled = 0, full = 0;    // its ticks so far; a multiple of `full` closes it
+    const auto close = [&bracket](Einheit* last) {
+        bracket->tuplet = static_cast<int>(last + 1 - bracket);
+        last->art |= Einheit::TUPLET_ENDE;
+        bracket = nullptr;
     };
     // Value w of note n with the marks `zeichen`, at `zeit`.
     const auto wert = [&](const Note& n, size_t w, unsigned zeichen) __attribute__((always_inline)) {
@@ -376,36 +375,35 @@ std::span<const Einheit> einheiten(const Notensatz& satz, size_t takt) {
         const int dauer = NOTENWERTE[w].dauer;
         const unsigned sorte = SORTE[w];
         if (sorte == 0) {
-            beamed = false;
-            if (bracket != SIZE_MAX) close(k - 1);
+            beam_beat = -1;
+            if (bracket) close(e - 1);
         } else {
             if (sorte & BEAMED && !n.pause) {
                 const int beat = zeit / s;
-                if (beamed && beat == beam_beat) {
+                if (beat == beam_beat) {
                     // The value before began the beam (none -> begin) or ended it (end -> continued).
-                    ein[k - 1].art ^= 1u << Einheit::BALKEN;
+                    e[-1].art ^= 1u << Einheit::BALKEN;
                     art |= static_cast<unsigned>(Beam::end) << Einheit::BALKEN;
                 }
-                beamed = true;
                 beam_beat = beat;
             } else {
-                beamed = false;
+                beam_beat = -1;
             }
             if (sorte & TRIPLET) {
-                if (bracket == SIZE_MAX) {
-                    bracket = k;
+                if (!bracket) {
+                    bracket = e;
                     filled = 0;
                     full = 3 * dauer;
                 }
                 filled += dauer;
-            } else if (bracket != SIZE_MAX) {
-                close(k - 1);
+            } else if (bracket) {
+                close(e - 1);
             }
         }
-        ein[k] = {&n, 0, art};
-        if (sorte & TRIPLET && filled % full == 0) close(k);
+        *e = {&n, 0, art};
+        if (sorte & TRIPLET && filled % full == 0) close(e);
         zeit += dauer;
-        ++k;
+        ++e;
     };
     for (const Note& n : noten) {
         // The values of the note, longest first, tied; a rest's are not.
@@ -418,9 +416,11 @@ std::span<const Einheit> einheiten(const Notensatz& satz, size_t takt) {
             continue;
         }
         if (d <= 0) continue;
-        const size_t werte_der_note =
-            d <= LAENGSTER ? MOST_VALUES : MOST_VALUES + static_cast<size_t>(d / MAXIMA);
+        const size_t werte_der_note = d <= LAENGSTER ? MOST_VALUES : MOST_VALUES + static_cast<size_t>(d / MAXIMA);
+        const size_t k = static_cast<size_t>(e - ein), b = bracket ? static_cast<size_t>(bracket - ein) : 0;
         ein = platz(k + werte_der_note + static_cast<size_t>(noten.data() + noten.size() - &n));
+        e = ein + k;
+        if (bracket) bracket = ein + b;
         unsigned zeichen = bogen | (phrase & Einheit::PHRASE_ANFANG) | (klang & Einheit::EIN);
         for (int rest = d; rest > 0; zeichen = (bogen & Einheit::EIN) | (klang & (Einheit::AUS | Einheit::EIN))) {
             const size_t w = erster_wert(rest);
@@ -429,8 +429,8 @@ std::span<const Einheit> einheiten(const Notensatz& satz, size_t takt) {
             wert(n, w, zeichen);
         }
     }
-    if (bracket != SIZE_MAX) close(k - 1);
-    return {ein, k};
+    if (bracket) close(e - 1);
+    return {ein, static_cast<size_t>(e - ein)};
 }
 
 BarAccidentals::BarAccidentals(const Tonart& key) {
