@@ -317,6 +317,7 @@ void bauearray(const char* phrasen) {
     const size_t zeichen = std::strlen(phrasen);
     while (melo.size() < zeichen + 1) melo.resize(2 * melo.size());
     EsACnoten* const feld = melo.data();
+    melo_ties.clear();
     size_t a = 0;
     for (TokenTree::Reader leser(token_tree, phrasen);; ++a) {
         const uint32_t knoten = leser.next();
@@ -348,7 +349,10 @@ void bauearray(const char* phrasen) {
         triole = r->triole_danach;
         if (r->bindet) {
             const long v = bindebogen_ziel(a);
-            if (v >= 0) feld[v].lang = addiert(feld[v].lang, n.lang);
+            if (v >= 0) {
+                feld[v].lang = addiert(feld[v].lang, n.lang);
+                melo_ties.push_back({a, static_cast<size_t>(v)});
+            }
         }
     }
     feld[a].hoehe = HOEHE_ENDE;

@@ -125,13 +125,6 @@ void klingend(Note& n, const EsACnoten& e, const Tonart& t, int tonika, int vers
         nach_tonhoehe(n.taste, t.quinten < 0, n);
 }
 
-// Whether a token holds a tie: tokens are a few characters, fewer than a call to strchr takes.
-bool hat_bogen(const char* esac) {
-    for (const char* p = esac; *p; ++p)
-        if (*p == '^') return true;
-    return false;
-}
-
 bool gueltiger_takt(int zaehler, int nenner) {
     return zaehler > 0 && (nenner == 1 || nenner == 2 || nenner == 4 || nenner == 8 || nenner == 16);
 }
@@ -213,17 +206,7 @@ const Notenwert& erster_wert(int dauer) {
     return WERTE[dauer >= 0 && dauer <= LAENGSTER ? ERSTER_WERT[static_cast<size_t>(dauer)] : wert_suchen(dauer)];
 }
 
-// What notensatz() works with besides the Notensatz, its storage kept from song to song:
-// which ties belong to a sounding note, how much of its duration they are, and how many of
-// them are still to come.
-struct Bogen {
-    long ziel = -1;    // the note a tie at this entry belongs to
-    int gebunden = 0;  // at a note: the ticks of its ties
-    int offen = 0;     // at a note: its ties still to come
-};
-
 Notensatz satz;
-std::vector<Bogen> boegen;
 std::vector<Einheit> werte;  // of the bar einheiten() was last asked for
 
 }  // namespace
@@ -237,17 +220,6 @@ const Notensatz& notensatz() {
     s.noten.clear();
     s.takte.clear();
 
-    size_t ende = 0;
-    while (melo[ende].hoehe != HOEHE_ENDE) ++ende;  // the compiler always closes melo with it
-    boegen.assign(ende, Bogen{});
-    for (size_t a = 0; a < ende; ++a) {
-        if (!hat_bogen(melo[a].esac)) continue;
-        const long z = boegen[a].ziel = bindebogen_ziel(a);
-        if (z >= 0) {
-            boegen[static_cast<size_t>(z)].gebunden += melo[a].lang;
-            ++boegen[static_cast<size_t>(z)].offen;
-        }
-    }
     const auto schreibbar = [](const EsACnoten& e) { return e.hoehe < 200 && e.hoehe + 59 >= 0 && e.hoehe + 59 <= 127; };
 
     const Metren metren;
@@ -259,20 +231,30 @@ const Notensatz& notensatz() {
     bool phrase_offen = false;
     size_t letzte_note = 0;  // the last note, which a phrase end closes
     bool hat_letzte = false;
-    for (size_t a = 0; a < ende; ++a) {
-        const EsACnoten& e = melo[a];
-        const long z = boegen[a].ziel;
+    // The ties in melo_ties: a tie lengthens the last note before it, so the ties of a note
+    // stand between it and the next, and only the last note's ties are ever still to come.
+    const MeloTie* bogen = melo_ties.data();  // the next tie
+    const MeloTie* const boegen_ende = bogen + melo_ties.size();
+    int offen = 0;  // the last note's ties still to come
+    const EsACnoten* const m = melo.data();
+    for (size_t a = 0; m[a].hoehe != HOEHE_ENDE; ++a) {  // the compiler always closes melo so
+        const EsACnoten& e = m[a];
+        const EsACnoten* ziel = nullptr;  // the note a tie here lengthens
+        if (bogen != boegen_ende && bogen->entry == a) ziel = &m[bogen++->note];
+        int gebunden = 0, ihre = 0;  // the ticks and the number of this note's ties
+        if (e.hoehe < 200)
+            for (const MeloTie* b = bogen; b != boegen_ende && b->note == a; ++b, ++ihre) gebunden += m[b->entry].lang;
         const EsACnoten* klang = nullptr;  // the entry the note sounds as; none for a rest
         int dauer = e.lang;
         bool aus = false, ein = false;
         if (schreibbar(e)) {
             klang = &e;
-            dauer = static_cast<int16_t>(e.lang - boegen[a].gebunden);
-            ein = boegen[a].offen > 0;
-        } else if (z >= 0 && schreibbar(melo[static_cast<size_t>(z)])) {
-            klang = &melo[static_cast<size_t>(z)];
+            dauer = static_cast<int16_t>(e.lang - gebunden);
+            ein = ihre > 0;
+        } else if (ziel && schreibbar(*ziel)) {
+            klang = ziel;
             aus = true;
-            ein = --boegen[static_cast<size_t>(z)].offen > 0;
+            ein = --offen > 0;
         } else if (e.hoehe != HOEHE_PAUSE && e.hoehe >= 200) {
             if (e.esac[0] == ' ' && s.takte.back().dauer > 0) neuer_takt();
             if (e.esac[0] == 'E' && hat_letzte) {
@@ -285,6 +267,7 @@ const Notensatz& notensatz() {
             if (e.esac[0] == 'E' && !s.taktfrei && metren.passend(s.takte.back())) neuer_takt();
             continue;
         }
+        if (e.hoehe < 200) offen = ihre;
         if (dauer <= 0) continue;
         Note& n = s.noten.emplace_back();
         n.dauer = dauer;

@@ -2,6 +2,7 @@
 #include "melkonv/core/zustand.h"
 
 std::vector<EsACnoten> melo(MELO_GROESSE);
+std::vector<MeloTie> melo_ties;
 
 char cut[80];
 char key[80];

@@ -25,6 +25,14 @@ constexpr int16_t HOEHE_ENDE = 222;
 // rewritten only while playback is stopped, so the tick handler never sees it move.
 constexpr size_t MELO_GROESSE = 1200;
 extern std::vector<EsACnoten> melo;
+// The ties of the melody bauearray made last, in the order of their entries: `entry` holds a
+// tie ('^') and `note` is the sounding note it lengthens, bindebogen_ziel(entry); a tie
+// that finds no note is not among them. The notation writers take ties from here instead of
+// reading every entry's token again.
+struct MeloTie {
+    size_t entry, note;
+};
+extern std::vector<MeloTie> melo_ties;
 
 // Song description, filled by the reader from the song's records.
 extern char cut[80];
