@@ -121,6 +121,30 @@ TEST_F(Notation, ALineEndsItsBarWhereTheBarIsFull) {
     }
 }
 
+// A tie lengthens the last note among the four entries before it, through rests; the note
+// is written without its ties' ticks and each tie as the same pitch tied on. A tie that
+// finds no note is no note at all.
+TEST_F(Notation, TiesLengthenTheLastNoteWithinFourEntries) {
+    struct Fall {
+        const char *mel, *noten;  // step and ticks, '<' tied from the one before, '>' into the next
+    };
+    for (const Fall& f : {Fall{"1^^2 //", "C12> C12<> C12< D12"}, Fall{"20^3 //", "D12> r12 D12< E12"},
+                          Fall{"3000^4 //", "E12> r12 r12 r12 E12< F12"},
+                          Fall{"30000^4 //", "E12 r12 r12 r12 r12 F12"}, Fall{"^1 //", "C12"},
+                          Fall{"1^2^^ //", "C12> C12< D12> D12<> D12<"}, Fall{"1_.^ //", "C36> C12<"}}) {
+        lade("KEY[T0027   8  C 4/4]", f.mel);
+        std::string noten;
+        for (const Note& n : notensatz().noten) {
+            if (!noten.empty()) noten += ' ';
+            noten += n.pause ? 'r' : n.stufe;
+            noten += std::to_string(n.dauer);
+            if (n.bogen_aus) noten += '<';
+            if (n.bogen_ein) noten += '>';
+        }
+        EXPECT_EQ(noten, f.noten) << f.mel;
+    }
+}
+
 // ABC as abcMIDI reads it: the song's number, title (its % escaped), signature, meter, unit,
 // tempo and key; an upbeat, a triplet, a sign the key does not give and a cautionary one in
 // another octave, a tie over a line end, a phrase ending before the bar line (the line ends
