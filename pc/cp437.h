@@ -42,25 +42,32 @@ inline constexpr uint16_t CP437_UNICODE[256] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-// Code page 437 text as UTF-8. Bytes below 80h stay what they are (tab, line ends), not the
-// symbols the PC shows for the control codes.
+// Code page 437 text as UTF-8, appended to out. Bytes below 80h stay what they are (tab,
+// line ends), not the symbols the PC shows for the control codes; they go over in runs.
+inline void append_utf8_from_cp437(std::string& out, std::string_view cp437) {
+    for (size_t i = 0; i < cp437.size();) {
+        size_t ascii = i;
+        while (ascii < cp437.size() && static_cast<unsigned char>(cp437[ascii]) < 0x80) ++ascii;
+        out.append(cp437.data() + i, ascii - i);
+        if (ascii == cp437.size()) break;
+        const uint32_t cp = CP437_UNICODE[static_cast<unsigned char>(cp437[ascii])];  // 00A0h and above
+        if (cp < 0x800) {
+            const char u[] = {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F))};
+            out.append(u, sizeof u);
+        } else {
+            const char u[] = {static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
+                              static_cast<char>(0x80 | (cp & 0x3F))};
+            out.append(u, sizeof u);
+        }
+        i = ascii + 1;
+    }
+}
+
+// Code page 437 text as UTF-8.
 inline std::string utf8_from_cp437(std::string_view cp437) {
     std::string out;
     out.reserve(cp437.size() + cp437.size() / 8);
-    for (char c : cp437) {
-        const unsigned char b = static_cast<unsigned char>(c);
-        const uint32_t cp = b < 0x80 ? b : CP437_UNICODE[b];
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
+    append_utf8_from_cp437(out, cp437);
     return out;
 }
 
