@@ -124,7 +124,7 @@ void abc_tune(std::string& d) {
         bool phrase_ended = false;
         for (const Einheit& e : einheiten(s, i)) {
             if (phrase_ended) body.end_line();
-            const bool joined = e.balken && e.balken[0] != 'b';  // "continue" or "end"
+            const bool joined = e.balken() == Beam::continued || e.balken() == Beam::end;
             std::string& token = body.put(joined);
             if (e.tuplet == 3) token += "(3";
             else if (e.tuplet) {
@@ -133,9 +133,9 @@ void abc_tune(std::string& d) {
             }
             if (e.note->pause) token += 'z';
             else pitch(token, *e.note, accidentals.sign(*e.note));
-            length(token, *e.wert);
-            if (e.ein) token += '-';
-            phrase_ended = e.phrase_ende;
+            length(token, e.wert());
+            if (e.ein()) token += '-';
+            phrase_ended = e.phrase_ende();
         }
         body.put(last ? "|]" : "|", false);
         if (phrase_ended || last) body.end_line();

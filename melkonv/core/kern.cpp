@@ -10,6 +10,9 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <initializer_list>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,15 +25,43 @@ namespace {
 
 std::string seiten;  // the text of a file between two writes, its storage kept from song to song
 
-// Values are written straight into room made for them in the text: a song has hundreds.
-// Their pieces are copied in fixed sizes, quicker than counted ones, the room behind a
-// line taking what goes beyond its end.
+// Values are written straight into room made for them, never cleared first: a song has
+// hundreds. Their pieces are copied in fixed sizes, quicker than counted ones, the room
+// behind a line taking what goes beyond its end.
 constexpr size_t ZEILE = 24;  // characters of one value's line at most (20: octaves -1 to 10)
+
+// The bars' lines of a song, in storage kept from song to song, until they go into the text.
+class Lines {
+public:
+    // Room for n more characters at the end.
+    char* room(size_t n) {
+        if (capacity_ - size_ < n) {
+            capacity_ = std::max(2 * capacity_, size_ + n);
+            std::unique_ptr<char[]> grown(new char[capacity_]);
+            if (size_) std::memcpy(grown.get(), text_.get(), size_);
+            text_ = std::move(grown);
+        }
+        return text_.get() + size_;
+    }
+    // The lines now end at `end`, in the room made last.
+    void end_at(const char* end) { size_ = static_cast<size_t>(end - text_.get()); }
+    size_t size() const { return size_; }
+    // The lines appended to d, and gone from here.
+    void move_to(std::string& d) {
+        d.append(text_.get(), size_);
+        size_ = 0;
+    }
+
+private:
+    std::unique_ptr<char[]> text_;
+    size_t capacity_ = 0, size_ = 0;
+};
+Lines lines;
 
 // A pitch as **kern writes it: c is middle C, cc the octave above, C the octave below.
 struct Tonname {
-    char text[16];
-    size_t laenge;
+    char text[15];
+    unsigned char laenge;
 };
 constexpr Tonname tonname_bauen(char stufe, int oktave, int alter) {
     Tonname t{};
@@ -56,7 +87,7 @@ constexpr auto TONNAMEN = [] {
 
 char* tonname(char* p, const Note& n) {
     const Tonname& t = TONNAMEN[static_cast<size_t>(((n.stufe - 'A') * 12 + n.oktave + 1) * 5 + n.alter + 2)];
-    std::memcpy(p, t.text, sizeof t.text);
+    std::memcpy(p, &t, sizeof t);  // the length too, which the rest of the line or the next one covers
     return p + t.laenge;
 }
 
@@ -77,31 +108,62 @@ void vorzeichen(std::string& d, int quinten) {
     d += "]\n";
 }
 
+// A piece of a value's line: up to 7 characters, copied as 8.
+struct Piece {
+    char text[8];
+    unsigned char size;
+};
+constexpr Piece piece(std::initializer_list<char> chars) {
+    Piece s{};
+    for (char c : chars)
+        if (c) s.text[s.size++] = c;
+    return s;
+}
+
+// What stands before the pitch, by the marks PHRASE_ANFANG, EIN and AUS and the value
+// (its place times 8): phrase "{", tie "[", the duration and its dots.
+constexpr auto BEFORE = [] {
+    std::array<Piece, 8 * std::size(NOTENWERTE)> t{};
+    for (unsigned z = 0; z < t.size(); ++z) {
+        const bool ein = z & Einheit::EIN, aus = z & Einheit::AUS;
+        const Notenwert& w = NOTENWERTE[z / 8];
+        const char* k = w.kern;  // one to three characters
+        t[z] = piece({z & Einheit::PHRASE_ANFANG ? '{' : '\0', ein && !aus ? '[' : '\0', k[0], k[0] ? k[1] : '\0',
+                      k[0] && k[1] ? k[2] : '\0', w.punkte > 0 ? '.' : '\0', w.punkte > 1 ? '.' : '\0'});
+    }
+    return t;
+}();
+
+// What follows the pitch, by the bits of AFTER_BITS: tie "_" or "]", beam "L" or "J"
+// ("continue" has no mark), phrase "}", the line's end.
+constexpr unsigned AFTER_BITS = Einheit::AUS | Einheit::EIN | Einheit::PHRASE_ENDE | 3u << Einheit::BALKEN;
+constexpr auto AFTER = [] {
+    std::array<Piece, AFTER_BITS + 1> t{};
+    for (unsigned z = 0; z < t.size(); ++z) {
+        const bool ein = z & Einheit::EIN, aus = z & Einheit::AUS;
+        const Beam b = static_cast<Beam>(z >> Einheit::BALKEN & 3);
+        t[z] = piece({ein && aus ? '_' : aus ? ']' : '\0', b == Beam::begin ? 'L' : b == Beam::end ? 'J' : '\0',
+                      z & Einheit::PHRASE_ENDE ? '}' : '\0', '\n'});
+    }
+    return t;
+}();
+
+char* put(char* p, const Piece& s) {
+    std::memcpy(p, s.text, sizeof s.text);
+    return p + s.size;
+}
+
 char* wert(char* p, const Einheit& e) {
-    if (e.phrase_anfang) *p++ = '{';
-    if (e.ein && !e.aus) *p++ = '[';
-    const char* k = e.wert->kern;  // one to three characters
-    p[0] = k[0];
-    p[1] = k[1];
-    if (k[1]) p[2] = k[2];
-    p += !k[1] ? 1 : !k[2] ? 2 : 3;
-    std::memcpy(p, "..", 2);
-    p += e.wert->punkte;
+    p = put(p, BEFORE[(e.art & (Einheit::PHRASE_ANFANG | Einheit::EIN | Einheit::AUS)) | e.wert_nr() * 8]);
     if (e.note->pause) *p++ = 'r';
     else p = tonname(p, *e.note);
-    if (e.ein && e.aus) *p++ = '_';
-    if (e.aus && !e.ein) *p++ = ']';
-    if (e.balken && e.balken[0] == 'b') *p++ = 'L';  // "begin"
-    if (e.balken && e.balken[0] == 'e') *p++ = 'J';  // "end"; "continue" has no mark
-    if (e.phrase_ende) *p++ = '}';
-    *p++ = '\n';
-    return p;
+    return put(p, AFTER[e.art & AFTER_BITS]);
 }
 
 char* zahl(char* p, int n) { return std::to_chars(p, p + 12, n).ptr; }
 
 // The bar line before bar i and the meter it begins, then its values.
-char* takt(char* p, const Notensatz& s, size_t i, int nummer, const std::vector<Einheit>& werte) {
+char* takt(char* p, const Notensatz& s, size_t i, int nummer, std::span<const Einheit> werte) {
     const Takt& t = s.takte[i];
     if (i > 0) {
         *p++ = '=';
@@ -133,14 +195,16 @@ bool kern_bauen(const Notensatz& s, std::string& d, FILE* f) {
     tonika(d, s.tonart);
     int nummer = s.auftakt ? 0 : 1;
     for (size_t i = 0; i < s.takte.size(); ++i) {
-        // Room for the bar line, the meter and the values; what is not used goes again.
-        const std::vector<Einheit>& werte = einheiten(s, i);
-        const size_t alt = d.size();
-        d.resize(alt + ZEILE * (2 + werte.size()));
-        d.resize(static_cast<size_t>(takt(d.data() + alt, s, i, nummer, werte) - d.data()));
+        // Room for the bar line, the meter and the values; what is not used is used next.
+        const std::span<const Einheit> werte = einheiten(s, i);
+        lines.end_at(takt(lines.room(ZEILE * (2 + werte.size())), s, i, nummer, werte));
         ++nummer;
-        if (!text_weiter(d, f)) return false;
+        if (lines.size() >= 1 << 16) {
+            lines.move_to(d);
+            if (!text_weiter(d, f)) return false;
+        }
     }
+    lines.move_to(d);
     d += "==\n*-\n";
     return text_weiter(d, f, true);
 }

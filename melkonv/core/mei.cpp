@@ -100,9 +100,9 @@ void groups(std::span<const Einheit> units) {
             tuplets.push_back({k, k + static_cast<size_t>(units[k].tuplet), "<tuplet num=\"3\" numbase=\"2\">", "</tuplet>"});
     all = tuplets;
     for (size_t k = 0; k < units.size(); ++k) {
-        if (!units[k].balken || units[k].balken[0] != 'b') continue;
+        if (units[k].balken() != Beam::begin) continue;
         size_t end = k + 1;
-        while (end < units.size() && units[end - 1].balken[0] != 'e') ++end;
+        while (end < units.size() && units[end - 1].balken() != Beam::end) ++end;
         const bool crosses = std::any_of(tuplets.begin(), tuplets.end(), [&](const Group& t) {
             const bool apart = end <= t.from || t.to <= k;
             const bool nested = (t.from <= k && end <= t.to) || (k <= t.from && t.to <= end);
@@ -144,16 +144,16 @@ struct Writer {
             d += '"';
         }
         d += " dur=\"";
-        d += duration(*e.wert);
+        d += duration(e.wert());
         d += '"';
-        if (e.wert->punkte) {
+        if (e.wert().punkte) {
             d += " dots=\"";
-            append_number(d, e.wert->punkte);
+            append_number(d, e.wert().punkte);
             d += '"';
         }
         if (!n.pause) {
             const Accidental sign = accidentals.sign(n);
-            if (sign != Accidental::none && !e.aus) {
+            if (sign != Accidental::none && !e.aus()) {
                 d += " accid=\"";
                 d += written_accid(n.alter);
                 d += '"';
@@ -162,17 +162,17 @@ struct Writer {
                 d += sounding_accid(n.alter);
                 d += '"';
             }
-            if (e.aus || e.ein) {
+            if (e.aus() || e.ein()) {
                 d += " tie=\"";
-                d += e.aus && e.ein ? "m" : e.ein ? "i" : "t";
+                d += e.aus() && e.ein() ? "m" : e.ein() ? "i" : "t";
                 d += '"';
             }
         }
-        if (e.phrase_anfang) {
+        if (e.phrase_anfang()) {
             phrase_start = i;
             phrase_bar = bar;
         }
-        if (e.phrase_ende && !phrase_start.empty() && phrase_start != i) {
+        if (e.phrase_ende() && !phrase_start.empty() && phrase_start != i) {
             controls[phrase_bar] += "              <phrase startid=\"#" + phrase_start + "\" endid=\"#" + i + "\"/>\n";
             phrase_start.clear();
         }
@@ -236,7 +236,7 @@ void mei(bool in_corpus, std::string& d) {
         if (i + 1 == s.takte.size()) b += " right=\"end\"";
         b += ">\n              <staff n=\"1\">\n                <layer n=\"1\">\n";
         accidentals.new_bar();
-        const std::vector<Einheit>& units = einheiten(s, i);
+        const std::span<const Einheit> units = einheiten(s, i);
         groups(units);
         const std::vector<Group>& gs = store.groups;
         std::vector<const Group*>& open = store.open;

@@ -35,8 +35,8 @@ struct Schreiber {
 
     void note(const Einheit& e) {
         const Note& n = *e.note;
-        const Notenwert& w = *e.wert;
-        const bool aus = e.aus, ein = e.ein;
+        const Notenwert& w = e.wert();
+        const bool aus = e.aus(), ein = e.ein();
         d += "      <note>\n";
         if (n.pause) {
             d += "        <rest/>\n";
@@ -71,18 +71,18 @@ struct Schreiber {
             }
         }
         if (w.triole) d += "        <time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes></time-modification>\n";
-        if (e.balken) {
+        if (e.balken() != Beam::none) {
             d += "        <beam number=\"1\">";
-            d += e.balken;
+            d += beam_name(e.balken());
             d += "</beam>\n";
         }
-        if (aus || ein || e.tuplet || e.tuplet_end || e.phrase_ende) {
+        if (aus || ein || e.tuplet || e.tuplet_end() || e.phrase_ende()) {
             d += "        <notations>\n";
             if (aus) d += "          <tied type=\"stop\"/>\n";
             if (ein) d += "          <tied type=\"start\"/>\n";
             if (e.tuplet) d += "          <tuplet type=\"start\" bracket=\"yes\"/>\n";
-            if (e.tuplet_end) d += "          <tuplet type=\"stop\"/>\n";
-            if (e.phrase_ende) d += "          <articulations><breath-mark/></articulations>\n";
+            if (e.tuplet_end()) d += "          <tuplet type=\"stop\"/>\n";
+            if (e.phrase_ende()) d += "          <articulations><breath-mark/></articulations>\n";
             d += "        </notations>\n";
         }
         d += "      </note>\n";

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 
@@ -20,21 +21,6 @@
 namespace {
 
 constexpr int GANZE = 96;  // ticks of a whole note
-
-// Written values by duration, longest first.
-constexpr Notenwert WERTE[] = {
-    {1344, "maxima", "000", 2, false}, {1152, "maxima", "000", 1, false}, {768, "maxima", "000", 0, false},
-    {672, "long", "00", 2, false},     {576, "long", "00", 1, false},     {384, "long", "00", 0, false},
-    {336, "breve", "0", 2, false},     {288, "breve", "0", 1, false},     {192, "breve", "0", 0, false},
-    {168, "whole", "1", 2, false},     {144, "whole", "1", 1, false},     {128, "breve", "3%4", 0, true},
-    {96, "whole", "1", 0, false},      {84, "half", "2", 2, false},       {72, "half", "2", 1, false},
-    {64, "whole", "3%2", 0, true},     {48, "half", "2", 0, false},       {42, "quarter", "4", 2, false},
-    {36, "quarter", "4", 1, false},    {32, "half", "3", 0, true},        {24, "quarter", "4", 0, false},
-    {21, "eighth", "8", 2, false},     {18, "eighth", "8", 1, false},     {16, "quarter", "6", 0, true},
-    {12, "eighth", "8", 0, false},     {9, "16th", "16", 1, false},       {8, "eighth", "12", 0, true},
-    {6, "16th", "16", 0, false},       {4, "16th", "24", 0, true},        {3, "32nd", "32", 0, false},
-    {2, "32nd", "48", 0, true},        {1, "64th", "96", 0, true},
-};
 
 constexpr char BUCHSTABEN[] = "CDEFGAB";
 constexpr int NATUERLICH[] = {0, 2, 4, 5, 7, 9, 11};
@@ -240,15 +226,16 @@ constexpr int LAENGSTER = 1344;  // the longest value's ticks
 
 // The value a duration is written with first: the one that holds it exactly, else the
 // longest plain value it holds (a duration no single value holds is written as plain
-// values tied, longest first), as an index into WERTE.
+// values tied, longest first), as an index into NOTENWERTE.
 constexpr size_t wert_suchen(int dauer) {
-    size_t genau = std::size(WERTE), schlicht = std::size(WERTE);
-    for (size_t i = 0; i < std::size(WERTE); ++i) {
-        const Notenwert& w = WERTE[i];
+    constexpr size_t KEINER = std::size(NOTENWERTE);
+    size_t genau = KEINER, schlicht = KEINER;
+    for (size_t i = 0; i < KEINER; ++i) {
+        const Notenwert& w = NOTENWERTE[i];
         if (w.dauer == dauer) genau = i;
-        if (schlicht == std::size(WERTE) && w.dauer <= dauer && w.punkte == 0 && !w.triole) schlicht = i;
+        if (schlicht == KEINER && w.dauer <= dauer && w.punkte == 0 && !w.triole) schlicht = i;
     }
-    return genau < std::size(WERTE) ? genau : schlicht < std::size(WERTE) ? schlicht : std::size(WERTE) - 1;
+    return genau < KEINER ? genau : schlicht < KEINER ? schlicht : KEINER - 1;
 }
 
 // wert_suchen for the durations values have, since every note asks.
@@ -258,13 +245,12 @@ constexpr auto ERSTER_WERT = [] {
     return t;
 }();
 
-const Notenwert& erster_wert(int dauer) {
-    return WERTE[dauer >= 0 && dauer <= LAENGSTER ? ERSTER_WERT[static_cast<size_t>(dauer)] : wert_suchen(dauer)];
+size_t erster_wert(int dauer) {
+    return dauer >= 0 && dauer <= LAENGSTER ? ERSTER_WERT[static_cast<size_t>(dauer)] : wert_suchen(dauer);
 }
 
 Notensatz satz;
 Klaenge klaenge;
-std::vector<Einheit> werte;  // of the bar einheiten() was last asked for
 
 }  // namespace
 
@@ -359,11 +345,43 @@ const Notensatz& notensatz() {
 
 namespace {
 
-// Eighths, 16ths, 32nds and 64ths: of the types of WERTE, the ones that begin so.
-bool balkenfaehig(const Einheit& e) {
-    const char c = e.wert->typ[0];
-    return !e.note->pause && (c == 'e' || c == '1' || c == '3' || c == '6');
-}
+// What einheiten() asks of a value: eighths, 16ths, 32nds and 64ths (the types of NOTENWERTE
+// that begin so) are beamed, triplet values bracketed.
+constexpr unsigned char BEAMED = 1, TRIPLET = 2;
+constexpr auto SORTE = [] {
+    std::array<unsigned char, std::size(NOTENWERTE)> t{};
+    for (size_t i = 0; i < t.size(); ++i) {
+        const char c = NOTENWERTE[i].typ[0];
+        t[i] = static_cast<unsigned char>((c == 'e' || c == '1' || c == '3' || c == '6' ? BEAMED : 0) |
+                                          (NOTENWERTE[i].triole ? TRIPLET : 0));
+    }
+    return t;
+}();
+
+// The value a duration up to LAENGSTER is written with when one value holds it exactly, as
+// most do; EINZELN_KEINER when it takes several.
+constexpr unsigned char EINZELN_KEINER = 0xFF;
+constexpr auto EINZELN = [] {
+    std::array<unsigned char, LAENGSTER + 1> t{};
+    for (int d = 0; d <= LAENGSTER; ++d) {
+        const size_t w = wert_suchen(d);
+        t[static_cast<size_t>(d)] = d > 0 && NOTENWERTE[w].dauer == d ? static_cast<unsigned char>(w) : EINZELN_KEINER;
+    }
+    return t;
+}();
+
+// The most values a duration up to LAENGSTER is written with; a longer one takes a plain
+// maxima for each MAXIMA ticks beyond it besides.
+constexpr int MAXIMA = 768;
+constexpr size_t MOST_VALUES = [] {
+    size_t most = 0;
+    for (int d = 1; d <= LAENGSTER; ++d) {
+        size_t k = 0;
+        for (int rest = d; rest > 0; ++k) rest -= NOTENWERTE[wert_suchen(rest)].dauer;
+        most = std::max(most, k);
+    }
+    return most;
+}();
 
 // Eighths and shorter are beamed beat by beat: a dotted quarter in compound meters
 // (6/8, 9/8, 12/8, 3/8), else a quarter.
@@ -379,50 +397,104 @@ int stufe_von(char buchstabe) {
     return STUFE[buchstabe - 'A'];
 }
 
+// The values of the bar einheiten() was last asked for, in storage that only grows, so it
+// is cleared only where it grows.
+std::vector<Einheit> werte;
+
 }  // namespace
 
-const std::vector<Einheit>& einheiten(const Notensatz& satz, size_t takt) {
-    std::vector<Einheit>& ein = werte;
+const char* beam_name(Beam b) {
+    static const char* const NAMEN[] = {nullptr, "begin", "continue", "end"};
+    return NAMEN[static_cast<size_t>(b)];
+}
+
+// Values are made in one pass over the bar's notes, beams and brackets closed as they go:
+// a beam is a run of two or more beamed values within one beat, a bracket of triplet values
+// closes where they have filled twice the plain value of its first (three triplet eighths,
+// a quarter), or where the run of them ends.
+std::span<const Einheit> einheiten(const Notensatz& satz, size_t takt) {
     const Takt& t = satz.takte[takt];
+    const std::span<const Note> noten = satz.noten_von(t);
     const bool auftakt = takt == 0 && satz.auftakt;
-    ein.clear();
     int zeit = auftakt && t.nenner ? t.zaehler * (96 / t.nenner) - t.dauer : 0;
-    bool triolen = false;
-    for (const Note& n : satz.noten_von(t)) {
-        // The values of the note, longest first, tied.
-        for (int rest = n.dauer, k = 0; rest > 0; ++k) {
-            const Notenwert& w = erster_wert(rest);
-            rest -= w.dauer;
-            const bool erster = k == 0, letzter = rest <= 0;
-            ein.push_back({&n, &w, !n.pause && (n.bogen_aus || !erster), !n.pause && (n.bogen_ein || !letzter),
-                           erster && n.phrase_anfang, letzter && n.phrase_ende, zeit, nullptr, 0, false});
-            zeit += w.dauer;
-            triolen |= w.triole;
-        }
-    }
     const int s = schlag(t);
-    for (size_t a = 0; a < ein.size();) {
-        size_t b = a;
-        while (b < ein.size() && balkenfaehig(ein[b]) && ein[b].beginn / s == ein[a].beginn / s) ++b;
-        if (b - a >= 2) {
-            for (size_t k = a; k < b; ++k) ein[k].balken = k == a ? "begin" : k + 1 == b ? "end" : "continue";
+    // Room for a value a note; a note of several values makes room for its others.
+    const auto platz = [](size_t n) {
+        if (werte.size() < n) werte.resize(std::max(2 * werte.size(), n + 64));
+        return werte.data();
+    };
+    Einheit* ein = platz(noten.size());
+    Einheit* e = ein;            // the next value
+    int beam_beat = -1;          // the beat of the value before when it is beamed, else -1
+    Einheit* bracket = nullptr;  // the first value of the open bracket
+    int filled = 0, full = 0;    // its ticks so far; a multiple of `full` closes it
+    const auto close = [&bracket](Einheit* last) {
+        bracket->tuplet = static_cast<int>(last + 1 - bracket);
+        last->art |= Einheit::TUPLET_ENDE;
+        bracket = nullptr;
+    };
+    // Value w of note n with the marks `zeichen`, at `zeit`.
+    const auto wert = [&](const Note& n, size_t w, unsigned zeichen) __attribute__((always_inline)) {
+        unsigned art = zeichen | w << Einheit::WERT;
+        const int dauer = NOTENWERTE[w].dauer;
+        const unsigned sorte = SORTE[w];
+        if (sorte == 0) {
+            beam_beat = -1;
+            if (bracket) close(e - 1);
+        } else {
+            if (sorte & BEAMED && !n.pause) {
+                const int beat = zeit / s;
+                if (beat == beam_beat) {
+                    // The value before began the beam (none -> begin) or ended it (end -> continued).
+                    e[-1].art ^= 1u << Einheit::BALKEN;
+                    art |= static_cast<unsigned>(Beam::end) << Einheit::BALKEN;
+                }
+                beam_beat = beat;
+            } else {
+                beam_beat = -1;
+            }
+            if (sorte & TRIPLET) {
+                if (!bracket) {
+                    bracket = e;
+                    filled = 0;
+                    full = 3 * dauer;
+                }
+                filled += dauer;
+            } else if (bracket) {
+                close(e - 1);
+            }
         }
-        a = b > a ? b : a + 1;
-    }
-    // A bracket of triplet values closes where they have filled twice the plain value of
-    // its first (three triplet eighths, a quarter), or where the run of them ends.
-    for (size_t a = 0; triolen && a < ein.size();) {
-        size_t b = a;
-        int zusammen = 0;
-        while (b < ein.size() && ein[b].wert->triole && (b == a || zusammen % (3 * ein[a].wert->dauer) != 0))
-            zusammen += ein[b++].wert->dauer;
-        if (b > a) {
-            ein[a].tuplet = static_cast<int>(b - a);
-            ein[b - 1].tuplet_end = true;
+        *e = {&n, 0, art};
+        if (sorte & TRIPLET && filled % full == 0) close(e);
+        zeit += dauer;
+        ++e;
+    };
+    for (const Note& n : noten) {
+        // The values of the note, longest first, tied; a rest's are not.
+        const unsigned klang = n.pause ? 0 : Einheit::AUS | Einheit::EIN;
+        const unsigned bogen = ((n.bogen_aus ? Einheit::AUS : 0) | (n.bogen_ein ? Einheit::EIN : 0)) & klang;
+        const unsigned phrase = (n.phrase_anfang ? Einheit::PHRASE_ANFANG : 0) | (n.phrase_ende ? Einheit::PHRASE_ENDE : 0);
+        const int d = n.dauer;
+        if (d <= LAENGSTER && EINZELN[static_cast<size_t>(d)] != EINZELN_KEINER) {
+            wert(n, EINZELN[static_cast<size_t>(d)], bogen | phrase);
+            continue;
         }
-        a = b > a ? b : a + 1;
+        if (d <= 0) continue;
+        const size_t werte_der_note = d <= LAENGSTER ? MOST_VALUES : MOST_VALUES + static_cast<size_t>(d / MAXIMA);
+        const size_t k = static_cast<size_t>(e - ein), b = bracket ? static_cast<size_t>(bracket - ein) : 0;
+        ein = platz(k + werte_der_note + static_cast<size_t>(noten.data() + noten.size() - &n));
+        e = ein + k;
+        if (bracket) bracket = ein + b;
+        unsigned zeichen = bogen | (phrase & Einheit::PHRASE_ANFANG) | (klang & Einheit::EIN);
+        for (int rest = d; rest > 0; zeichen = (bogen & Einheit::EIN) | (klang & (Einheit::AUS | Einheit::EIN))) {
+            const size_t w = erster_wert(rest);
+            rest -= NOTENWERTE[w].dauer;
+            if (rest <= 0) zeichen = (zeichen & ~Einheit::EIN) | (bogen & Einheit::EIN) | (phrase & Einheit::PHRASE_ENDE);
+            wert(n, w, zeichen);
+        }
     }
-    return ein;
+    if (bracket) close(e - 1);
+    return {ein, static_cast<size_t>(e - ein)};
 }
 
 BarAccidentals::BarAccidentals(const Tonart& key) {

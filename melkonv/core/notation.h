@@ -55,22 +55,54 @@ struct Notensatz {
     std::span<const Note> noten_von(const Takt& t) const { return {noten.data() + t.erste, t.anzahl}; }
 };
 
-// One written value of a note (a long note is several, tied), where it begins in its bar
-// and its part of a beam.
+// Written values by duration, longest first.
+inline constexpr Notenwert NOTENWERTE[] = {
+    {1344, "maxima", "000", 2, false}, {1152, "maxima", "000", 1, false}, {768, "maxima", "000", 0, false},
+    {672, "long", "00", 2, false},     {576, "long", "00", 1, false},     {384, "long", "00", 0, false},
+    {336, "breve", "0", 2, false},     {288, "breve", "0", 1, false},     {192, "breve", "0", 0, false},
+    {168, "whole", "1", 2, false},     {144, "whole", "1", 1, false},     {128, "breve", "3%4", 0, true},
+    {96, "whole", "1", 0, false},      {84, "half", "2", 2, false},       {72, "half", "2", 1, false},
+    {64, "whole", "3%2", 0, true},     {48, "half", "2", 0, false},       {42, "quarter", "4", 2, false},
+    {36, "quarter", "4", 1, false},    {32, "half", "3", 0, true},        {24, "quarter", "4", 0, false},
+    {21, "eighth", "8", 2, false},     {18, "eighth", "8", 1, false},     {16, "quarter", "6", 0, true},
+    {12, "eighth", "8", 0, false},     {9, "16th", "16", 1, false},       {8, "eighth", "12", 0, true},
+    {6, "16th", "16", 0, false},       {4, "16th", "24", 0, true},        {3, "32nd", "32", 0, false},
+    {2, "32nd", "48", 0, true},        {1, "64th", "96", 0, true},
+};
+
+// A value's part of a beam.
+enum class Beam : unsigned char { none, begin, continued, end };
+// Its name in MusicXML: "begin", "continue", "end" (none for Beam::none).
+const char* beam_name(Beam b);
+
+// One written value of a note (a long note is several, tied) and its part of a beam. Small,
+// since a bar's values are made for every writer: the value, its marks and its beam in the
+// bits of one word.
 struct Einheit {
+    static constexpr unsigned AUS = 1;            // tied from the value before
+    static constexpr unsigned EIN = 2;            // tied into the value after
+    static constexpr unsigned PHRASE_ANFANG = 4;
+    static constexpr unsigned PHRASE_ENDE = 8;
+    static constexpr unsigned TUPLET_ENDE = 16;   // the last value of a bracket
+    static constexpr unsigned BALKEN = 5;         // the beam (a Beam) from this bit on, two bits
+    static constexpr unsigned WERT = 24;          // its value's place in NOTENWERTE from this bit on
+
     const Note* note;
-    const Notenwert* wert;
-    bool aus, ein;                     // tied from the value before / into the value after
-    bool phrase_anfang, phrase_ende;
-    int beginn;                        // ticks from the start of the bar (an upbeat ends on the bar line)
-    const char* balken;                // "begin", "continue", "end" or none
-    int tuplet;                        // on the first value of a bracket of triplet values: how many
-                                       // it holds, else 0
-    bool tuplet_end;                   // the last value of a bracket
+    int tuplet;     // on the first value of a bracket of triplet values: how many it holds, else 0
+    unsigned art;   // the bits above
+
+    size_t wert_nr() const { return art >> WERT; }
+    const Notenwert& wert() const { return NOTENWERTE[wert_nr()]; }
+    Beam balken() const { return static_cast<Beam>(art >> BALKEN & 3); }
+    bool aus() const { return art & AUS; }
+    bool ein() const { return art & EIN; }
+    bool phrase_anfang() const { return art & PHRASE_ANFANG; }
+    bool phrase_ende() const { return art & PHRASE_ENDE; }
+    bool tuplet_end() const { return art & TUPLET_ENDE; }
 };
 // The written values of bar `takt` of s; eighths and shorter are beamed beat by beat. They
 // stay until the next call, which uses their storage again.
-const std::vector<Einheit>& einheiten(const Notensatz& s, size_t takt);
+std::span<const Einheit> einheiten(const Notensatz& s, size_t takt);
 
 // The accidentals a bar is written with, as readers of the score take them: the key
 // signature, then each sign in the bar for its step and octave until the bar line.

@@ -48,16 +48,13 @@ TEST(FadeOutCtrlC, FadesToSilenceWhenTheProgramIsInterrupted) {
                           kill(pid, SIGINT);
                       });
     const std::vector<int16_t> s = test_support::read_wav(l.folder + "/ende.wav").left;
-    EXPECT_EQ(test_support::fade_fault(s, s.size()), "");
-    // In real time the program may take a while from Ctrl+C to its end, silent after the
-    // note it stopped; wherever the sound ends, it was not cut: its last half millisecond is
-    // at most half as loud as the note was 2 ms before.
-    size_t ende = s.size();
-    while (ende > 0 && s[ende - 1] == 0) --ende;
+    // On its way out melkonv stops the note itself (KorrigiereTimer), and the speaker fades
+    // it in 64 frames; in real time the stream closes some milliseconds later, then silent
+    // and without a fade of its own. Wherever the sound ends, it dies away and silence follows.
+    EXPECT_EQ(test_support::ending_fault(s), "");
+    const size_t ende = test_support::sound_end(s, 0, s.size());
     ASSERT_GT(ende, 400 * MS) << "the note sounded until Ctrl+C; " << l.errors;
-    const int note = test_support::peak(s, ende - 3 * MS, ende - 2 * MS);
-    EXPECT_GT(note, 3000);
-    EXPECT_LE(test_support::peak(s, ende - MS / 2, ende), note / 2);
+    EXPECT_GT(test_support::peak(s, ende - 3 * MS, ende - 2 * MS), 3000);
 }
 
 // A device name no machine has: the audio library below SDL would print its complaints.
