@@ -42,31 +42,32 @@ inline constexpr uint16_t CP437_UNICODE[256] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-// Code page 437 text as UTF-8, appended to out. Bytes below 80h stay what they are (tab,
-// line ends), not the symbols the PC shows for the control codes; they go over in runs.
+// Code page 437 text as UTF-8, appended to `out`. Bytes below 80h stay what they are (tab,
+// line ends), not the symbols the PC shows for the control codes.
 inline void append_utf8_from_cp437(std::string& out, std::string_view cp437) {
-    for (size_t i = 0; i < cp437.size();) {
+    out.reserve(out.size() + cp437.size() + cp437.size() / 8);
+    for (size_t i = 0; i < cp437.size(); ++i) {
+        // Mostly ASCII: a run of it goes over in one piece.
         size_t ascii = i;
         while (ascii < cp437.size() && static_cast<unsigned char>(cp437[ascii]) < 0x80) ++ascii;
         out.append(cp437.data() + i, ascii - i);
         if (ascii == cp437.size()) break;
-        const uint32_t cp = CP437_UNICODE[static_cast<unsigned char>(cp437[ascii])];  // 00A0h and above
+        i = ascii;
+        const uint32_t cp = CP437_UNICODE[static_cast<unsigned char>(cp437[i])];
         if (cp < 0x800) {
-            const char u[] = {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F))};
-            out.append(u, sizeof u);
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
         } else {
-            const char u[] = {static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
-                              static_cast<char>(0x80 | (cp & 0x3F))};
-            out.append(u, sizeof u);
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
         }
-        i = ascii + 1;
     }
 }
 
-// Code page 437 text as UTF-8.
+// The same as a text of its own.
 inline std::string utf8_from_cp437(std::string_view cp437) {
     std::string out;
-    out.reserve(cp437.size() + cp437.size() / 8);
     append_utf8_from_cp437(out, cp437);
     return out;
 }
