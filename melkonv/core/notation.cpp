@@ -95,11 +95,13 @@ Tonart tonart() {
     }
     if (EsACTonArt[2] != '\0') return t;  // every field of the table has two characters
     for (const Tonartfeld& e : TONARTEN) {
+        if (EsACTonArt[0] != e.feld[0] || EsACTonArt[1] != e.feld[1]) continue;
         const int q = t.moll ? e.moll : e.dur;
-        if (EsACTonArt[0] == e.feld[0] && EsACTonArt[1] == e.feld[1] && q != 99) {
+        if (q != 99) {
             t.bekannt = true;
             t.quinten = q;
         }
+        break;  // each field stands in the table once
     }
     return t;
 }
