@@ -285,6 +285,9 @@ void plain_melody(const Record& r, PlainSong& p) {
         // but a '(' stops check_tokens' pass over the text is noted for it.
         char* const end = p.melody.data() + p.melody.size();  // where the string's NUL stops the pass
         for (char* q = p.melody.data() + from;; ++q) {
+            while (pass[static_cast<unsigned char>(q[0])] && pass[static_cast<unsigned char>(q[1])] &&
+                   pass[static_cast<unsigned char>(q[2])] && pass[static_cast<unsigned char>(q[3])])
+                q += 4;
             while (pass[static_cast<unsigned char>(*q)]) ++q;
             if (q == end) break;
             char& c = *q;
@@ -367,6 +370,14 @@ void check_tokens(PlainSong& p) {
             "every note behind it is read as two thirds of its value");
 }
 
+// Whether the melody holds "3b" (a minor third): looked for from its rare 'b's.
+bool has_3b(const std::string& m) {
+    for (const char* b = m.data(); (b = static_cast<const char*>(std::memchr(b, 'b', m.size() - static_cast<size_t>(b - m.data()))));
+         ++b)
+        if (b != m.data() && b[-1] == '3') return true;
+    return false;
+}
+
 // The KEY record the song is read with: its own, else the nearest one before it.
 const Record* key_record(const Collection& c, const Song& s, int& from_song) {
     from_song = s.number;
@@ -379,30 +390,33 @@ const Record* key_record(const Collection& c, const Song& s, int& from_song) {
     return nullptr;
 }
 
+// A record's name (three letters) against one, without a call.
+bool named(const Record& r, const char (&n)[4]) { return r.name[0] == n[0] && r.name[1] == n[1] && r.name[2] == n[2]; }
+
 // The order of the song's records and what melkonv makes of it.
 void record_variants(const Song& s, std::vector<Variant>& v) {
     bool mel_seen = false;
     int mels = 0;
     for (const Record& r : s.records) {
-        const std::string_view name = r.name;  // compared as views: the length first
-        if (name == "MEL") {
+        const bool mel = named(r, "MEL"), key = named(r, "KEY");
+        if (mel) {
             mel_seen = true;
             if (++mels == 2)
                 add(v, "a second MEL record" + at_line(r.line), "left out", "left out");
         }
-        if (name == "KEY" && mel_seen)
+        if (key && mel_seen)
             add(v, "the KEY record after the MEL record" + at_line(r.line),
                 "melkonv passes it over and keeps the key of the song before", "");
-        if (name != r.tag && (name == "KEY" || name == "CUT" || name == "MEL"))
+        if ((key || mel || named(r, "CUT")) && std::memcmp(r.name.data(), r.tag.data(), 3) != 0)
             add(v, "the record name '" + r.tag + "['" + at_line(r.line),
-                name == "KEY"   ? "melkonv passes it over"
-                : name == "MEL" ? "melkonv passes it over and reads on to the next 'MEL['"
-                                  : "melkonv does not count this song",
+                key   ? "melkonv passes it over"
+                : mel ? "melkonv passes it over and reads on to the next 'MEL['"
+                      : "melkonv does not count this song",
                 "");
-        if (name == "KEY" && r.lines.size() > 1)
+        if (key && r.lines.size() > 1)
             add(v, "a KEY record over several lines" + at_line(r.line), "melkonv reads its first line only", "");
     }
-    if (!s.record("MEL"))
+    if (mels == 0)
         add(v, "no MEL record", "melkonv reads on to the melody of the song after it", "no notes");
 }
 
@@ -523,7 +537,7 @@ void read_plain(const Collection& c, const Song& s, Reading r, PlainSong& p) {
     // The melody.
     if (const Record* melr = s.record("MEL")) plain_melody(*melr, p);
     check_tokens(p);
-    EsACMoll = p.melody.find("3b") != std::string::npos ? 1 : 0;
+    EsACMoll = has_3b(p.melody) ? 1 : 0;
     EsACIstTriole = 0;
 }
 
