@@ -60,9 +60,8 @@ public:
         if (record) {
             char name[3];
             for (size_t i = 0; i < 3; ++i) name[i] = static_cast<char>(t[i] & ~0x20);  // a letter in upper case
-            const std::string_view upper(name, 3);
-            const bool mel = upper == "MEL";
-            if (upper == "CUT") {
+            const bool mel = name[0] == 'M' && name[1] == 'E' && name[2] == 'L';
+            if (name[0] == 'C' && name[1] == 'U' && name[2] == 'T') {
                 Song s;
                 s.number = static_cast<int>(c_.songs.size() + 1);
                 s.line = n;
@@ -84,7 +83,7 @@ public:
                 has_mel_ = has_mel_ || mel;
                 waiting_from_ = c_.records.size() + 1;
             }
-            c_.records.push_back(Record{std::string(t.substr(0, 3)), std::string(upper), {}, n, false});
+            c_.records.push_back(Record{std::string(t.data(), 3), std::string(name, 3), {}, n, false});
             first_line_.push_back(c_.record_lines.size());
             open_ = true;
         } else if (!open_ && !c_.songs.empty() && has_mel_ && !apart_) {

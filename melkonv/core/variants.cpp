@@ -254,6 +254,8 @@ void plain_melody(const Record& r, PlainSong& p) {
         std::string_view t;
         if (i == 0) {
             t = line.substr(4);
+        } else if (line.size() > 4 && line.compare(0, 4, "    ") == 0 && line[4] != ' ' && line[4] != '\t') {
+            t = line.substr(4);  // the indentation melkonv's files have
         } else {
             const size_t blanks = leading_blanks(line);
             const size_t start = blanks == line.size() ? std::string_view::npos : blanks;
