@@ -115,6 +115,13 @@ public:
             const size_t end = i + 1 < c_.songs.size() ? first_record_[i + 1] : records.size();
             c_.songs[i].records = records.subspan(first_record_[i], end - first_record_[i]);
         }
+        const Record* key = nullptr;
+        int key_song = 0;
+        for (Song& s : c_.songs) {
+            if (const Record* own = s.record("KEY")) key = own, key_song = s.number;
+            s.key = key;
+            s.key_song = key_song;
+        }
     }
 
 private:

@@ -380,18 +380,6 @@ bool has_3b(const std::string& m) {
     return false;
 }
 
-// The KEY record the song is read with: its own, else the nearest one before it.
-const Record* key_record(const Collection& c, const Song& s, int& from_song) {
-    from_song = s.number;
-    if (const Record* r = s.record("KEY")) return r;
-    for (int n = s.number - 1; n >= 1; --n)
-        if (const Record* r = c.songs[static_cast<size_t>(n - 1)].record("KEY")) {
-            from_song = n;
-            return r;
-        }
-    return nullptr;
-}
-
 // A record's name (three letters) against one, without a call.
 bool named(const Record& r, const char (&n)[4]) { return r.name[0] == n[0] && r.name[1] == n[1] && r.name[2] == n[2]; }
 
@@ -426,7 +414,7 @@ void record_variants(const Song& s, std::vector<Variant>& v) {
 // key, p its melody text and the variants named on the way.
 // `r`: melkonv's key fields are those its reader cut (load_as compares them itself) or,
 // for the plain reading, those its fixed columns would cut from the song's own KEY record.
-void read_plain(const Collection& c, const Song& s, Reading r, PlainSong& p) {
+void read_plain(const Song& s, Reading r, PlainSong& p) {
     record_variants(s, p.variants);
 
     // The title, in the code page the converter's state holds.
@@ -445,8 +433,8 @@ void read_plain(const Collection& c, const Song& s, Reading r, PlainSong& p) {
             "cut to " + number(sizeof cut - 5), "cut to " + number(sizeof cut - 5));
 
     // The key: from the record's words; where they cannot be understood, as melkonv cuts it.
-    int from_song;
-    const Record* keyr = key_record(c, s, from_song);
+    const Record* keyr = s.key;
+    const int from_song = keyr ? s.key_song : s.number;
     KeyWords& k = storage.key;
     if (keyr) key_words(*keyr, k);
     // melkonv's fixed columns: the key where the words cannot be understood, and what the
@@ -642,7 +630,7 @@ std::vector<Variant> load_as(const Collection& c, const Song& s, Reading r) {
     PlainSong& p = fresh_plain();
     if (r == Reading::plain) {
         melno = s.number;
-        read_plain(c, s, r, p);
+        read_plain(s, r, p);
         bauearray(p.melody.c_str());
         neudat = 1;
         return std::move(p.variants);
@@ -654,7 +642,7 @@ std::vector<Variant> load_as(const Collection& c, const Song& s, Reading r) {
     std::memcpy(kept_key, key, sizeof key);
     std::memcpy(kept_cut, cut, sizeof cut);
     const int16_t kept_grundton = EsACGrundTon, kept_triole = EsACIstTriole;
-    read_plain(c, s, r, p);
+    read_plain(s, r, p);
     std::vector<Variant>& v = p.variants;
     const KeyFields plain_fields = KeyFields::now();
     const CompilerSetting plain_setting = CompilerSetting::now();
