@@ -42,17 +42,19 @@ inline constexpr uint16_t CP437_UNICODE[256] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-// Code page 437 text as UTF-8. Bytes below 80h stay what they are (tab, line ends), not the
-// symbols the PC shows for the control codes.
-inline std::string utf8_from_cp437(std::string_view cp437) {
-    std::string out;
-    out.reserve(cp437.size() + cp437.size() / 8);
-    for (char c : cp437) {
-        const unsigned char b = static_cast<unsigned char>(c);
-        const uint32_t cp = b < 0x80 ? b : CP437_UNICODE[b];
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
+// Code page 437 text as UTF-8, appended to `out`. Bytes below 80h stay what they are (tab,
+// line ends), not the symbols the PC shows for the control codes.
+inline void append_utf8_from_cp437(std::string& out, std::string_view cp437) {
+    out.reserve(out.size() + cp437.size() + cp437.size() / 8);
+    for (size_t i = 0; i < cp437.size(); ++i) {
+        // Mostly ASCII: a run of it goes over in one piece.
+        size_t ascii = i;
+        while (ascii < cp437.size() && static_cast<unsigned char>(cp437[ascii]) < 0x80) ++ascii;
+        out.append(cp437.data() + i, ascii - i);
+        if (ascii == cp437.size()) break;
+        i = ascii;
+        const uint32_t cp = CP437_UNICODE[static_cast<unsigned char>(cp437[i])];
+        if (cp < 0x800) {
             out += static_cast<char>(0xC0 | (cp >> 6));
             out += static_cast<char>(0x80 | (cp & 0x3F));
         } else {
@@ -61,6 +63,12 @@ inline std::string utf8_from_cp437(std::string_view cp437) {
             out += static_cast<char>(0x80 | (cp & 0x3F));
         }
     }
+}
+
+// The same as a text of its own.
+inline std::string utf8_from_cp437(std::string_view cp437) {
+    std::string out;
+    append_utf8_from_cp437(out, cp437);
     return out;
 }
 

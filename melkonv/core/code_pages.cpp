@@ -46,21 +46,25 @@ bool looks_latin1(const std::string& t) {
 }  // namespace
 
 std::string cp437_from_any(const std::string& text, std::string& found_in) {
+    std::string t = text;
+    cp437_in_place(t, found_in);
+    return t;
+}
+
+void cp437_in_place(std::string& text, std::string& found_in) {
     found_in.clear();
     bool ascii = true;
     for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    if (ascii) return text;
+    if (ascii) return;
     std::string out;
     std::vector<uint32_t> points;
     if (utf8_code_points(text, points)) {
         found_in = "UTF-8";
         for (uint32_t cp : points) out += cp437_of(cp);
-        return out;
-    }
-    if (looks_latin1(text)) {
+        text = std::move(out);
+    } else if (looks_latin1(text)) {
         found_in = "Latin-1";
         for (char c : text) out += cp437_of(static_cast<unsigned char>(c));
-        return out;
+        text = std::move(out);
     }
-    return text;
 }

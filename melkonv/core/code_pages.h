@@ -8,3 +8,5 @@
 // lacks becomes '?'. Latin-1 is taken where no byte is one of code page 437's letters
 // (80h..A5h) and some byte is one of Latin-1's (C0h..FFh, but E1h, the sharp s of 437).
 std::string cp437_from_any(const std::string& text, std::string& found_in);
+// The same in place, so that text which needs no change is not copied.
+void cp437_in_place(std::string& text, std::string& found_in);

@@ -16,14 +16,19 @@ namespace {
 
 const char BOM[] = "\xEF\xBB\xBF";
 
+// The file straight into `bytes`, sized by what fstat says (one read past it finds the end).
 bool whole_file(const std::string& path, std::string& bytes) {
     FILE* f = pc::host_fopen(wirtspfad(path.c_str()), "rb");
     if (!f) return false;
     struct stat st;
-    if (fstat(fileno(f), &st) == 0 && st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+    const bool sized = fstat(fileno(f), &st) == 0 && st.st_size > 0;
+    bytes.resize(sized ? static_cast<size_t>(st.st_size) + 1 : size_t{65536});
+    size_t have = 0;
+    for (size_t n; (n = std::fread(&bytes[have], 1, bytes.size() - have, f)) > 0;) {
+        have += n;
+        if (have == bytes.size()) bytes.resize(2 * have);  // it grew since fstat
+    }
+    bytes.resize(have);
     const bool ok = !std::ferror(f);
     const int error = errno;
     std::fclose(f);
@@ -52,7 +57,7 @@ public:
 
     // Line n (from 1) of the file, at `offset` in it (before any byte-order mark).
     void line(size_t offset, std::string_view t, int n) {
-        if (t.substr(0, 3) == BOM) {
+        if (t.size() >= 3 && t[0] == BOM[0] && t[1] == BOM[1] && t[2] == BOM[2]) {
             t.remove_prefix(3);
             if (n == 1) c_.form.bom_at_start = 1;
             else c_.form.bom_lines.push_back(n);
@@ -162,6 +167,12 @@ void split_lines(std::string_view b, FileForm& form, Splitter& out) {
 
 std::string Record::text() const {
     std::string t;
+    text(t);
+    return t;
+}
+
+void Record::text(std::string& t) const {
+    t.clear();
     for (size_t i = 0; i < lines.size(); ++i) {
         std::string_view l = lines[i];
         if (i == 0) {
@@ -173,23 +184,28 @@ std::string Record::text() const {
         if (closed && i + 1 == lines.size()) l = l.substr(0, l.find(']'));
         t += l;
     }
-    return t;
 }
 
 const Record* Song::record(const char* name) const {
-    const std::string_view wanted(name);
+    // Every record's name is three letters: compared as such, without a call per record.
+    if (!name[0] || !name[1] || !name[2] || name[3]) return nullptr;
     for (const Record& r : records)
-        if (r.name == wanted) return &r;
+        if (r.name[0] == name[0] && r.name[1] == name[1] && r.name[2] == name[2]) return &r;
     return nullptr;
 }
 
 std::string Song::title() const {
-    const Record* r = record("CUT");
-    if (!r) return std::string();
-    std::string t = r->text();
-    for (char& c : t)
-        if (c == '\n') c = ' ';
+    std::string t;
+    title(t);
     return t;
+}
+
+void Song::title(std::string& t) const {
+    t.clear();
+    const Record* r = record("CUT");
+    if (!r) return;
+    r->text(t);
+    if (r->lines.size() > 1) std::replace(t.begin(), t.end(), '\n', ' ');
 }
 
 const Song* Collection::by_melkonv_number(int n) const {

@@ -24,6 +24,7 @@ struct Record {
     // The contents between "TAG[" and the closing ']' (or the record's end), lines joined
     // by '\n', continuation lines without their indentation (blanks and tabs).
     std::string text() const;
+    void text(std::string& into) const;  // the same into storage the caller keeps
 };
 
 struct Song {
@@ -35,6 +36,7 @@ struct Song {
     const Record* record(const char* name) const;
     // The title: the CUT record's text, its lines joined by a blank.
     std::string title() const;
+    void title(std::string& into) const;
 };
 
 // How the lines of a file end, and the bytes around them.

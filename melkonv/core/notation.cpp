@@ -70,17 +70,20 @@ void nach_tonhoehe(int taste, bool b_tonart, Note& n) {
     buchstabieren(taste, (b_tonart ? BE : KREUZ)[klasse], n);
 }
 
+// The key fields' tonic as the table of key signatures has it: the two characters of the
+// tonic field, then its signatures in major and minor (99: none).
+struct Tonartfeld {
+    char feld[2];
+    int dur, moll;
+};
+constexpr Tonartfeld TONARTEN[] = {
+    {{' ', 'C'}, 0, -3},  {{' ', 'G'}, 1, -2},  {{' ', 'D'}, 2, -1},  {{' ', 'A'}, 3, 0},   {{' ', 'E'}, 4, 1},
+    {{' ', 'H'}, 5, 2},   {{' ', 'B'}, 5, 2},   {{'F', '#'}, 6, 3},   {{'C', '#'}, 7, 4},   {{' ', 'F'}, -1, -4},
+    {{'B', 'b'}, -2, -5}, {{'E', 'b'}, -3, -6}, {{'A', 'b'}, -4, -7}, {{'D', 'b'}, -5, 99}, {{'G', 'b'}, -6, 99},
+    {{'C', 'b'}, -7, 99}, {{'G', '#'}, 99, 5},  {{'D', '#'}, 99, 6},  {{'A', '#'}, 99, 7},
+};
+
 Tonart tonart() {
-    struct Eintrag {
-        const char* feld;
-        int dur, moll;
-    };
-    static const Eintrag TABELLE[] = {
-        {" C", 0, -3}, {" G", 1, -2}, {" D", 2, -1}, {" A", 3, 0},  {" E", 4, 1},  {" H", 5, 2},
-        {" B", 5, 2},  {"F#", 6, 3},  {"C#", 7, 4},  {" F", -1, -4}, {"Bb", -2, -5}, {"Eb", -3, -6},
-        {"Ab", -4, -7}, {"Db", -5, 99}, {"Gb", -6, 99}, {"Cb", -7, 99}, {"G#", 99, 5}, {"D#", 99, 6},
-        {"A#", 99, 7},
-    };
     Tonart t{false, 0, EsACMoll != 0, 'C', 0};
     const int stufe = tonika_stufe();
     if (stufe >= 0) {
@@ -90,9 +93,10 @@ Tonart tonart() {
             t.tonika_alter = tonika.alter;
         }
     }
-    for (const Eintrag& e : TABELLE) {
+    if (EsACTonArt[2] != '\0') return t;  // every field of the table has two characters
+    for (const Tonartfeld& e : TONARTEN) {
         const int q = t.moll ? e.moll : e.dur;
-        if (std::strcmp(EsACTonArt, e.feld) == 0 && q != 99) {
+        if (EsACTonArt[0] == e.feld[0] && EsACTonArt[1] == e.feld[1] && q != 99) {
             t.bekannt = true;
             t.quinten = q;
         }
@@ -100,16 +104,67 @@ Tonart tonart() {
     return t;
 }
 
-// Note n sounding as entry e spells it. `tonika`: tonika_stufe(), which is the song's;
-// `versatz`: systemeintrag("", EsACTonArt), the staff place of the song's tonic field.
-void klingend(Note& n, const EsACnoten& e, const Tonart& t, int tonika, int versatz) {
+// How the song's notes are spelt: each on the step of the staff place the compiler gave it
+// (systemeintrag(e.esac, EsACTonArt)) less the tonic field's (systemeintrag("", EsACTonArt)),
+// counted from the tonic's step, modulo 7 (the octave's seven steps falling away); from the
+// pitch alone where the tonic field names no step or the step would take more than a
+// double accidental.
+struct Schreibweise {
+    bool nach_stufe;        // the tonic field names a step
+    unsigned verschiebung;  // the tonic's step less the field's staff place, and 7 * 5000,
+                            // which keeps its sum with any int16_t above 0
+    bool b_tonart;          // a flat key: spelt from the pitch, flats
+    uint32_t art;           // 1 to 16, the same for songs that spell every entry alike
+
+    explicit Schreibweise(const Tonart& t)
+        : nach_stufe(tonika_stufe() >= 0),
+          verschiebung(static_cast<unsigned>(tonika_stufe() - systemeintrag("", EsACTonArt) + 7 * 5000)),
+          b_tonart(t.quinten < 0),
+          art(1 + (nach_stufe ? 1 + verschiebung % 7 : 0) + (b_tonart ? 8 : 0)) {}
+};
+
+// Note n sounding as entry e, one of MIDI's notes, spells it.
+void klingend(Note& n, const EsACnoten& e, const Schreibweise& w) {
     n.taste = e.hoehe + 59;
-    // The tonic's step and the token's, systemeintrag(e.esac, "") modulo 7 (the octave's seven
-    // steps falling away): the staff place the compiler gave the note, systemeintrag(e.esac,
-    // EsACTonArt), less the tonic field's. 7 * 5000 keeps the sum of an int16_t above 0.
-    if (tonika < 0 || !buchstabieren(n.taste, (e.ypos - versatz + tonika + 7 * 5000) % 7, n))
-        nach_tonhoehe(n.taste, t.quinten < 0, n);
+    if (w.nach_stufe) {
+        const unsigned stufe = static_cast<unsigned>(e.ypos + static_cast<int>(w.verschiebung)) % 7;
+        const Schreibung& s = SCHREIBUNGEN[static_cast<size_t>(n.taste)][stufe];
+        if (s.alter >= -2 && s.alter <= 2) {
+            n.stufe = BUCHSTABEN[stufe];
+            n.alter = s.alter;
+            n.oktave = s.oktave;
+            return;
+        }
+    }
+    nach_tonhoehe(n.taste, w.b_tonart, n);
 }
+
+// Spelt notes by what spells them (the way of spelling, the pitch and the staff place),
+// since songs sound a few dozen entries over and over: a small table of the last ones,
+// kept from song to song.
+class Klaenge {
+public:
+    // Entry e, one of MIDI's notes, as a note spelt w's way, its other fields empty.
+    const Note& note(const EsACnoten& e, const Schreibweise& w) {
+        const uint32_t schluessel = w.art << 23 | static_cast<uint32_t>(static_cast<uint16_t>(e.ypos)) << 7 |
+                                    static_cast<uint32_t>(e.hoehe + 59);
+        Platz& p = plaetze_[(schluessel * 2654435761u) >> (32 - BITS)];
+        if (p.schluessel != schluessel) {
+            p.schluessel = schluessel;
+            p.note = Note{};
+            klingend(p.note, e, w);
+        }
+        return p.note;
+    }
+
+private:
+    static constexpr int BITS = 10;
+    struct Platz {
+        uint32_t schluessel = 0;  // none has 0: w.art is never 0
+        Note note{};
+    };
+    std::array<Platz, size_t{1} << BITS> plaetze_;
+};
 
 bool gueltiger_takt(int zaehler, int nenner) {
     return zaehler > 0 && (nenner == 1 || nenner == 2 || nenner == 4 || nenner == 8 || nenner == 16);
@@ -117,7 +172,7 @@ bool gueltiger_takt(int zaehler, int nenner) {
 
 struct Metrum {
     int zaehler, nenner;
-    int dauer() const { return zaehler * (GANZE / nenner); }
+    int dauer;  // ticks of a bar
 };
 
 // The meters of the key line that notation can write, in its order.
@@ -126,13 +181,13 @@ struct Metren {
     size_t anzahl = 0;
 
     Metren() {
-        for (Metrum k : {Metrum{taktzae, taktnen}, Metrum{tz2, tn2}, Metrum{tz3, tn3}})
-            if (gueltiger_takt(k.zaehler, k.nenner)) m[anzahl++] = k;
+        for (const auto& [zaehler, nenner] : {std::pair<int, int>{taktzae, taktnen}, {tz2, tn2}, {tz3, tn3}})
+            if (gueltiger_takt(zaehler, nenner)) m[anzahl++] = {zaehler, nenner, zaehler * (GANZE / nenner)};
     }
     // The first whose length the bar has; null when none has it.
     const Metrum* passend(const Takt& t) const {
         for (size_t i = 0; i < anzahl; ++i)
-            if (t.dauer == m[i].dauer()) return &m[i];
+            if (t.dauer == m[i].dauer) return &m[i];
         return nullptr;
     }
 };
@@ -155,10 +210,11 @@ void takte_einteilen(std::vector<Takt>& takte, const Metren& metren, bool frei) 
     }
 }
 
-std::string titel_aus_cut() {
-    std::string t(cut, std::strcspn(cut, "\n"));
-    if (t.rfind("CUT[", 0) == 0) t.erase(0, 4);
-    if (!t.empty() && t.back() == ']') t.pop_back();
+// The title line without "CUT[", "]" and the line end.
+std::string_view titel_aus_cut() {
+    std::string_view t(cut, std::strcspn(cut, "\n"));
+    if (t.starts_with("CUT[")) t.remove_prefix(4);
+    if (t.ends_with(']')) t.remove_suffix(1);
     return t;
 }
 
@@ -194,41 +250,44 @@ size_t erster_wert(int dauer) {
 }
 
 Notensatz satz;
+Klaenge klaenge;
 
 }  // namespace
 
 const Notensatz& notensatz() {
     Notensatz& s = satz;
-    s.titel = pc::utf8_from_cp437(titel_aus_cut());
-    s.kennung = pc::utf8_from_cp437(signatur);
+    s.titel.clear();
+    pc::append_utf8_from_cp437(s.titel, titel_aus_cut());
+    s.kennung.clear();
+    pc::append_utf8_from_cp437(s.kennung, signatur);
     s.tonart = tonart();
     s.taktfrei = taktfrei != 0;
     s.noten.clear();
     s.takte.clear();
 
     const auto schreibbar = [](const EsACnoten& e) { return e.hoehe < 200 && e.hoehe + 59 >= 0 && e.hoehe + 59 <= 127; };
-
     const Metren metren;
-    const int tonika = tonika_stufe();
-    const int versatz = systemeintrag("", EsACTonArt);
-    // A bar begins where the notes so far end.
-    const auto neuer_takt = [&s] { s.takte.push_back(Takt{s.noten.size(), 0, 0, 0, 0, false}); };
-    neuer_takt();
+    const Schreibweise schreibweise(s.tonart);
+    Takt takt{};  // the bar being filled; it begins where the notes so far end
     bool phrase_offen = false;
-    size_t letzte_note = 0;  // the last note, which a phrase end closes
-    bool hat_letzte = false;
+    size_t noten = 0;   // in s.noten
+    size_t letzte = 0;  // after the last note, which a phrase end closes; 0 when it has closed one
     // The ties in melo_ties: a tie lengthens the last note before it, so the ties of a note
     // stand between it and the next, and only the last note's ties are ever still to come.
-    const MeloTie* bogen = melo_ties.data();  // the next tie
-    const MeloTie* const boegen_ende = bogen + melo_ties.size();
+    static constexpr MeloTie KEINER{SIZE_MAX, SIZE_MAX};  // after the last tie
+    const MeloTie* const boegen_ende = melo_ties.data() + melo_ties.size();
+    const MeloTie* bogen = melo_ties.empty() ? &KEINER : melo_ties.data();  // the next tie
     int offen = 0;  // the last note's ties still to come
     const EsACnoten* const m = melo.data();
     for (size_t a = 0; m[a].hoehe != HOEHE_ENDE; ++a) {  // the compiler always closes melo so
         const EsACnoten& e = m[a];
         const EsACnoten* ziel = nullptr;  // the note a tie here lengthens
-        if (bogen != boegen_ende && bogen->entry == a) ziel = &m[bogen++->note];
+        if (bogen->entry == a) {
+            ziel = &m[bogen->note];
+            bogen = bogen + 1 != boegen_ende ? bogen + 1 : &KEINER;
+        }
         int gebunden = 0, ihre = 0;  // the ticks and the number of this note's ties
-        if (e.hoehe < 200)
+        if (bogen->note == a)
             for (const MeloTie* b = bogen; b != boegen_ende && b->note == a; ++b, ++ihre) gebunden += m[b->entry].lang;
         const EsACnoten* klang = nullptr;  // the entry the note sounds as; none for a rest
         int dauer = e.lang;
@@ -242,37 +301,42 @@ const Notensatz& notensatz() {
             aus = true;
             ein = --offen > 0;
         } else if (e.hoehe != HOEHE_PAUSE && e.hoehe >= 200) {
-            if (e.esac[0] == ' ' && s.takte.back().dauer > 0) neuer_takt();
-            if (e.esac[0] == 'E' && hat_letzte) {
-                s.noten[letzte_note].phrase_ende = true;
-                phrase_offen = hat_letzte = false;
+            const char zeichen = e.esac[0];
+            if (zeichen == 'E' && letzte) {
+                s.noten[letzte - 1].phrase_ende = true;
+                phrase_offen = false;
+                letzte = 0;
             }
-            // A line of the melody ends its bar where the bar has filled a meter by then;
-            // else the bar goes on in the next line (a phrase that ends before the bar
-            // line, the next one's upbeat completing the bar).
-            if (e.esac[0] == 'E' && !s.taktfrei && metren.passend(s.takte.back())) neuer_takt();
+            // A bar line ends a bar that has notes; a line of the melody ends its bar where
+            // the bar has filled a meter by then, else the bar goes on in the next line (a
+            // phrase that ends before the bar line, the next one's upbeat completing the bar).
+            if (zeichen == ' ' ? takt.dauer > 0 : zeichen == 'E' && !s.taktfrei && metren.passend(takt)) {
+                s.takte.push_back(takt);
+                takt = Takt{noten, 0, 0, 0, 0, false};
+            }
             continue;
         }
         if (e.hoehe < 200) offen = ihre;
         if (dauer <= 0) continue;
-        Note& n = s.noten.emplace_back();
-        n.dauer = dauer;
-        n.pause = !klang;  // a pitch beyond MIDI's range keeps its time as silence, as in the MIDI file
+        ++takt.anzahl;
+        takt.dauer += dauer;
+        // A pitch beyond MIDI's range keeps its time as silence, as in the MIDI file.
+        Note n{};
         if (klang) {
-            klingend(n, *klang, s.tonart, tonika, versatz);
+            n = klaenge.note(*klang, schreibweise);
             n.bogen_aus = aus;
             n.bogen_ein = ein;
+            if (!phrase_offen) n.phrase_anfang = phrase_offen = true;
+            letzte = noten + 1;
+        } else {
+            n.pause = true;
         }
-        if (!n.pause && !phrase_offen) n.phrase_anfang = phrase_offen = true;
-        Takt& takt = s.takte.back();
-        ++takt.anzahl;
-        takt.dauer += n.dauer;
-        if (!n.pause) {
-            letzte_note = s.noten.size() - 1;
-            hat_letzte = true;
-        }
+        n.dauer = dauer;
+        s.noten.push_back(n);
+        ++noten;
     }
-    if (s.takte.back().anzahl == 0 && s.takte.size() > 1) s.takte.pop_back();
+    // The last bar is left out when empty, unless it is the only one.
+    if (takt.anzahl > 0 || s.takte.empty()) s.takte.push_back(takt);
     takte_einteilen(s.takte, metren, s.taktfrei);
     const Takt& erster = s.takte[0];
     s.auftakt = s.takte.size() > 1 && erster.nenner > 0 && erster.dauer < erster.zaehler * (GANZE / erster.nenner);

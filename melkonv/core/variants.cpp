@@ -6,6 +6,7 @@
 #include <cctype>
 #include <charconv>
 #include <climits>
+#include <initializer_list>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -29,6 +30,17 @@ void set_field(char (&field)[N], std::string_view text) {
     if (n > 0) std::memcpy(field, text.data(), n);  // an empty view may point nowhere
     field[n] = '\0';
 }
+// The pieces joined into a field, as far as it holds them.
+template <size_t N>
+void set_field(char (&field)[N], std::initializer_list<std::string_view> pieces) {
+    size_t n = 0;
+    for (std::string_view t : pieces) {
+        const size_t m = std::min(t.size(), N - 1 - n);
+        if (m > 0) std::memcpy(field + n, t.data(), m);
+        n += m;
+    }
+    field[n] = '\0';
+}
 std::string quoted(const std::string& t) { return "'" + t + "'"; }
 std::string meter(int z, int n) { return number(z) + "/" + number(n); }
 
@@ -36,9 +48,9 @@ std::string meter(int z, int n) { return number(z) + "/" + number(n); }
 
 struct KeyWords {
     bool ok = false;          // signature, smallest value and tonic were understood
-    std::string signature;
+    std::string_view signature;  // in the record's line
     int smallest = 0;
-    std::string tonic;        // as the tonic field holds it: " G", "Eb"
+    char tonic[3] = {};       // as the tonic field holds it: " G", "Eb"
     bool free = false;
     std::vector<std::pair<int, int>> meters;
 };
@@ -99,18 +111,23 @@ private:
     std::string_view rest_;
 };
 
-KeyWords key_words(const Record& r) {
-    KeyWords k;
+// Fills k, whose meters keep their room from song to song.
+void key_words(const Record& r, KeyWords& k) {
+    std::vector<std::pair<int, int>> meters = std::move(k.meters);
+    meters.clear();
+    k = KeyWords{};
+    k.meters = std::move(meters);
     RecordWords words(r);
     std::string_view w[3];
-    if (!words.next(w[0]) || !words.next(w[1]) || !words.next(w[2])) return k;
-    if (!all_digits(w[1]) || w[1].size() > 2) return k;
+    if (!words.next(w[0]) || !words.next(w[1]) || !words.next(w[2])) return;
+    if (!all_digits(w[1]) || w[1].size() > 2) return;
     const std::string_view ton = w[2];
     if (ton.size() > 2 || !std::strchr("CDEFGAHB", ton[0]) || (ton.size() == 2 && ton[1] != 'b' && ton[1] != '#'))
-        return k;
-    k.signature = std::string(w[0]);
+        return;
+    k.signature = w[0];
     k.smallest = two_digits(w[1]);
-    k.tonic = ton.size() == 1 ? " " + std::string(ton) : std::string(ton);
+    k.tonic[0] = ton.size() == 1 ? ' ' : ton[0];
+    k.tonic[1] = ton.back();
     for (std::string_view m; words.next(m);) {
         const size_t s = m.find('/');
         if (m[0] == 'F' || m[0] == 'f') {
@@ -119,19 +136,21 @@ KeyWords key_words(const Record& r) {
                    m.size() - s - 1 <= 2) {
             k.meters.emplace_back(two_digits(m.substr(0, s)), two_digits(m.substr(s + 1)));
         } else {
-            return k;
+            return;
         }
     }
     k.ok = k.free || !k.meters.empty();
-    return k;
 }
 
 // The key fields as the converter state holds them, to compare the two readings.
 struct KeyFields {
-    std::string signature, tonic;
+    char signature[sizeof signatur], tonic[sizeof EsACTonArt];
     int smallest, grundton, zae, nen, frei, z2, n2, z3, n3;
     static KeyFields now() {
-        return {signatur, EsACTonArt, EsACklmet, EsACGrundTon, taktzae, taktnen, taktfrei, tz2, tn2, tz3, tn3};
+        KeyFields k{{}, {}, EsACklmet, EsACGrundTon, taktzae, taktnen, taktfrei, tz2, tn2, tz3, tn3};
+        std::memcpy(k.signature, signatur, sizeof signatur);
+        std::memcpy(k.tonic, EsACTonArt, sizeof EsACTonArt);
+        return k;
     }
     std::string meters() const {
         if (frei) return "free meter";
@@ -149,9 +168,9 @@ std::string field_differences(const KeyFields& m, const KeyFields& p) {
     const auto add = [&](const std::string& what, const std::string& a, const std::string& b) {
         if (a != b) said += (said.empty() ? "" : ", ") + what + " " + a + " where the file says " + b;
     };
-    if (m.signature != p.signature) add("signature", quoted(m.signature), quoted(p.signature));
+    if (std::strcmp(m.signature, p.signature) != 0) add("signature", quoted(m.signature), quoted(p.signature));
     if (m.smallest != p.smallest) add("smallest value", number(m.smallest), number(p.smallest));
-    if (m.tonic != p.tonic) add("tonic", quoted(m.tonic), quoted(p.tonic));
+    if (std::strcmp(m.tonic, p.tonic) != 0) add("tonic", quoted(m.tonic), quoted(p.tonic));
     if (m.frei != p.frei || m.zae != p.zae || m.nen != p.nen || m.z2 != p.z2 || m.n2 != p.n2 || m.z3 != p.z3 ||
         m.n3 != p.n3)
         add("meter", m.meters(), p.meters());
@@ -166,6 +185,9 @@ struct PlainSong {
     // line of a character is looked up only when a warning names it.
     std::vector<std::pair<size_t, int>> line_starts;
     std::vector<Variant> variants;
+    // Every character of melody that does not pass outside a group is a '(' (plain_melody
+    // says so, check_tokens may then go from one to the next).
+    bool groups_only = true;
     int line_of(size_t at) const {
         const auto after = std::upper_bound(line_starts.begin(), line_starts.end(), std::make_pair(at, INT_MAX));
         return after == line_starts.begin() ? 0 : std::prev(after)->second;
@@ -177,6 +199,8 @@ struct PlainSong {
 struct SongStorage {
     PlainSong plain;
     std::string melkonv_melody;
+    std::string title;
+    KeyWords key;
 };
 SongStorage storage;
 
@@ -186,6 +210,7 @@ PlainSong& fresh_plain() {
     p.melody.clear();
     p.line_starts.clear();
     p.variants.clear();
+    p.groups_only = true;
     return p;
 }
 
@@ -195,10 +220,30 @@ void add(std::vector<Variant>& v, std::string found, std::string melkonv, std::s
 
 std::string at_line(int l) { return " (line " + number(l) + ")"; }
 
+// The characters passed over outside a group: those a token can begin with, but '('.
+// Whether the compiler reads a token at a place depends on its first character alone, and
+// a token holds only such characters, so the melody ends at the first character that is not
+// one; a '(' is a token of its own.
+struct TokenStarts {
+    bool pass[256] = {};
+    TokenStarts() {
+        for (int c = 1; c < 256; ++c) {
+            const char t[2] = {static_cast<char>(c), '\0'};
+            pass[c] = c != '(' && tokenlaenge(t) > 0;
+        }
+    }
+};
+// Made on first use: the compiler is then ready, whatever the order of starting up.
+const TokenStarts& token_starts() {
+    static const TokenStarts starts;
+    return starts;
+}
+
 // Each line of the record from its text on: the tag's four characters on the first line,
 // blanks and tabs of indentation on the others; tabs between notes become blanks and the
 // letter O the rest 0. A line that holds nothing but strokes adds no phrase.
 void plain_melody(const Record& r, PlainSong& p) {
+    const bool (&pass)[256] = token_starts().pass;
     bool told_o = false, told_tab = false;
     for (size_t i = 0; i < r.lines.size(); ++i) {
         const std::string_view line = r.lines[i];
@@ -236,10 +281,13 @@ void plain_melody(const Record& r, PlainSong& p) {
         }
         const size_t from = p.melody.size();
         p.melody += t;
-        // Mostly neither is there: one look through the line each says so.
-        const bool o_or_tab = t.find('O') != std::string_view::npos || t.find('\t') != std::string_view::npos;
-        for (size_t k = from; o_or_tab && k < p.melody.size(); ++k) {
-            char& c = p.melody[k];
+        // One look at each character: the letter O and tabs are mended, and whether anything
+        // but a '(' stops check_tokens' pass over the text is noted for it.
+        char* const end = p.melody.data() + p.melody.size();  // where the string's NUL stops the pass
+        for (char* q = p.melody.data() + from;; ++q) {
+            while (pass[static_cast<unsigned char>(*q)]) ++q;
+            if (q == end) break;
+            char& c = *q;
             if (c == 'O') {
                 c = '0';
                 if (!told_o) add(p.variants, "the letter O for the rest 0" + at_line(ln), "melkonv's melody ends at it", "");
@@ -249,6 +297,7 @@ void plain_melody(const Record& r, PlainSong& p) {
                 if (!told_tab) add(p.variants, "a tab between notes" + at_line(ln), "melkonv's melody ends at it", "");
                 told_tab = true;
             }
+            if (c != '(' && !pass[static_cast<unsigned char>(c)]) p.groups_only = false;
         }
         if (t.empty()) continue;
         p.line_starts.emplace_back(from, ln);
@@ -271,25 +320,6 @@ void unreadable(PlainSong& p, const char* t) {
     add(p.variants, std::string("the character ") + shown + " in the melody" + at_line(ln), lost, lost);
 }
 
-// The characters passed over outside a group: those a token can begin with, but '('.
-// Whether the compiler reads a token at a place depends on its first character alone, and
-// a token holds only such characters, so the melody ends at the first character that is not
-// one; a '(' is a token of its own.
-struct TokenStarts {
-    bool pass[256] = {};
-    TokenStarts() {
-        for (int c = 1; c < 256; ++c) {
-            const char t[2] = {static_cast<char>(c), '\0'};
-            pass[c] = c != '(' && tokenlaenge(t) > 0;
-        }
-    }
-};
-// Made on first use: the compiler is then ready, whatever the order of starting up.
-const TokenStarts& token_starts() {
-    static const TokenStarts starts;
-    return starts;
-}
-
 // What the compiler makes of the text, told before it compiles it: a character it cannot
 // read ends the melody, and parentheses always mean three notes in the time of two.
 void check_tokens(PlainSong& p) {
@@ -302,8 +332,13 @@ void check_tokens(PlainSong& p) {
         // Outside a group only the end of what is read and the next '(' matter, and each
         // begins a token: the characters up to them are passed over one look each.
         if (group < 0) {
-            while (pass[static_cast<unsigned char>(*t)]) ++t;
-            if (!*t) break;
+            if (p.groups_only) {
+                t = std::strchr(t, '(');
+                if (!t) break;
+            } else {
+                while (pass[static_cast<unsigned char>(*t)]) ++t;
+                if (!*t) break;
+            }
         }
         const size_t n = tokenlaenge(t);
         if (n == 0) {
@@ -380,13 +415,15 @@ void read_plain(const Collection& c, const Song& s, Reading r, PlainSong& p) {
 
     // The title, in the code page the converter's state holds.
     std::string found_in;
-    const std::string title = cp437_from_any(s.title(), found_in);
+    std::string& title = storage.title;
+    s.title(title);
+    cp437_in_place(title, found_in);
     if (!found_in.empty())
         add(p.variants, "a title in " + found_in, "melkonv shows its bytes as code page 437 letters", "");
     const Record* cutr = s.record("CUT");
     if (cutr && cutr->lines.size() > 1)
         add(p.variants, "a title record over several lines", "melkonv keeps its first line only", "");
-    set_field(cut, "CUT[" + title + "]\n");
+    set_field(cut, {"CUT[", title, "]\n"});
     if (title.size() + 6 > sizeof cut)
         add(p.variants, "a title of " + number(static_cast<long>(title.size())) + " characters",
             "cut to " + number(sizeof cut - 5), "cut to " + number(sizeof cut - 5));
@@ -394,9 +431,16 @@ void read_plain(const Collection& c, const Song& s, Reading r, PlainSong& p) {
     // The key: from the record's words; where they cannot be understood, as melkonv cuts it.
     int from_song;
     const Record* keyr = key_record(c, s, from_song);
-    set_field(key, keyr ? keyr->lines[0] : std::string_view());
-    zerlegekey();
-    const KeyFields melkonv_fields = KeyFields::now();
+    KeyWords& k = storage.key;
+    if (keyr) key_words(*keyr, k);
+    // melkonv's fixed columns: the key where the words cannot be understood, and what the
+    // plain reading compares the words with (melkonv's own reading is cut by load_as).
+    KeyFields melkonv_fields{};
+    if (!keyr || !k.ok || r == Reading::plain) {
+        set_field(key, keyr ? keyr->lines[0] : std::string_view());
+        zerlegekey();
+        melkonv_fields = KeyFields::now();
+    }
     if (!keyr) {
         add(p.variants, "no KEY record, and none before it", "", "read with an empty key line: notes without durations");
     } else if (from_song != s.number) {
@@ -404,7 +448,6 @@ void read_plain(const Collection& c, const Song& s, Reading r, PlainSong& p) {
         add(p.variants, "no KEY record", "melkonv reads it with the key of the song loaded before it", with);
     }
     if (keyr) {
-        const KeyWords k = key_words(*keyr);
         if (!k.ok) {
             add(p.variants, "a KEY record whose fields are not signature, smallest value, tonic and meters",
                 "", "read by melkonv's fixed columns");
@@ -465,11 +508,12 @@ void read_plain(const Collection& c, const Song& s, Reading r, PlainSong& p) {
             if (k.signature.size() >= sizeof signatur)
                 add(p.variants, "a signature of " + number(static_cast<long>(k.signature.size())) + " characters",
                     "", "cut to " + number(sizeof signatur - 1));
-            const std::string said = field_differences(melkonv_fields, KeyFields::now());
-            if (!said.empty() && r == Reading::plain && from_song == s.number)
-                add(p.variants, std::string(keyr->lines[0]), "melkonv reads " + said, "");
+            if (r == Reading::plain && from_song == s.number) {
+                const std::string said = field_differences(melkonv_fields, KeyFields::now());
+                if (!said.empty()) add(p.variants, std::string(keyr->lines[0]), "melkonv reads " + said, "");
+            }
         }
-        if (k.tonic == " B" || (!k.ok && std::strchr(EsACTonArt, 'B') && !std::strchr(EsACTonArt, 'b'))) {
+        if (std::string_view(k.tonic) == " B" || (!k.ok && std::strchr(EsACTonArt, 'B') && !std::strchr(EsACTonArt, 'b'))) {
             const std::string natural = "read as B natural (H), as melkonv reads it; a B-flat key is written Bb";
             add(p.variants, "the tonic B", natural, natural);
             add(p.variants, "the tonic B", "melkonv's staff places are a step above those of H", "", true);

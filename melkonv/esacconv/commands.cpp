@@ -183,10 +183,16 @@ int liste(const std::string& datei, bool lang) {
         text_aus(titelliste(), std::strlen(titelliste()));
         return OK;
     }
+    std::string zeile;  // its room kept from song to song
     for (int i = 1; i <= maxmel; ++i) {
         lade(datei, i, Reading::melkonv, false);
-        roh_aus(zahl(i) + "\t");
-        text_aus(std::string(signatur) + "\t" + titeltext(i) + "\n");
+        zeile = zahl(i);
+        zeile += '\t';
+        append_text(zeile, signatur);
+        zeile += '\t';
+        append_text(zeile, titeltext(i));
+        zeile += '\n';
+        roh_aus(zeile);
     }
     return OK;
 }

@@ -13,6 +13,10 @@
 bool als_cp437 = false;
 bool mehrere_dateien = false;
 
+namespace {
+std::string utf8_text;  // text_aus's conversion, its room kept from call to call
+}  // namespace
+
 void roh_aus(const char* text, size_t n) {
     if (std::fwrite(text, 1, n, stdout) != n) ausgabe_pruefen();
 }
@@ -21,7 +25,14 @@ void roh_aus(const std::string& text) { roh_aus(text.data(), text.size()); }
 
 void text_aus(const char* text, size_t n) {
     if (als_cp437) return roh_aus(text, n);
-    roh_aus(pc::utf8_from_cp437(std::string_view(text, n)));
+    utf8_text.clear();
+    pc::append_utf8_from_cp437(utf8_text, std::string_view(text, n));
+    roh_aus(utf8_text);
+}
+
+void append_text(std::string& d, std::string_view text) {
+    if (als_cp437) d += text;
+    else pc::append_utf8_from_cp437(d, text);
 }
 
 void text_aus(const std::string& text) { text_aus(text.data(), text.size()); }

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 constexpr int OK = 0;
 constexpr int NICHT_ALLE = 1;  // some song, or standard output, could not be written
@@ -15,6 +16,8 @@ extern bool als_cp437;
 // Collection text onto standard output (converted as above).
 void text_aus(const char* text, size_t n);
 void text_aus(const std::string& text);
+// The same appended to d, for a line put together before it goes out.
+void append_text(std::string& d, std::string_view text);
 // Plain ASCII and bytes that must stay as they are (file names, file contents).
 void roh_aus(const char* text, size_t n);
 void roh_aus(const std::string& text);
