@@ -117,18 +117,27 @@ int16_t vorzeichen(const char* note, char ohne, char mit_b, char mit_kreuz) {
 // and stop growing when full.
 TokenTree token_tree;
 
-// The entry a token makes in a setting, and what goes with it.
+// How bauearray takes a result: a sounding note as a whole entry; a rest or a sign (STILL)
+// without the pitch fields, which keep what the entry held; a tie or a triplet's bracket
+// (SONST) with what else it does.
+enum class Art : uint8_t { UNBEKANNT, KLINGT, STILL, SONST };
+
+// The entry a token makes in a setting, and what goes with it; 32 bytes, so that the node's
+// row in the tree is the result's offset in its table.
 struct Ergebnis {
     EsACnoten eintrag;
     int16_t triole_danach;  // EsACIstTriole after the token
     bool bindet;            // a tie: it lengthens a note before it
-    bool bekannt;           // worked out already
+    Art art;                // UNBEKANNT: not worked out yet
+    char frei[32 - sizeof(EsACnoten) - 4];
 };
+static_assert(sizeof(Ergebnis) == TokenTree::CLASSES && sizeof(EsACnoten::esac) == TokenTree::FIELD + 1);
 
 class TokenMemo {
 public:
-    // The results in the song's key fields, two to a node of the tree (with no triplet
-    // open, and with one); nullptr when there is no room for another setting.
+    // The results in the song's key fields, a table for each node of the tree with no
+    // triplet open and one behind it with one open; nullptr when there is no room for
+    // another setting.
     Ergebnis* table() {
         const uint64_t setting = static_cast<uint64_t>(static_cast<uint16_t>(EsACGrundTon)) |
                                  static_cast<uint64_t>(static_cast<uint16_t>(EsACklmet)) << 16 |
@@ -176,7 +185,7 @@ Ergebnis ausrechnen(const char* esac, int16_t triole) {
     }
     r.triole_danach = EsACIstTriole;
     r.bindet = pos('^', n.esac);
-    r.bekannt = true;
+    r.art = r.bindet || r.triole_danach != triole ? Art::SONST : n.hoehe < 200 ? Art::KLINGT : Art::STILL;
     return r;
 }
 
@@ -310,51 +319,99 @@ long bindebogen_ziel(size_t a) {
     return -1;
 }
 
-void bauearray(const char* phrasen) {
-    Ergebnis* const tabelle = token_memo.table();
-    int16_t triole = EsACIstTriole;
-    // Room for every token (each has a character at least) and the end marker behind them.
-    const size_t zeichen = std::strlen(phrasen);
-    while (melo.size() < zeichen + 1) melo.resize(2 * melo.size());
-    EsACnoten* const feld = melo.data();
-    melo_ties.clear();
-    size_t a = 0;
-    for (TokenTree::Reader leser(token_tree, phrasen);; ++a) {
-        const uint32_t knoten = leser.next();
-        if (knoten == TokenTree::ROOT) break;
-        Ergebnis neu;
-        const Ergebnis* r = &neu;
-        if (knoten == TokenTree::FULL) {
-            const char* const p = leser.start();
-            const size_t laenge = tokenlaenge(p);
-            leser.skip_to(p + laenge);
-            char esac[sizeof neu.eintrag.esac] = {};
-            std::memcpy(esac, p, std::min(laenge, sizeof esac - 1));
-            neu = ausrechnen(esac, triole);
-        } else if (tabelle) {
-            Ergebnis& e = tabelle[2 * knoten + (triole != 0)];
-            if (!e.bekannt) e = ausrechnen(token_tree.field(knoten), triole);
-            r = &e;
-        } else {
-            neu = ausrechnen(token_tree.field(knoten), triole);
-        }
-        EsACnoten& n = feld[a];
-        if (r->eintrag.hoehe < 200) {
-            n = r->eintrag;
-        } else {  // a rest or a sign keeps the pitch fields the entry had
-            std::memcpy(n.esac, r->eintrag.esac, sizeof n.esac);
-            n.hoehe = r->eintrag.hoehe;
-            n.lang = r->eintrag.lang;
-        }
-        triole = r->triole_danach;
-        if (r->bindet) {
+namespace {
+
+// A rest or a sign keeps the pitch fields the entry had.
+void still(EsACnoten& n, const Ergebnis& e) {
+    std::memcpy(n.esac, e.eintrag.esac, sizeof n.esac);
+    n.hoehe = e.eintrag.hoehe;
+    n.lang = e.eintrag.lang;
+}
+
+// What bauearray keeps while it writes a melody besides the next entry and the results of
+// the triplet state: the rarer tokens' work (worked out the first time, a tie, a triplet's
+// bracket, a token the tree has no room for), out of the way of the common ones.
+class Melodie {
+public:
+    Melodie(EsACnoten* feld, Ergebnis* tabelle, int16_t triole)
+        : feld_(feld), tabelle_(tabelle ? tabelle : UNBEKANNT), behalten_(tabelle != nullptr), triole_(triole) {}
+
+    // The results of the triplet state the melody is in.
+    Ergebnis* stand() const { return tabelle_ + (triole_ ? TokenTree::CAPACITY : 0); }
+    int16_t triole() const { return triole_; }
+
+    // Each writes the token's entry at n and returns the entry behind it.
+    [[gnu::noinline]] EsACnoten* token(EsACnoten* n, size_t zeile) {
+        Ergebnis& e = TokenTree::row_of(stand(), zeile);
+        if (e.art != Art::UNBEKANNT) return anwenden(n, e);
+        const Ergebnis neu = ausrechnen(token_tree.field(TokenTree::node(zeile)), triole_);
+        if (behalten_) e = neu;
+        return anwenden(n, neu);
+    }
+    [[gnu::noinline]] EsACnoten* unlisted(EsACnoten* n, const char* esac) {
+        return anwenden(n, ausrechnen(esac, triole_));
+    }
+
+private:
+    EsACnoten* anwenden(EsACnoten* n, const Ergebnis& e) {
+        if (e.eintrag.hoehe < 200) *n = e.eintrag;
+        else still(*n, e);
+        triole_ = e.triole_danach;
+        if (e.bindet) {
+            const size_t a = static_cast<size_t>(n - feld_);
             const long v = bindebogen_ziel(a);
             if (v >= 0) {
-                feld[v].lang = addiert(feld[v].lang, n.lang);
+                feld_[v].lang = addiert(feld_[v].lang, n->lang);
                 melo_ties.push_back({a, static_cast<size_t>(v)});
             }
         }
+        return n + 1;
     }
-    feld[a].hoehe = HOEHE_ENDE;
-    EsACIstTriole = triole;
+
+    // Where no table is kept, every token is worked out as it comes.
+    static Ergebnis UNBEKANNT[2 * TokenTree::CAPACITY];
+
+    EsACnoten* const feld_;
+    Ergebnis* const tabelle_;
+    const bool behalten_;
+    int16_t triole_;
+};
+Ergebnis Melodie::UNBEKANNT[2 * TokenTree::CAPACITY];
+
+// bauearray's visitor of the token tree: the common tokens, a note or a rest already worked
+// out in the melody's setting, are written here, the others by the melody.
+struct Eintraege {
+    void token(size_t zeile) {
+        const Ergebnis& e = TokenTree::row_of(stand, zeile);
+        if (e.art == Art::KLINGT) {
+            *n++ = e.eintrag;
+        } else if (e.art == Art::STILL) {
+            still(*n++, e);
+        } else {
+            n = melodie.token(n, zeile);
+            stand = melodie.stand();
+        }
+    }
+    void unlisted(const char* esac) {
+        n = melodie.unlisted(n, esac);
+        stand = melodie.stand();
+    }
+
+    Melodie& melodie;
+    EsACnoten* n;  // the entry of the next token
+    const Ergebnis* stand;
+};
+
+}  // namespace
+
+void bauearray(const char* phrasen) {
+    // Room for every token (each has a character at least) and the end marker behind them.
+    const size_t zeichen = std::strlen(phrasen);
+    while (melo.size() < zeichen + 1) melo.resize(2 * melo.size());
+    melo_ties.clear();
+    Melodie melodie(melo.data(), token_memo.table(), EsACIstTriole);
+    Eintraege eintraege{melodie, melo.data(), melodie.stand()};
+    token_tree.walk(phrasen, eintraege);
+    eintraege.n->hoehe = HOEHE_ENDE;
+    EsACIstTriole = melodie.triole();
 }

@@ -75,30 +75,41 @@ uint32_t TokenTree::make(uint8_t state, const char* field, uint8_t depth) {
     return node;
 }
 
-uint32_t TokenTree::learn(uint32_t row, unsigned char c) {
+uint32_t TokenTree::learn(uint32_t row, const char* p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
     const uint32_t node = row / CLASSES;
     const uint8_t state = rules.next(states_[node], c);
     uint32_t entry;
     if (state == TokenRules::ENDED) {
-        entry = 0;
+        entry = FROM_ROOT;
         if (node != ROOT) {
-            entry = entries_[CLASS_OF[c]];
-            if (entry == NEW) entry = learn(ROOT, c);
-            if (entry == FULL) return 0;  // no room for the next token: it is read from the root
-            entry &= ~GOES_ON;
+            uint32_t next = entries_[CLASS_OF[c]];
+            if (next == NEW) next = learn(ROOT, p);
+            // Where the root has no room for the next token it never will: it is read from
+            // the root, and worked out from the rules, each time.
+            if (!(next & ENDS)) entry = next | ENDS;
         }
     } else if (depth_[node] == FIELD && state == states_[node]) {
-        // Past the field's 10 characters a run's further characters change nothing: its node
+        // Past the field's characters a run's further characters change nothing: its node
         // stands for all of them.
-        entry = row | GOES_ON;
+        entry = row;
     } else {
         if (size_ == CAPACITY) return FULL;
-        char field[11];
+        char field[FIELD + 1];
         std::memcpy(field, fields_[node], sizeof field);
         if (depth_[node] < FIELD) field[depth_[node]] = static_cast<char>(c);
-        entry = make(state, field, static_cast<uint8_t>(std::min(depth_[node] + 1, FIELD))) * CLASSES | GOES_ON;
+        entry = make(state, field, static_cast<uint8_t>(std::min(depth_[node] + 1, FIELD))) * CLASSES;
     }
     // The characters of class 0 share their entry: each ends a token and starts none.
     entries_[row + CLASS_OF[c]] = static_cast<uint16_t>(entry);
     return entry;
+}
+
+const char* TokenTree::rest(uint32_t row, const char* p, char (&field)[FIELD + 1]) const {
+    const uint32_t node = row / CLASSES;
+    std::memcpy(field, fields_[node], sizeof field);
+    int depth = depth_[node];
+    for (uint8_t s = states_[node]; (s = rules.next(s, static_cast<unsigned char>(*p))) != TokenRules::ENDED; ++p)
+        if (depth < FIELD) field[depth++] = *p;
+    return p;
 }

@@ -133,18 +133,25 @@ TEST_F(Compiler, TieLengthensTheNearestSoundingNoteWithinFourEntries) {
         const char* text;
         int index;
         int16_t lang;
+        std::vector<MeloTie> ties;  // as melo_ties lists them
     } faelle[] = {
-        {"1_ ^_", 0, 96},  // across a bar line
-        {"^_1", 1, 24},    // first token: nothing before it
-        {"1 E ^", 0, 48},  // four entries back
-        {"1 EE ^", 0, 24}, // five back: out of reach
-        {"0 ^", 0, 24},    // a rest is no sounding note
+        {"1_ ^_", 0, 96, {{2, 0}}},  // across a bar line
+        {"^_1", 1, 24, {}},          // first token: nothing before it
+        {"1 E ^", 0, 48, {{4, 0}}},  // four entries back
+        {"1 EE ^", 0, 24, {}},       // five back: out of reach
+        {"0 ^", 0, 24, {}},          // a rest is no sounding note
+        {"1^2^^", 0, 48, {{1, 0}, {3, 2}, {4, 2}}},
     };
     for (const Fall& f : faelle) {
         zustand_zuruecksetzen();
         EsACklmet = 4;
         bauearray(f.text);
         EXPECT_EQ(melo[f.index].lang, f.lang) << f.text;
+        ASSERT_EQ(melo_ties.size(), f.ties.size()) << f.text;
+        for (size_t i = 0; i < f.ties.size(); ++i) {
+            EXPECT_EQ(melo_ties[i].entry, f.ties[i].entry) << f.text;
+            EXPECT_EQ(melo_ties[i].note, f.ties[i].note) << f.text;
+        }
     }
 }
 
@@ -202,6 +209,35 @@ TEST_F(Compiler, RestsAndSilentEntriesKeepWhatTheSlotHeld) {
     bauearray("");
     EXPECT_EQ(melo[0].hoehe, HOEHE_ENDE);
     EXPECT_EQ(melo[1].hoehe, 221);  // the old melody stays behind the end marker
+}
+
+// Behind more different tokens than the compiler keeps in mind, tokens new to it still open
+// and close a triplet and tie, as their rules say.
+TEST_F(Compiler, TripletsAndTiesHoldBehindMoreTokensThanAreKeptInMind) {
+    std::string melodie;
+    size_t eintraege = 0;
+    for (char kern : std::string("0123456789^"))
+        for (int plus = 0; plus <= 3; ++plus)
+            for (int zeichen = 0; zeichen < 16; ++zeichen) {
+                std::string t = std::string(plus, '+') + kern;
+                for (int k = 0; k < 4; ++k)
+                    if (zeichen & (1 << k)) t += "b#|:"[k];
+                melodie += t + "__ ";
+                eintraege += 2;
+            }
+    EsACklmet = 8;
+    bauearray((melodie + "(-1__ ^ -2__ -3__.) -4__").c_str());
+    const struct {
+        const char* esac;
+        int16_t lang;
+    } erwartet[] = {{"(", 8},     {"-1__", 40}, {" ", 8},     {"^", 8},  {" ", 8}, {"-2__", 32},
+                    {" ", 8},     {"-3__.", 48}, {")", 12},   {" ", 12}, {"-4__", 48}};
+    for (size_t i = 0; i < std::size(erwartet); ++i) {
+        EXPECT_STREQ(melo[eintraege + i].esac, erwartet[i].esac) << i;
+        EXPECT_EQ(melo[eintraege + i].lang, erwartet[i].lang) << i;
+    }
+    EXPECT_EQ(melo[eintraege + std::size(erwartet)].hoehe, HOEHE_ENDE);
+    EXPECT_EQ(EsACIstTriole, 0);
 }
 
 // Thousands of different tokens (more than the compiler keeps in mind) under more song key
