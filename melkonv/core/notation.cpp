@@ -444,10 +444,9 @@ std::span<const Einheit> einheiten(const Notensatz& satz, size_t takt) {
         last->art |= Einheit::TUPLET_ENDE;
         bracket = nullptr;
     };
-    // Value w of note n with the marks `zeichen`, at `zeit`.
-    const auto wert = [&](const Note& n, size_t w, unsigned zeichen) __attribute__((always_inline)) {
+    // Value w (of `dauer` ticks) of note n with the marks `zeichen`, at `zeit`.
+    const auto wert = [&](const Note& n, size_t w, int dauer, unsigned zeichen) __attribute__((always_inline)) {
         unsigned art = zeichen | w << Einheit::WERT;
-        const int dauer = NOTENWERTE[w].dauer;
         const unsigned sorte = SORTE[w];
         if (sorte == 0) {
             beam_beat = -1;
@@ -487,7 +486,7 @@ std::span<const Einheit> einheiten(const Notensatz& satz, size_t takt) {
         const unsigned phrase = (n.phrase_anfang ? Einheit::PHRASE_ANFANG : 0) | (n.phrase_ende ? Einheit::PHRASE_ENDE : 0);
         const int d = n.dauer;
         if (d <= LAENGSTER && EINZELN[static_cast<size_t>(d)] != EINZELN_KEINER) {
-            wert(n, EINZELN[static_cast<size_t>(d)], bogen | phrase);
+            wert(n, EINZELN[static_cast<size_t>(d)], d, bogen | phrase);
             continue;
         }
         if (d <= 0) continue;
@@ -501,7 +500,7 @@ std::span<const Einheit> einheiten(const Notensatz& satz, size_t takt) {
             const size_t w = erster_wert(rest);
             rest -= NOTENWERTE[w].dauer;
             if (rest <= 0) zeichen = (zeichen & ~Einheit::EIN) | (bogen & Einheit::EIN) | (phrase & Einheit::PHRASE_ENDE);
-            wert(n, w, zeichen);
+            wert(n, w, NOTENWERTE[w].dauer, zeichen);
         }
     }
     if (bracket) close(e - 1);
