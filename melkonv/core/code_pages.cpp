@@ -53,9 +53,9 @@ std::string cp437_from_any(const std::string& text, std::string& found_in) {
 
 void cp437_in_place(std::string& text, std::string& found_in) {
     found_in.clear();
-    bool ascii = true;
-    for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    if (ascii) return;
+    unsigned char bits = 0;  // of all bytes: ASCII where the high one is clear
+    for (char c : text) bits |= static_cast<unsigned char>(c);
+    if (bits < 0x80) return;
     std::string out;
     std::vector<uint32_t> points;
     if (utf8_code_points(text, points)) {

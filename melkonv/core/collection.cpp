@@ -41,18 +41,12 @@ bool letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 // "ABC[" at the start of the line, letters of any case.
 bool starts_record(std::string_view t) { return t.size() >= 4 && t[3] == '[' && letter(t[0]) && letter(t[1]) && letter(t[2]); }
 
-// Where a record's lines and a song's records are while the collection is still being read:
-// places in the collection's vectors, which may move as they grow.
-struct Placed {
-    size_t first = 0, count = 0;
-};
-
 // The records and songs of the file, a line at a time.
 class Splitter {
 public:
     explicit Splitter(Collection& c) : c_(c) {
-        record_lines_.reserve(c.records.capacity());
-        song_records_.reserve(c.text.songs.size());
+        first_line_.reserve(c.records.capacity());
+        first_record_.reserve(c.text.songs.size());
     }
 
     // Line n (from 1) of the file, at `offset` in it (before any byte-order mark).
@@ -62,12 +56,12 @@ public:
             if (n == 1) c_.form.bom_at_start = 1;
             else c_.form.bom_lines.push_back(n);
         }
-        if (starts_record(t)) {
+        const bool record = starts_record(t);
+        if (record) {
             char name[3];
             for (size_t i = 0; i < 3; ++i) name[i] = static_cast<char>(t[i] & ~0x20);  // a letter in upper case
-            const std::string_view upper(name, 3);
-            const bool mel = upper == "MEL";
-            if (upper == "CUT") {
+            const bool mel = name[0] == 'M' && name[1] == 'E' && name[2] == 'L';
+            if (name[0] == 'C' && name[1] == 'U' && name[2] == 'T') {
                 Song s;
                 s.number = static_cast<int>(c_.songs.size() + 1);
                 s.line = n;
@@ -78,7 +72,7 @@ public:
                 if (title_ <= c_.melkonv_songs && titles[title_ - 1] == at) s.melkonv_number = title_++;
                 c_.songs.push_back(std::move(s));
                 // The records waiting for this song are its first.
-                song_records_.push_back({waiting_from_, 0});
+                first_record_.push_back(waiting_from_);
                 has_mel_ = waiting_has_mel_;
                 waiting_has_mel_ = false;
                 apart_ = false;
@@ -89,8 +83,8 @@ public:
                 has_mel_ = has_mel_ || mel;
                 waiting_from_ = c_.records.size() + 1;
             }
-            c_.records.push_back(Record{std::string(t.substr(0, 3)), std::string(upper), {}, n, false});
-            record_lines_.push_back({c_.record_lines.size(), 0});
+            c_.records.push_back(Record{std::string(t.data(), 3), std::string(name, 3), {}, n, false});
+            first_line_.push_back(c_.record_lines.size());
             open_ = true;
         } else if (!open_ && !c_.songs.empty() && has_mel_ && !apart_) {
             // Records behind a song's melody and a line between records (a blank, ">>", a
@@ -98,10 +92,10 @@ public:
             apart_ = true;
         }
         if (!open_) return;
-        c_.record_lines.push_back(t);  // each line belongs to one record
-        Placed& lines = record_lines_.back();
+        c_.record_lines.push_back(t);  // each line belongs to one record, the last one opened
         // The closing bracket: the first ']' behind the tag's '['.
-        if (t.find(']', lines.count++ == 0 ? 4 : 0) != std::string_view::npos) {
+        const size_t from = record ? 4 : 0;
+        if (t.size() > from && std::memchr(t.data() + from, ']', t.size() - from)) {
             c_.records.back().closed = true;
             open_ = false;
         }
@@ -109,12 +103,24 @@ public:
 
     // The views, now that nothing moves any more.
     void finish() {
-        for (size_t i = 0; i < c_.records.size(); ++i)
-            c_.records[i].lines = std::span<const std::string_view>(c_.record_lines).subspan(record_lines_[i].first, record_lines_[i].count);
-        // Each song's records run up to the next song's (the last one's to the end: nothing followed).
+        // A record's lines run up to the next record's, as a song's records up to the next
+        // song's (the last ones' to the end: nothing followed).
+        const std::span<const std::string_view> lines(c_.record_lines);
+        for (size_t i = 0; i < c_.records.size(); ++i) {
+            const size_t end = i + 1 < c_.records.size() ? first_line_[i + 1] : lines.size();
+            c_.records[i].lines = lines.subspan(first_line_[i], end - first_line_[i]);
+        }
+        const std::span<const Record> records(c_.records);
         for (size_t i = 0; i < c_.songs.size(); ++i) {
-            const size_t end = i + 1 < c_.songs.size() ? song_records_[i + 1].first : c_.records.size();
-            c_.songs[i].records = std::span<const Record>(c_.records).subspan(song_records_[i].first, end - song_records_[i].first);
+            const size_t end = i + 1 < c_.songs.size() ? first_record_[i + 1] : records.size();
+            c_.songs[i].records = records.subspan(first_record_[i], end - first_record_[i]);
+        }
+        const Record* key = nullptr;
+        int key_song = 0;
+        for (Song& s : c_.songs) {
+            if (const Record* own = s.record("KEY")) key = own, key_song = s.number;
+            s.key = key;
+            s.key_song = key_song;
         }
     }
 
@@ -125,8 +131,9 @@ private:
     bool apart_ = false;       // the records since waiting_from_ wait for the next song
     size_t waiting_from_ = 0;  // the first record of the next song, as far as known
     bool has_mel_ = false, waiting_has_mel_ = false;  // the last song has a MEL record; the waiting ones have
-    std::vector<Placed> record_lines_;  // of each record
-    std::vector<Placed> song_records_;  // of each song: where its records begin
+    // Places in the collection's vectors, which may move while they grow: where the lines of
+    // each record begin, and the records of each song.
+    std::vector<size_t> first_line_, first_record_;
 };
 
 // LF, CR LF and CR CR LF end one line each; a CR that no LF follows ends one line per CR.
@@ -147,6 +154,11 @@ void split_lines(std::string_view b, FileForm& form, Splitter& out) {
         }
         const size_t i = static_cast<size_t>(static_cast<const char*>(cr) - d);
         out.line(start, b.substr(start, i - start), ++number);
+        if (lf && i + 1 == end) {  // CR LF, the most common after LF
+            ++form.crlf;
+            start = end + 1;
+            continue;
+        }
         size_t crs = 0;
         while (i + crs < b.size() && b[i + crs] == '\r') ++crs;
         if (i + crs < b.size() && b[i + crs] == '\n') {
@@ -232,7 +244,7 @@ void collection_from_bytes(const std::string& path, std::string bytes, Collectio
         *nul = ' ';  // as melkonv's reader takes a NUL
     // A song has a few records of a line or two: room for that saves most of the growing.
     c.records.reserve(4 * c.text.songs.size());
-    c.record_lines.reserve(6 * c.text.songs.size());
+    c.record_lines.reserve(8 * c.text.songs.size());
     Splitter splitter(c);
     split_lines(std::string_view(c.blanked.data(), c.blanked.size()), c.form, splitter);
     splitter.finish();

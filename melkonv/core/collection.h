@@ -32,6 +32,10 @@ struct Song {
     int melkonv_number = 0; // the number melkonv's title scan gives it; 0 when it does not count it
     int line = 0;           // the line of its title record
     std::span<const Record> records;  // from its title record up to the next song's
+    // The KEY record it is read with (its own, else the nearest song's before it) and that
+    // song's number; nullptr and 0 when none.
+    const Record* key = nullptr;
+    int key_song = 0;
     // The first record of that name (upper case), or nullptr.
     const Record* record(const char* name) const;
     // The title: the CUT record's text, its lines joined by a blank.

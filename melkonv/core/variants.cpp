@@ -254,6 +254,8 @@ void plain_melody(const Record& r, PlainSong& p) {
         std::string_view t;
         if (i == 0) {
             t = line.substr(4);
+        } else if (line.size() > 4 && line.compare(0, 4, "    ") == 0 && line[4] != ' ' && line[4] != '\t') {
+            t = line.substr(4);  // the indentation melkonv's files have
         } else {
             const size_t blanks = leading_blanks(line);
             const size_t start = blanks == line.size() ? std::string_view::npos : blanks;
@@ -285,6 +287,9 @@ void plain_melody(const Record& r, PlainSong& p) {
         // but a '(' stops check_tokens' pass over the text is noted for it.
         char* const end = p.melody.data() + p.melody.size();  // where the string's NUL stops the pass
         for (char* q = p.melody.data() + from;; ++q) {
+            while (pass[static_cast<unsigned char>(q[0])] && pass[static_cast<unsigned char>(q[1])] &&
+                   pass[static_cast<unsigned char>(q[2])] && pass[static_cast<unsigned char>(q[3])])
+                q += 4;
             while (pass[static_cast<unsigned char>(*q)]) ++q;
             if (q == end) break;
             char& c = *q;
@@ -367,42 +372,41 @@ void check_tokens(PlainSong& p) {
             "every note behind it is read as two thirds of its value");
 }
 
-// The KEY record the song is read with: its own, else the nearest one before it.
-const Record* key_record(const Collection& c, const Song& s, int& from_song) {
-    from_song = s.number;
-    if (const Record* r = s.record("KEY")) return r;
-    for (int n = s.number - 1; n >= 1; --n)
-        if (const Record* r = c.songs[static_cast<size_t>(n - 1)].record("KEY")) {
-            from_song = n;
-            return r;
-        }
-    return nullptr;
+// Whether the melody holds "3b" (a minor third): looked for from its rare 'b's.
+bool has_3b(const std::string& m) {
+    for (const char* b = m.data(); (b = static_cast<const char*>(std::memchr(b, 'b', m.size() - static_cast<size_t>(b - m.data()))));
+         ++b)
+        if (b != m.data() && b[-1] == '3') return true;
+    return false;
 }
+
+// A record's name (three letters) against one, without a call.
+bool named(const Record& r, const char (&n)[4]) { return r.name[0] == n[0] && r.name[1] == n[1] && r.name[2] == n[2]; }
 
 // The order of the song's records and what melkonv makes of it.
 void record_variants(const Song& s, std::vector<Variant>& v) {
     bool mel_seen = false;
     int mels = 0;
     for (const Record& r : s.records) {
-        const std::string_view name = r.name;  // compared as views: the length first
-        if (name == "MEL") {
+        const bool mel = named(r, "MEL"), key = named(r, "KEY");
+        if (mel) {
             mel_seen = true;
             if (++mels == 2)
                 add(v, "a second MEL record" + at_line(r.line), "left out", "left out");
         }
-        if (name == "KEY" && mel_seen)
+        if (key && mel_seen)
             add(v, "the KEY record after the MEL record" + at_line(r.line),
                 "melkonv passes it over and keeps the key of the song before", "");
-        if (name != r.tag && (name == "KEY" || name == "CUT" || name == "MEL"))
+        if ((key || mel || named(r, "CUT")) && std::memcmp(r.name.data(), r.tag.data(), 3) != 0)
             add(v, "the record name '" + r.tag + "['" + at_line(r.line),
-                name == "KEY"   ? "melkonv passes it over"
-                : name == "MEL" ? "melkonv passes it over and reads on to the next 'MEL['"
-                                  : "melkonv does not count this song",
+                key   ? "melkonv passes it over"
+                : mel ? "melkonv passes it over and reads on to the next 'MEL['"
+                      : "melkonv does not count this song",
                 "");
-        if (name == "KEY" && r.lines.size() > 1)
+        if (key && r.lines.size() > 1)
             add(v, "a KEY record over several lines" + at_line(r.line), "melkonv reads its first line only", "");
     }
-    if (!s.record("MEL"))
+    if (mels == 0)
         add(v, "no MEL record", "melkonv reads on to the melody of the song after it", "no notes");
 }
 
@@ -410,7 +414,7 @@ void record_variants(const Song& s, std::vector<Variant>& v) {
 // key, p its melody text and the variants named on the way.
 // `r`: melkonv's key fields are those its reader cut (load_as compares them itself) or,
 // for the plain reading, those its fixed columns would cut from the song's own KEY record.
-void read_plain(const Collection& c, const Song& s, Reading r, PlainSong& p) {
+void read_plain(const Song& s, Reading r, PlainSong& p) {
     record_variants(s, p.variants);
 
     // The title, in the code page the converter's state holds.
@@ -429,8 +433,8 @@ void read_plain(const Collection& c, const Song& s, Reading r, PlainSong& p) {
             "cut to " + number(sizeof cut - 5), "cut to " + number(sizeof cut - 5));
 
     // The key: from the record's words; where they cannot be understood, as melkonv cuts it.
-    int from_song;
-    const Record* keyr = key_record(c, s, from_song);
+    const Record* keyr = s.key;
+    const int from_song = keyr ? s.key_song : s.number;
     KeyWords& k = storage.key;
     if (keyr) key_words(*keyr, k);
     // melkonv's fixed columns: the key where the words cannot be understood, and what the
@@ -523,7 +527,7 @@ void read_plain(const Collection& c, const Song& s, Reading r, PlainSong& p) {
     // The melody.
     if (const Record* melr = s.record("MEL")) plain_melody(*melr, p);
     check_tokens(p);
-    EsACMoll = p.melody.find("3b") != std::string::npos ? 1 : 0;
+    EsACMoll = has_3b(p.melody) ? 1 : 0;
     EsACIstTriole = 0;
 }
 
@@ -626,7 +630,7 @@ std::vector<Variant> load_as(const Collection& c, const Song& s, Reading r) {
     PlainSong& p = fresh_plain();
     if (r == Reading::plain) {
         melno = s.number;
-        read_plain(c, s, r, p);
+        read_plain(s, r, p);
         bauearray(p.melody.c_str());
         neudat = 1;
         return std::move(p.variants);
@@ -638,7 +642,7 @@ std::vector<Variant> load_as(const Collection& c, const Song& s, Reading r) {
     std::memcpy(kept_key, key, sizeof key);
     std::memcpy(kept_cut, cut, sizeof cut);
     const int16_t kept_grundton = EsACGrundTon, kept_triole = EsACIstTriole;
-    read_plain(c, s, r, p);
+    read_plain(s, r, p);
     std::vector<Variant>& v = p.variants;
     const KeyFields plain_fields = KeyFields::now();
     const CompilerSetting plain_setting = CompilerSetting::now();

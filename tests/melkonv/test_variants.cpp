@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -333,6 +334,34 @@ TEST(CollectionViews, ACollectionMovedKeepsItsRecords) {
             EXPECT_EQ(s.record("KEY")->lines[0], "KEY[K  4 G 3/4]");
             EXPECT_EQ(s.records.size(), 2u);
         }
+    }
+}
+
+// A song without a KEY record is read with the nearest one before it, found once for the
+// collection, whatever case its tag has; the pointers survive the collection's move.
+TEST(CollectionViews, EverySongKnowsTheKeyRecordItIsReadWith) {
+    Collection read;
+    collection_from_bytes("K.QVL",
+                          "CUT[1]\nMEL[1]\nCUT[2]\nKEY[A  4 G 3/4]\nMEL[1]\nCUT[3]\nMEL[1]\n"
+                          "CUT[4]\nMEL[1]\nCUT[5]\nkey[B  4 G 3/4]\nMEL[1]\nCUT[6]\nMEL[1]\n",
+                          read);
+    const Collection c = std::move(read);
+    const struct {
+        int key_song;
+        const char* line;
+    } expected[] = {{0, nullptr}, {2, "KEY[A  4 G 3/4]"}, {2, "KEY[A  4 G 3/4]"},
+                    {2, "KEY[A  4 G 3/4]"}, {5, "key[B  4 G 3/4]"}, {5, "key[B  4 G 3/4]"}};
+    ASSERT_EQ(c.songs.size(), std::size(expected));
+    for (size_t i = 0; i < c.songs.size(); ++i) {
+        const Song& s = c.songs[i];
+        EXPECT_EQ(s.key_song, expected[i].key_song) << "song " << s.number;
+        if (!expected[i].line) {
+            EXPECT_EQ(s.key, nullptr) << "song " << s.number;
+            continue;
+        }
+        ASSERT_NE(s.key, nullptr) << "song " << s.number;
+        EXPECT_EQ(s.key, c.songs[static_cast<size_t>(s.key_song - 1)].record("KEY"));
+        EXPECT_EQ(s.key->lines[0], expected[i].line);
     }
 }
 
