@@ -162,10 +162,23 @@ char* wert(char* p, const Einheit& e) {
 
 char* zahl(char* p, int n) { return std::to_chars(p, p + 12, n).ptr; }
 
+// The bar lines "=1" to "=999" with their line ends, as songs have them.
+constexpr int STRICHE = 1000;
+constexpr auto STRICH = [] {
+    std::array<Piece, STRICHE> t{};
+    for (int n = 1; n < STRICHE; ++n)
+        t[static_cast<size_t>(n)] = piece({'=', n >= 100 ? static_cast<char>('0' + n / 100) : '\0',
+                                           n >= 10 ? static_cast<char>('0' + n / 10 % 10) : '\0',
+                                           static_cast<char>('0' + n % 10), '\n'});
+    return t;
+}();
+
 // The bar line before bar i and the meter it begins, then its values.
 char* takt(char* p, const Notensatz& s, size_t i, int nummer, std::span<const Einheit> werte) {
     const Takt& t = s.takte[i];
-    if (i > 0) {
+    if (i > 0 && nummer < STRICHE) {
+        p = put(p, STRICH[static_cast<size_t>(nummer)]);
+    } else if (i > 0) {
         *p++ = '=';
         p = zahl(p, nummer);
         *p++ = '\n';

@@ -145,6 +145,46 @@ TEST_F(Notation, TiesLengthenTheLastNoteWithinFourEntries) {
     }
 }
 
+// A bar's written values: eighths and shorter beamed within a beat (a dotted quarter in 6/8,
+// an upbeat's beats counted from its bar line), a rest breaking the beam; a bracket of
+// triplet values closing where they fill twice its first's plain value, or where the run
+// of them ends; a note no one value holds written as values tied, longest first.
+TEST_F(Notation, BarValuesAreBeamedByBeatAndTripletsBracketed) {
+    struct Case {
+        const char *key, *mel, *values;  // kern duration, r a rest, (N a bracket of N, ) its end,
+                                         // beam L = J, ties < >, phrase { }; bars apart by |
+    };
+    for (const Case& c : {Case{"KEY[T0030   8  C 2/4]", "1234 //", "{8L 8J 8L 8J}"},
+                          Case{"KEY[T0031   8  C 2/4]", "1034 //", "{8 8r 8L 8J}"},
+                          Case{"KEY[T0032   8  C 6/8]", "123456 //", "{8L 8= 8J 8L 8= 8J}"},
+                          Case{"KEY[T0033   8  C 2/4]", "567 1234 //", "{8 8L 8J | 8L 8J 8L 8J}"},
+                          Case{"KEY[T0034   8  C 2/4]", "(123)(456) //", "{12(3L 12= 12)J 12(3L 12= 12)J}"},
+                          Case{"KEY[T0035   8  C 2/4]", "(1_2)3 //", "{6(2 12) 8}"},
+                          Case{"KEY[T0036   4  C FREI]", "(1_____23) //", "{00> 3%4(3< 6 6)}"}}) {
+        lade(c.key, c.mel);
+        const Notensatz& satz = notensatz();
+        std::string values;
+        for (size_t t = 0; t < satz.takte.size(); ++t) {
+            if (t) values += " |";
+            for (const Einheit& e : einheiten(satz, t)) {
+                if (!values.empty()) values += ' ';
+                if (e.phrase_anfang()) values += '{';
+                values += e.wert().kern;
+                values.append(static_cast<size_t>(e.wert().punkte), '.');
+                if (e.note->pause) values += 'r';
+                if (e.tuplet) values += '(' + std::to_string(e.tuplet);
+                if (e.tuplet_end()) values += ')';
+                values += "\0L=J"[static_cast<size_t>(e.balken())];
+                if (values.back() == '\0') values.pop_back();
+                if (e.aus()) values += '<';
+                if (e.ein()) values += '>';
+                if (e.phrase_ende()) values += '}';
+            }
+        }
+        EXPECT_EQ(values, c.values) << c.mel;
+    }
+}
+
 // ABC as abcMIDI reads it: the song's number, title (its % escaped), signature, meter, unit,
 // tempo and key; an upbeat, a triplet, a sign the key does not give and a cautionary one in
 // another octave, a tie over a line end, a phrase ending before the bar line (the line ends
