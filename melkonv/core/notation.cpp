@@ -95,11 +95,13 @@ Tonart tonart() {
     }
     if (EsACTonArt[2] != '\0') return t;  // every field of the table has two characters
     for (const Tonartfeld& e : TONARTEN) {
+        if (EsACTonArt[0] != e.feld[0] || EsACTonArt[1] != e.feld[1]) continue;
         const int q = t.moll ? e.moll : e.dur;
-        if (EsACTonArt[0] == e.feld[0] && EsACTonArt[1] == e.feld[1] && q != 99) {
+        if (q != 99) {
             t.bekannt = true;
             t.quinten = q;
         }
+        break;  // each field stands in the table once
     }
     return t;
 }
@@ -184,10 +186,10 @@ struct Metren {
         for (const auto& [zaehler, nenner] : {std::pair<int, int>{taktzae, taktnen}, {tz2, tn2}, {tz3, tn3}})
             if (gueltiger_takt(zaehler, nenner)) m[anzahl++] = {zaehler, nenner, zaehler * (GANZE / nenner)};
     }
-    // The first whose length the bar has; null when none has it.
-    const Metrum* passend(const Takt& t) const {
+    // The first whose length a bar of `dauer` ticks has; null when none has it.
+    const Metrum* passend(int dauer) const {
         for (size_t i = 0; i < anzahl; ++i)
-            if (t.dauer == m[i].dauer) return &m[i];
+            if (dauer == m[i].dauer) return &m[i];
         return nullptr;
     }
 };
@@ -197,16 +199,16 @@ void takte_einteilen(std::vector<Takt>& takte, const Metren& metren, bool frei) 
     if (frei || metren.anzahl == 0) return;
     const Metrum* zuletzt = &metren.m[0];
     for (const Takt& t : takte)
-        if (const Metrum* m = metren.passend(t)) {
+        if (const Metrum* m = metren.passend(t.dauer)) {
             zuletzt = m;
             break;
         }
-    for (size_t i = 0; i < takte.size(); ++i) {
-        if (const Metrum* m = metren.passend(takte[i])) zuletzt = m;
-        takte[i].zaehler = zuletzt->zaehler;
-        takte[i].nenner = zuletzt->nenner;
-        takte[i].taktwechsel = i == 0 || takte[i - 1].zaehler != takte[i].zaehler ||
-                               takte[i - 1].nenner != takte[i].nenner;
+    int zaehler = 0, nenner = 0;  // the bar before's meter; none before the first
+    for (Takt& t : takte) {
+        if (const Metrum* m = metren.passend(t.dauer)) zuletzt = m;
+        t.taktwechsel = zuletzt->zaehler != zaehler || zuletzt->nenner != nenner;
+        t.zaehler = zaehler = zuletzt->zaehler;
+        t.nenner = nenner = zuletzt->nenner;
     }
 }
 
@@ -265,12 +267,14 @@ const Notensatz& notensatz() {
     s.noten.clear();
     s.takte.clear();
 
-    const auto schreibbar = [](const EsACnoten& e) { return e.hoehe < 200 && e.hoehe + 59 >= 0 && e.hoehe + 59 <= 127; };
+    // One of MIDI's notes (hoehe below 200 as well).
+    const auto schreibbar = [](const EsACnoten& e) { return static_cast<unsigned>(e.hoehe + 59) <= 127; };
     const Metren metren;
     const Schreibweise schreibweise(s.tonart);
-    Takt takt{};  // the bar being filled; it begins where the notes so far end
+    // The bar being filled: it begins where the notes so far end.
+    size_t erste = 0, anzahl = 0;
+    int takt_dauer = 0;
     bool phrase_offen = false;
-    size_t noten = 0;   // in s.noten
     size_t letzte = 0;  // after the last note, which a phrase end closes; 0 when it has closed one
     // The ties in melo_ties: a tie lengthens the last note before it, so the ties of a note
     // stand between it and the next, and only the last note's ties are ever still to come.
@@ -279,64 +283,71 @@ const Notensatz& notensatz() {
     const MeloTie* bogen = melo_ties.empty() ? &KEINER : melo_ties.data();  // the next tie
     int offen = 0;  // the last note's ties still to come
     const EsACnoten* const m = melo.data();
-    for (size_t a = 0; m[a].hoehe != HOEHE_ENDE; ++a) {  // the compiler always closes melo so
+    for (size_t a = 0;; ++a) {
         const EsACnoten& e = m[a];
-        const EsACnoten* ziel = nullptr;  // the note a tie here lengthens
-        if (bogen->entry == a) {
-            ziel = &m[bogen->note];
-            bogen = bogen + 1 != boegen_ende ? bogen + 1 : &KEINER;
-        }
-        int gebunden = 0, ihre = 0;  // the ticks and the number of this note's ties
-        if (bogen->note == a)
-            for (const MeloTie* b = bogen; b != boegen_ende && b->note == a; ++b, ++ihre) gebunden += m[b->entry].lang;
-        const EsACnoten* klang = nullptr;  // the entry the note sounds as; none for a rest
+        const EsACnoten* klang = &e;  // the entry the note sounds as; none for a rest
         int dauer = e.lang;
         bool aus = false, ein = false;
-        if (schreibbar(e)) {
-            klang = &e;
-            dauer = static_cast<int16_t>(e.lang - gebunden);
-            ein = ihre > 0;
-        } else if (ziel && schreibbar(*ziel)) {
-            klang = ziel;
-            aus = true;
-            ein = --offen > 0;
-        } else if (e.hoehe != HOEHE_PAUSE && e.hoehe >= 200) {
-            const char zeichen = e.esac[0];
-            if (zeichen == 'E' && letzte) {
-                s.noten[letzte - 1].phrase_ende = true;
-                phrase_offen = false;
-                letzte = 0;
+        if (a < bogen->note && schreibbar(e)) {  // a note no tie lengthens, the most common entry
+            offen = 0;
+        } else {
+            if (e.hoehe == HOEHE_ENDE) break;  // the compiler always closes melo so
+            const EsACnoten* ziel = nullptr;   // the note a tie here lengthens
+            if (bogen->entry == a) {
+                ziel = &m[bogen->note];
+                bogen = bogen + 1 != boegen_ende ? bogen + 1 : &KEINER;
             }
-            // A bar line ends a bar that has notes; a line of the melody ends its bar where
-            // the bar has filled a meter by then, else the bar goes on in the next line (a
-            // phrase that ends before the bar line, the next one's upbeat completing the bar).
-            if (zeichen == ' ' ? takt.dauer > 0 : zeichen == 'E' && !s.taktfrei && metren.passend(takt)) {
-                s.takte.push_back(takt);
-                takt = Takt{noten, 0, 0, 0, 0, false};
+            int gebunden = 0, ihre = 0;  // the ticks and the number of this note's ties
+            if (bogen->note == a)
+                for (const MeloTie* b = bogen; b != boegen_ende && b->note == a; ++b, ++ihre) gebunden += m[b->entry].lang;
+            if (schreibbar(e)) {
+                dauer = static_cast<int16_t>(e.lang - gebunden);
+                ein = ihre > 0;
+            } else if (ziel && schreibbar(*ziel)) {
+                klang = ziel;
+                aus = true;
+                ein = --offen > 0;
+            } else if (e.hoehe != HOEHE_PAUSE && e.hoehe >= 200) {
+                const char zeichen = e.esac[0];
+                if (zeichen == 'E' && letzte) {
+                    s.noten[letzte - 1].phrase_ende = true;
+                    phrase_offen = false;
+                    letzte = 0;
+                }
+                // A bar line ends a bar that has notes; a line of the melody ends its bar
+                // where the bar has filled a meter by then, else the bar goes on in the next
+                // line (a phrase that ends before the bar line, the next one's upbeat
+                // completing the bar).
+                if (zeichen == ' ' ? takt_dauer > 0 : zeichen == 'E' && !s.taktfrei && metren.passend(takt_dauer)) {
+                    s.takte.push_back(Takt{erste, anzahl, takt_dauer, 0, 0, false});
+                    erste += anzahl;
+                    anzahl = 0;
+                    takt_dauer = 0;
+                }
+                continue;
+            } else {
+                klang = nullptr;  // a pitch beyond MIDI's range keeps its time as silence, as in the MIDI file
             }
+            if (e.hoehe < 200) offen = ihre;
+        }
+        if (dauer <= 0) continue;
+        ++anzahl;
+        takt_dauer += dauer;
+        if (!klang) {
+            s.noten.push_back(Note{true, dauer, 0, 0, 0, 0, false, false, false, false});
             continue;
         }
-        if (e.hoehe < 200) offen = ihre;
-        if (dauer <= 0) continue;
-        ++takt.anzahl;
-        takt.dauer += dauer;
-        // A pitch beyond MIDI's range keeps its time as silence, as in the MIDI file.
-        Note n{};
-        if (klang) {
-            n = klaenge.note(*klang, schreibweise);
-            n.bogen_aus = aus;
-            n.bogen_ein = ein;
-            if (!phrase_offen) n.phrase_anfang = phrase_offen = true;
-            letzte = noten + 1;
-        } else {
-            n.pause = true;
-        }
+        s.noten.push_back(klaenge.note(*klang, schreibweise));
+        Note& n = s.noten.back();
         n.dauer = dauer;
-        s.noten.push_back(n);
-        ++noten;
+        n.bogen_aus = aus;
+        n.bogen_ein = ein;
+        n.phrase_anfang = !phrase_offen;
+        phrase_offen = true;
+        letzte = erste + anzahl;
     }
     // The last bar is left out when empty, unless it is the only one.
-    if (takt.anzahl > 0 || s.takte.empty()) s.takte.push_back(takt);
+    if (anzahl > 0 || s.takte.empty()) s.takte.push_back(Takt{erste, anzahl, takt_dauer, 0, 0, false});
     takte_einteilen(s.takte, metren, s.taktfrei);
     const Takt& erster = s.takte[0];
     s.auftakt = s.takte.size() > 1 && erster.nenner > 0 && erster.dauer < erster.zaehler * (GANZE / erster.nenner);
