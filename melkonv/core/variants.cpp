@@ -411,10 +411,10 @@ void record_variants(const Song& s, std::vector<Variant>& v) {
 }
 
 // Reads the song with its plain meaning up to the compiler: the converter state holds its
-// key, p its melody text and the variants named on the way.
-// `r`: melkonv's key fields are those its reader cut (load_as compares them itself) or,
-// for the plain reading, those its fixed columns would cut from the song's own KEY record.
-void read_plain(const Song& s, Reading r, PlainSong& p) {
+// key, p its melody text and the variants named on the way. What melkonv's reader makes of
+// the key line load_as compares itself, for melkonv's reading: the plain reading tells only
+// what it does not read right itself.
+void read_plain(const Song& s, PlainSong& p) {
     record_variants(s, p.variants);
 
     // The title, in the code page the converter's state holds.
@@ -437,13 +437,10 @@ void read_plain(const Song& s, Reading r, PlainSong& p) {
     const int from_song = keyr ? s.key_song : s.number;
     KeyWords& k = storage.key;
     if (keyr) key_words(*keyr, k);
-    // melkonv's fixed columns: the key where the words cannot be understood, and what the
-    // plain reading compares the words with (melkonv's own reading is cut by load_as).
-    KeyFields melkonv_fields{};
-    if (!keyr || !k.ok || r == Reading::plain) {
+    // Where the words cannot be understood, the key is cut by melkonv's fixed columns.
+    if (!keyr || !k.ok) {
         set_field(key, keyr ? keyr->lines[0] : std::string_view());
         zerlegekey();
-        melkonv_fields = KeyFields::now();
     }
     if (!keyr) {
         add(p.variants, "no KEY record, and none before it", "", "read with an empty key line: notes without durations");
@@ -512,10 +509,6 @@ void read_plain(const Song& s, Reading r, PlainSong& p) {
             if (k.signature.size() >= sizeof signatur)
                 add(p.variants, "a signature of " + number(static_cast<long>(k.signature.size())) + " characters",
                     "", "cut to " + number(sizeof signatur - 1));
-            if (r == Reading::plain && from_song == s.number) {
-                const std::string said = field_differences(melkonv_fields, KeyFields::now());
-                if (!said.empty()) add(p.variants, std::string(keyr->lines[0]), "melkonv reads " + said, "");
-            }
         }
         if (std::string_view(k.tonic) == " B" || (!k.ok && std::strchr(EsACTonArt, 'B') && !std::strchr(EsACTonArt, 'b'))) {
             const std::string natural = "read as B natural (H), as melkonv reads it; a B-flat key is written Bb";
@@ -630,7 +623,7 @@ std::vector<Variant> load_as(const Collection& c, const Song& s, Reading r) {
     PlainSong& p = fresh_plain();
     if (r == Reading::plain) {
         melno = s.number;
-        read_plain(s, r, p);
+        read_plain(s, p);
         bauearray(p.melody.c_str());
         neudat = 1;
         return std::move(p.variants);
@@ -642,7 +635,7 @@ std::vector<Variant> load_as(const Collection& c, const Song& s, Reading r) {
     std::memcpy(kept_key, key, sizeof key);
     std::memcpy(kept_cut, cut, sizeof cut);
     const int16_t kept_grundton = EsACGrundTon, kept_triole = EsACIstTriole;
-    read_plain(s, r, p);
+    read_plain(s, p);
     std::vector<Variant>& v = p.variants;
     const KeyFields plain_fields = KeyFields::now();
     const CompilerSetting plain_setting = CompilerSetting::now();
