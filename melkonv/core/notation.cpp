@@ -274,8 +274,17 @@ const Notensatz& notensatz() {
     // The bar being filled: it begins where the notes so far end.
     size_t erste = 0, anzahl = 0;
     int takt_dauer = 0;
-    bool phrase_offen = false;
-    size_t letzte = 0;  // after the last note, which a phrase end closes; 0 when it has closed one
+    // A phrase runs from its first note to its last, the last before a phrase end (a rest
+    // is no note of it), marked when it closes. The phrase still open begins at
+    // s.noten[phrase]; phrase_anfangen marks the first note among s.noten[von, bis).
+    size_t phrase = 0;
+    const auto phrase_anfangen = [&s](size_t von, size_t bis) {
+        for (size_t i = von; i < bis; ++i)
+            if (!s.noten[i].pause) {
+                s.noten[i].phrase_anfang = true;
+                return;
+            }
+    };
     // The ties in melo_ties: a tie lengthens the last note before it, so the ties of a note
     // stand between it and the next, and only the last note's ties are ever still to come.
     static constexpr MeloTie KEINER{SIZE_MAX, SIZE_MAX};  // after the last tie
@@ -309,10 +318,14 @@ const Notensatz& notensatz() {
                 ein = --offen > 0;
             } else if (e.hoehe != HOEHE_PAUSE && e.hoehe >= 200) {
                 const char zeichen = e.esac[0];
-                if (zeichen == 'E' && letzte) {
-                    s.noten[letzte - 1].phrase_ende = true;
-                    phrase_offen = false;
-                    letzte = 0;
+                if (zeichen == 'E') {
+                    size_t letzte = erste + anzahl;
+                    while (letzte > phrase && s.noten[letzte - 1].pause) --letzte;
+                    if (letzte > phrase) {
+                        s.noten[letzte - 1].phrase_ende = true;
+                        phrase_anfangen(phrase, letzte);
+                        phrase = erste + anzahl;
+                    }
                 }
                 // A bar line ends a bar that has notes; a line of the melody ends its bar
                 // where the bar has filled a meter by then, else the bar goes on in the next
@@ -342,10 +355,8 @@ const Notensatz& notensatz() {
         n.dauer = dauer;
         n.bogen_aus = aus;
         n.bogen_ein = ein;
-        n.phrase_anfang = !phrase_offen;
-        phrase_offen = true;
-        letzte = erste + anzahl;
     }
+    phrase_anfangen(phrase, s.noten.size());
     // The last bar is left out when empty, unless it is the only one.
     if (anzahl > 0 || s.takte.empty()) s.takte.push_back(Takt{erste, anzahl, takt_dauer, 0, 0, false});
     takte_einteilen(s.takte, metren, s.taktfrei);
