@@ -1,5 +1,5 @@
 // The melody's token rules as tables: where a token ends, and a tree of the tokens met so far
-// that finds a token's number and its esac field in one walk over its characters.
+// that finds a token's node and its esac field in one walk over its characters.
 #pragma once
 #include <array>
 #include <cstddef>
