@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <initializer_list>
@@ -120,30 +121,33 @@ constexpr Piece piece(std::initializer_list<char> chars) {
     return s;
 }
 
-// What stands before the pitch, by the marks PHRASE_ANFANG, EIN and AUS and the value
-// (its place times 8): phrase "{", tie "[", the duration and its dots.
+// What stands before the pitch, by the bits BEFORE_BITS of a value: phrase "{", tie "[",
+// the duration and its dots.
+constexpr unsigned BEFORE_BITS = Einheit::AUS | Einheit::EIN | Einheit::PHRASE_ANFANG | 31u << Einheit::WERT;
+constexpr int BEFORE_SHIFT = std::countr_zero(BEFORE_BITS);
 constexpr auto BEFORE = [] {
-    std::array<Piece, 8 * std::size(NOTENWERTE)> t{};
+    std::array<Piece, (BEFORE_BITS >> BEFORE_SHIFT) + 1> t{};
     for (unsigned z = 0; z < t.size(); ++z) {
-        const bool ein = z & Einheit::EIN, aus = z & Einheit::AUS;
-        const Notenwert& w = NOTENWERTE[z / 8];
-        const char* k = w.kern;  // one to three characters
-        t[z] = piece({z & Einheit::PHRASE_ANFANG ? '{' : '\0', ein && !aus ? '[' : '\0', k[0], k[0] ? k[1] : '\0',
-                      k[0] && k[1] ? k[2] : '\0', w.punkte > 0 ? '.' : '\0', w.punkte > 1 ? '.' : '\0'});
+        const Einheit e{nullptr, 0, z << BEFORE_SHIFT};
+        const char* k = e.wert().kern;  // one to three characters
+        const int punkte = e.wert().punkte;
+        t[z] = piece({e.phrase_anfang() ? '{' : '\0', e.ein() && !e.aus() ? '[' : '\0', k[0], k[0] ? k[1] : '\0',
+                      k[0] && k[1] ? k[2] : '\0', punkte > 0 ? '.' : '\0', punkte > 1 ? '.' : '\0'});
     }
     return t;
 }();
 
-// What follows the pitch, by the bits of AFTER_BITS: tie "_" or "]", beam "L" or "J"
+// What follows the pitch, by the bits AFTER_BITS of a value: tie "_" or "]", beam "L" or "J"
 // ("continue" has no mark), phrase "}", the line's end.
 constexpr unsigned AFTER_BITS = Einheit::AUS | Einheit::EIN | Einheit::PHRASE_ENDE | 3u << Einheit::BALKEN;
+static_assert(std::countr_zero(AFTER_BITS) == 0);
 constexpr auto AFTER = [] {
     std::array<Piece, AFTER_BITS + 1> t{};
     for (unsigned z = 0; z < t.size(); ++z) {
-        const bool ein = z & Einheit::EIN, aus = z & Einheit::AUS;
-        const Beam b = static_cast<Beam>(z >> Einheit::BALKEN & 3);
-        t[z] = piece({ein && aus ? '_' : aus ? ']' : '\0', b == Beam::begin ? 'L' : b == Beam::end ? 'J' : '\0',
-                      z & Einheit::PHRASE_ENDE ? '}' : '\0', '\n'});
+        const Einheit e{nullptr, 0, z & AFTER_BITS};
+        const Beam b = e.balken();
+        t[z] = piece({e.ein() && e.aus() ? '_' : e.aus() ? ']' : '\0', b == Beam::begin ? 'L' : b == Beam::end ? 'J' : '\0',
+                      e.phrase_ende() ? '}' : '\0', '\n'});
     }
     return t;
 }();
@@ -154,7 +158,7 @@ char* put(char* p, const Piece& s) {
 }
 
 char* wert(char* p, const Einheit& e) {
-    p = put(p, BEFORE[(e.art & (Einheit::PHRASE_ANFANG | Einheit::EIN | Einheit::AUS)) | e.wert_nr() * 8]);
+    p = put(p, BEFORE[(e.art & BEFORE_BITS) >> BEFORE_SHIFT]);
     if (e.note->pause) *p++ = 'r';
     else p = tonname(p, *e.note);
     return put(p, AFTER[e.art & AFTER_BITS]);

@@ -70,6 +70,8 @@ inline constexpr Notenwert NOTENWERTE[] = {
     {2, "32nd", "48", 0, true},        {1, "64th", "96", 0, true},
 };
 
+static_assert(std::size(NOTENWERTE) <= 32, "a value's place takes five bits of Einheit::art");
+
 // A value's part of a beam.
 enum class Beam : unsigned char { none, begin, continued, end };
 // Its name in MusicXML: "begin", "continue", "end" (none for Beam::none).
@@ -77,28 +79,29 @@ const char* beam_name(Beam b);
 
 // One written value of a note (a long note is several, tied) and its part of a beam. Small,
 // since a bar's values are made for every writer: the value, its marks and its beam in the
-// bits of one word.
+// bits of one word, laid out so that what kern writes after a pitch (beam, phrase end, ties)
+// and before it (ties, phrase, the value) are runs of bits.
 struct Einheit {
-    static constexpr unsigned AUS = 1;            // tied from the value before
-    static constexpr unsigned EIN = 2;            // tied into the value after
-    static constexpr unsigned PHRASE_ANFANG = 4;
-    static constexpr unsigned PHRASE_ENDE = 8;
-    static constexpr unsigned TUPLET_ENDE = 16;   // the last value of a bracket
-    static constexpr unsigned BALKEN = 5;         // the beam (a Beam) from this bit on, two bits
-    static constexpr unsigned WERT = 24;          // its value's place in NOTENWERTE from this bit on
+    static constexpr unsigned BALKEN = 0;               // the beam (a Beam), two bits from this one
+    static constexpr unsigned PHRASE_ENDE = 1u << 2;
+    static constexpr unsigned AUS = 1u << 3;            // tied from the value before
+    static constexpr unsigned EIN = 1u << 4;            // tied into the value after
+    static constexpr unsigned PHRASE_ANFANG = 1u << 5;
+    static constexpr unsigned WERT = 6;                 // its value's place in NOTENWERTE, five bits from this one
+    static constexpr unsigned TUPLET_ENDE = 1u << 11;   // the last value of a bracket
 
     const Note* note;
     int tuplet;     // on the first value of a bracket of triplet values: how many it holds, else 0
     unsigned art;   // the bits above
 
-    size_t wert_nr() const { return art >> WERT; }
-    const Notenwert& wert() const { return NOTENWERTE[wert_nr()]; }
-    Beam balken() const { return static_cast<Beam>(art >> BALKEN & 3); }
-    bool aus() const { return art & AUS; }
-    bool ein() const { return art & EIN; }
-    bool phrase_anfang() const { return art & PHRASE_ANFANG; }
-    bool phrase_ende() const { return art & PHRASE_ENDE; }
-    bool tuplet_end() const { return art & TUPLET_ENDE; }
+    constexpr size_t wert_nr() const { return art >> WERT & 31; }
+    constexpr const Notenwert& wert() const { return NOTENWERTE[wert_nr()]; }
+    constexpr Beam balken() const { return static_cast<Beam>(art >> BALKEN & 3); }
+    constexpr bool aus() const { return art & AUS; }
+    constexpr bool ein() const { return art & EIN; }
+    constexpr bool phrase_anfang() const { return art & PHRASE_ANFANG; }
+    constexpr bool phrase_ende() const { return art & PHRASE_ENDE; }
+    constexpr bool tuplet_end() const { return art & TUPLET_ENDE; }
 };
 // The written values of bar `takt` of s; eighths and shorter are beamed beat by beat. They
 // stay until the next call, which uses their storage again.
