@@ -23,33 +23,36 @@ namespace {
 // A NUL byte reads as a blank, so that every line stays one line whatever bytes it holds.
 constexpr size_t STUECK = 398;
 
+// A piece as it is read: its characters (a NUL read as a blank) and whether a line end
+// (LF, or CR LF) closes it.
+struct Stueck {
+    std::string_view text;
+    bool zeilenende;
+    bool leer() const { return text.empty() && !zeilenende; }
+};
+
 class Zeilenleser {
 public:
     explicit Zeilenleser(FILE* f) : datei_(f), basis_(std::ftell(f)) {}
-    // A collection held in memory, read from offset anfang on.
-    Zeilenleser(const std::string& text, size_t anfang) : daten_(text.data()), pos_(anfang), laenge_(text.size()) {
+    // A collection held in memory, read from offset anfang on; nul: whether its bytes hold a NUL.
+    Zeilenleser(const std::string& text, size_t anfang, bool nul)
+        : nul_(nul), daten_(text.data()), pos_(anfang), laenge_(text.size()) {
         if (anfang == 0) bom_ueberspringen();
     }
 
-    // The next piece, terminated, and the offset it starts at; its length (it holds no NUL),
-    // 0 at the end.
-    size_t naechstes(char (&zeile)[STUECK + 1], long& anfang) {
-        anfang = basis_ + static_cast<long>(pos_);
-        size_t n = 0;
-        if (!datei_) {
-            std::string_view roh;
-            naechstes_roh(roh, anfang);
-            return kopieren(roh, zeile);
-        }
-        int c;
-        while (n < STUECK && (c = hole()) != EOF) {
-            if (c == '\r' && schaue() == '\n') c = hole();
-            if (c == '\0') c = ' ';
-            zeile[n++] = static_cast<char>(c);
-            if (c == '\n') break;
-        }
-        zeile[n] = '\0';
-        return n;
+    // The next piece as it is read and the offset it starts at; empty at the end. It stays
+    // as it is until the next piece is read.
+    Stueck naechstes(long& anfang) {
+        if (datei_) return aus_datei(anfang);
+        std::string_view roh;
+        naechstes_roh(roh, anfang);
+        const bool zeilenende = !roh.empty() && roh.back() == '\n';
+        if (zeilenende) roh.remove_suffix(roh.size() >= 2 && roh[roh.size() - 2] == '\r' ? 2 : 1);
+        // Most pieces read as their bytes stand: they are taken where they are.
+        if (!nul_ || !std::memchr(roh.data(), '\0', roh.size())) return {roh, zeilenende};
+        std::memcpy(stueck_, roh.data(), roh.size());
+        std::replace(stueck_, stueck_ + roh.size(), '\0', ' ');
+        return {{stueck_, roh.size()}, zeilenende};
     }
 
     // The next piece of a collection in memory as its bytes have it, not copied: it ends at
@@ -68,24 +71,19 @@ public:
         return genommen > 0;
     }
 
-    // The piece as it is read: a CR before its LF dropped, a NUL a blank, terminated; its length.
-    static size_t kopieren(std::string_view roh, char (&zeile)[STUECK + 1]) {
-        size_t n = roh.size();
-        if (n > 0 && roh[n - 1] == '\n') {
-            if (n >= 2 && roh[n - 2] == '\r') --n;
-            std::memcpy(zeile, roh.data(), n - 1);
-            zeile[n - 1] = '\n';
-        } else {
-            std::memcpy(zeile, roh.data(), n);
+private:
+    [[gnu::noinline]] Stueck aus_datei(long& anfang) {
+        anfang = basis_ + static_cast<long>(pos_);
+        size_t n = 0;
+        int c;
+        while (n < STUECK && (c = hole()) != EOF) {
+            if (c == '\r' && schaue() == '\n') c = hole();
+            if (c == '\n') return {{stueck_, n}, true};
+            stueck_[n++] = static_cast<char>(c == '\0' ? ' ' : c);
         }
-        zeile[n] = '\0';
-        for (char* nul = static_cast<char*>(std::memchr(zeile, '\0', n)); nul;
-             nul = static_cast<char*>(std::memchr(nul, '\0', static_cast<size_t>(zeile + n - nul))))
-            *nul = ' ';
-        return n;
+        return {{stueck_, n}, false};
     }
 
-private:
     // Editors on the host may put a UTF-8 byte-order mark before the first line.
     void bom_ueberspringen() {
         if (laenge_ - pos_ >= 3 && std::memcmp(daten_ + pos_, "\xEF\xBB\xBF", 3) == 0) pos_ += 3;
@@ -108,19 +106,32 @@ private:
     }
 
     FILE* datei_ = nullptr;
+    bool nul_ = true;
     long basis_ = 0;
+    char stueck_[STUECK];  // the piece read, where it is not taken from the bytes
     char puffer_[8192];
     const char* daten_ = puffer_;
     size_t pos_ = 0, laenge_ = 0;
 };
 
-bool ist_satz(const char* zeile, const char* tag) { return std::strncmp(zeile, tag, 4) == 0; }
+bool ist_satz(std::string_view zeile, const char* tag) { return zeile.size() >= 4 && std::memcmp(zeile.data(), tag, 4) == 0; }
 
-// A title or key line longer than its field keeps what fits.
-void kopiere_zeile(char* ziel, size_t groesse, const char* zeile) {
-    const size_t n = strnlen(zeile, groesse - 1);
-    std::memcpy(ziel, zeile, n);
+// A title or key line, with its line end, longer than its field keeps what fits.
+void kopiere_zeile(char* ziel, size_t groesse, const Stueck& zeile) {
+    size_t n = std::min(zeile.text.size(), groesse - 1);
+    std::memcpy(ziel, zeile.text.data(), n);
+    if (zeile.zeilenende && n < groesse - 1) ziel[n++] = '\n';
     ziel[n] = '\0';
+}
+
+// Whether the piece holds "3b" (a minor third: the song is in minor). Flats are rarer than
+// thirds, so the search goes from flat to flat.
+bool hat_moll_terz(std::string_view zeile) {
+    const char* const anfang = zeile.data();
+    const char* const ende = anfang + zeile.size();
+    for (const char* b = anfang; (b = static_cast<const char*>(std::memchr(b, 'b', static_cast<size_t>(ende - b)))); ++b)
+        if (b > anfang && b[-1] == '3') return true;
+    return false;
 }
 
 // The title list, and where each title line starts, so that loading song n can go
@@ -143,6 +154,7 @@ Dateikennung titeldatei;
 // The collection's bytes as holetitel read them: while the file is still the same, songs
 // are loaded from here without reading it again.
 std::string titelbytes;
+bool titelbytes_nul = true;
 
 Dateikennung kennung(const struct stat& st) {
     Dateikennung k;
@@ -176,24 +188,21 @@ FILE* oeffne(const char* name) {
 
 // The song's records behind its title line, up to the end of its melody record.
 void lies_lied(Zeilenleser& leser, std::string& melodie) {
-    char zeile[STUECK + 1];
     long anfang;
     bool offen = false;
-    // A piece holds no NUL, and a line end only as its last character.
-    for (size_t n; (n = leser.naechstes(zeile, anfang)) > 0;) {
-        if (ist_satz(zeile, "KEY[")) kopiere_zeile(key, sizeof key, zeile);
+    for (Stueck stueck; !(stueck = leser.naechstes(anfang)).leer();) {
+        std::string_view zeile = stueck.text;
+        if (ist_satz(zeile, "KEY[")) kopiere_zeile(key, sizeof key, stueck);
         if (ist_satz(zeile, "MEL[")) offen = true;
         if (!offen) continue;
-        if (std::string_view(zeile, n).find("3b") != std::string_view::npos) EsACMoll = 1;
-        if (zeile[n - 1] == '\n') zeile[--n] = '\0';
+        if (hat_moll_terz(zeile)) EsACMoll = 1;
         bool letzte = false;
-        if (char* k = static_cast<char*>(std::memchr(zeile, ']', n))) {
-            *k = '\0';
+        if (const size_t k = zeile.find(']'); k != std::string_view::npos) {
             letzte = true;
-            n = static_cast<size_t>(k - zeile);
-            while (n > 0 && (zeile[n - 1] == ' ' || zeile[n - 1] == '/')) zeile[--n] = '\0';
+            zeile = zeile.substr(0, k);
+            while (!zeile.empty() && (zeile.back() == ' ' || zeile.back() == '/')) zeile.remove_suffix(1);
         }
-        if (n > 4) melodie.append(zeile + 4, n - 4);
+        if (zeile.size() > 4) melodie.append(zeile.data() + 4, zeile.size() - 4);
         melodie += 'E';
         if (letzte) return;
     }
@@ -212,6 +221,7 @@ void titel_vergessen() {
     titeldatei = Dateikennung{};
     maxmel = 0;
     titelbytes.clear();
+    titelbytes_nul = true;
 }
 
 // The title pieces of a collection in memory, at the offsets its scan found: the title list
@@ -219,21 +229,22 @@ void titel_vergessen() {
 void titel_nehmen(const CollectionText& c) {
     titelanfang.reserve(c.songs.size());
     titeltexte.reserve(c.songs.size());
-    char zeile[STUECK + 1];
     for (size_t anfang : c.songs) {
-        Zeilenleser leser(c.bytes, anfang);
+        Zeilenleser leser(c.bytes, anfang, c.nul);
         long a;
-        leser.naechstes(zeile, a);
+        const Stueck stueck = leser.naechstes(a);
+        const std::string_view text = stueck.text.substr(4);
         titelanfang.push_back(a);
-        const char* text = zeile + 4;
-        std::string ganz(text, std::strcspn(text, "\n"));
+        std::string ganz(text);
         if (!ganz.empty() && ganz.back() == ']') ganz.pop_back();
         titeltexte.push_back(std::move(ganz));
-        if (std::strlen(text) > 24) {
-            titel.append(text, 23);
+        // Each title of the list ends with a line end; a long one keeps its first 23 characters.
+        if (text.size() + stueck.zeilenende > 24) {
+            titel.append(text.data(), 23);
             titel += '\n';
         } else {
             titel += text;
+            if (stueck.zeilenende) titel += '\n';
         }
     }
     maxmel = static_cast<int32_t>(std::min<size_t>(titelanfang.size(), INT32_MAX));
@@ -253,6 +264,7 @@ int32_t holetitel(const char* name) {
     CollectionText c = scan_collection(std::move(bytes));
     titel_nehmen(c);
     titelbytes = std::move(c.bytes);
+    titelbytes_nul = c.nul;
     return maxmel;
 }
 
@@ -274,10 +286,9 @@ namespace {
 void lied_lesen(Zeilenleser& leser, int32_t n, int zaehler, std::string& melodie) {
     melodie.clear();
     EsACMoll = 0;
-    char zeile[STUECK + 1];
     long anfang;
-    while (leser.naechstes(zeile, anfang)) {
-        if (ist_satz(zeile, "CUT[")) ++zaehler;
+    for (Stueck zeile; !(zeile = leser.naechstes(anfang)).leer();) {
+        if (ist_satz(zeile.text, "CUT[")) ++zaehler;
         if (zaehler == n) {
             kopiere_zeile(cut, sizeof cut, zeile);
             lies_lied(leser, melodie);
@@ -303,7 +314,7 @@ void ladelied(int32_t n) {
     if (n >= 1 && static_cast<size_t>(n) <= titelanfang.size() && titeldatei.groesse >= 0 &&
         ::stat(pfad.c_str(), &st) == 0 && S_ISREG(st.st_mode) && kennung(st) == titeldatei) {
         pc::protect_input(pfad);
-        Zeilenleser leser(titelbytes, static_cast<size_t>(titelanfang[n - 1]));
+        Zeilenleser leser(titelbytes, static_cast<size_t>(titelanfang[n - 1]), titelbytes_nul);
         lied_laden(leser, n, n - 1);
         return;
     }
@@ -321,7 +332,8 @@ void ladelied(int32_t n) {
 CollectionText scan_collection(std::string bytes) {
     CollectionText c;
     c.bytes = std::move(bytes);
-    Zeilenleser leser(c.bytes, 0);
+    c.nul = std::memchr(c.bytes.data(), '\0', c.bytes.size()) != nullptr;
+    Zeilenleser leser(c.bytes, 0, c.nul);
     std::string_view roh;
     long anfang;
     // A piece is a title where its bytes begin with the tag: what reading it changes (a CR
@@ -332,12 +344,12 @@ CollectionText scan_collection(std::string bytes) {
 }
 
 void load_song(const CollectionText& c, size_t n) {
-    Zeilenleser leser(c.bytes, c.songs.at(n - 1));
+    Zeilenleser leser(c.bytes, c.songs.at(n - 1), c.nul);
     lied_laden(leser, 1, 0);
 }
 
 void read_song(const CollectionText& c, size_t n, std::string& melody) {
-    Zeilenleser leser(c.bytes, c.songs.at(n - 1));
+    Zeilenleser leser(c.bytes, c.songs.at(n - 1), c.nul);
     lied_lesen(leser, 1, 0, melody);
 }
 
@@ -390,14 +402,16 @@ void zerlegekey() {
     while (i < 13 && an(i) >= '0' && an(i) <= '9') wert = static_cast<int16_t>(wert * 10 + ziffer(an(i++)));
     EsACklmet = wert;
 
+    // The key's two characters, up to a code 0 among them.
+    const auto in_tonart = [](char c) { return EsACTonArt[0] == c || (EsACTonArt[0] != '\0' && EsACTonArt[1] == c); };
     static const char buchstaben[] = "CDEFGAHB";
     static const int16_t grundtoene[] = {1, 3, 5, 6, 8, 10, 12, 12};
     for (int b = 0; b < 8; ++b) {
-        if (std::strchr(EsACTonArt, buchstaben[b])) {
+        if (in_tonart(buchstaben[b])) {
             EsACGrundTon = grundtoene[b];
             break;
         }
     }
-    if (std::strchr(EsACTonArt, 'b')) --EsACGrundTon;
-    else if (std::strchr(EsACTonArt, '#')) ++EsACGrundTon;
+    if (in_tonart('b')) --EsACGrundTon;
+    else if (in_tonart('#')) ++EsACGrundTon;
 }

@@ -25,6 +25,7 @@ void zerlegekey();
 struct CollectionText {
     std::string bytes;
     std::vector<size_t> songs;  // offset of each CUT[ line, in file order
+    bool nul = true;            // whether the bytes hold a NUL, which reads as a blank
 };
 // Finds the songs of a collection's bytes as holetitel finds them in a file.
 CollectionText scan_collection(std::string bytes);

@@ -212,7 +212,9 @@ TEST_F(Leser, EachLineIsOneTitleWhateverBytesItHolds) {
     EXPECT_STREQ(titelliste(), "Erst es]\nZweit  es]\nDrittes]\n");
     EXPECT_EQ(melodietext(), "3  4E");
     ladelied(1);
-    EXPECT_STREQ(cut, "CUT[Erst es]\n");
+    EXPECT_STREQ(cut, "CUT[Erst es]\n");    // A NUL before the record's end is a blank there too, and goes with the others.
+    lade(crlf("CUT[a]\nKEY[S0001   4  C 4/4]\nMEL[1 \0/\0]\n"s), 1);
+    EXPECT_EQ(melodietext(), "1E");
 }
 
 TEST_F(Leser, AByteOrderMarkBeforeTheFirstTitleIsSkipped) {

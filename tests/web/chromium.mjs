@@ -25,6 +25,9 @@ export class Browser {
       '--font-render-hinting=none', '--force-color-profile=srgb', `--user-data-dir=${profile}`, 'about:blank',
     ], {
       stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'],
+      // A group of its own, so that its helper processes go with it and none writes into the
+      // profile while it is removed.
+      detached: true,
       // The browser's own scratch folders go into the profile, which goes when it closes.
       env: { ...process.env, TMPDIR: profile },
     });
@@ -90,7 +93,8 @@ export class Browser {
     try { await Promise.race([this.send('Browser.close'), new Promise((r) => setTimeout(r, 3000))]); } catch { /* gone */ }
     if (this.child.exitCode === null) this.child.kill('SIGKILL');
     await this.closed;
-    fs.rmSync(this.profile, { recursive: true, force: true });
+    try { process.kill(-this.child.pid, 'SIGKILL'); } catch { /* the group is gone */ }
+    fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 50 });
   }
 }
 
