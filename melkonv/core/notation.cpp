@@ -197,18 +197,18 @@ struct Metren {
 // The meters of the bars, as said at the top.
 void takte_einteilen(std::vector<Takt>& takte, const Metren& metren, bool frei) {
     if (frei || metren.anzahl == 0) return;
-    const Metrum* zuletzt = &metren.m[0];
+    Metrum zuletzt = metren.m[0];
     for (const Takt& t : takte)
         if (const Metrum* m = metren.passend(t.dauer)) {
-            zuletzt = m;
+            zuletzt = *m;
             break;
         }
     int zaehler = 0, nenner = 0;  // the bar before's meter; none before the first
     for (Takt& t : takte) {
-        if (const Metrum* m = metren.passend(t.dauer)) zuletzt = m;
-        t.taktwechsel = zuletzt->zaehler != zaehler || zuletzt->nenner != nenner;
-        t.zaehler = zaehler = zuletzt->zaehler;
-        t.nenner = nenner = zuletzt->nenner;
+        if (const Metrum* m = metren.passend(t.dauer)) zuletzt = *m;
+        t.taktwechsel = zuletzt.zaehler != zaehler || zuletzt.nenner != nenner;
+        t.zaehler = zaehler = zuletzt.zaehler;
+        t.nenner = nenner = zuletzt.nenner;
     }
 }
 
