@@ -131,7 +131,7 @@ void abc_tune(std::string& d) {
                 token += "(3:2:";
                 append_number(token, e.tuplet);
             }
-            if (e.note->pause) token += 'z';
+            if (e.note->pause()) token += 'z';
             else pitch(token, *e.note, accidentals.sign(*e.note));
             length(token, e.wert());
             if (e.ein()) token += '-';

@@ -54,7 +54,7 @@ SongFacts song_facts() {
     f.upbeat = s.auftakt;
     f.lowest = f.highest = -1;
     for (const Note& n : s.noten) {
-        if (n.pause) continue;
+        if (n.pause()) continue;
         const std::string name = spelt(n.stufe, n.alter) + std::to_string(n.oktave);
         if (f.lowest < 0 || n.taste < f.lowest) f.lowest = n.taste, f.lowest_name = name;
         if (f.highest < 0 || n.taste > f.highest) f.highest = n.taste, f.highest_name = name;

@@ -159,7 +159,7 @@ char* put(char* p, const Piece& s) {
 
 char* wert(char* p, const Einheit& e) {
     p = put(p, BEFORE[(e.art & BEFORE_BITS) >> BEFORE_SHIFT]);
-    if (e.note->pause) *p++ = 'r';
+    if (e.note->pause()) *p++ = 'r';
     else p = tonname(p, *e.note);
     return put(p, AFTER[e.art & AFTER_BITS]);
 }

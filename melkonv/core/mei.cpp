@@ -133,10 +133,10 @@ struct Writer {
                  size_t bar) {
         const Note& n = *e.note;
         const std::string i = id();
-        d += n.pause ? "<rest xml:id=\"" : "<note xml:id=\"";
+        d += n.pause() ? "<rest xml:id=\"" : "<note xml:id=\"";
         d += i;
         d += '"';
-        if (!n.pause) {
+        if (!n.pause()) {
             d += " pname=\"";
             d += static_cast<char>(n.stufe - 'A' + 'a');
             d += "\" oct=\"";
@@ -151,7 +151,7 @@ struct Writer {
             append_number(d, e.wert().punkte);
             d += '"';
         }
-        if (!n.pause) {
+        if (!n.pause()) {
             const Accidental sign = accidentals.sign(n);
             if (sign != Accidental::none && !e.aus()) {
                 d += " accid=\"";

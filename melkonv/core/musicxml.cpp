@@ -38,7 +38,7 @@ struct Schreiber {
         const Notenwert& w = e.wert();
         const bool aus = e.aus(), ein = e.ein();
         d += "      <note>\n";
-        if (n.pause) {
+        if (n.pause()) {
             d += "        <rest/>\n";
         } else {
             d += "        <pitch><step>";
@@ -62,7 +62,7 @@ struct Schreiber {
         d += w.typ;
         d += "</type>\n";
         for (int i = 0; i < w.punkte; ++i) d += "        <dot/>\n";
-        if (!n.pause) {
+        if (!n.pause()) {
             const Accidental zeichen = vorzeichen.sign(n);
             if (zeichen != Accidental::none && !aus) {
                 d += zeichen == Accidental::needed ? "        <accidental>" : "        <accidental cautionary=\"yes\">";

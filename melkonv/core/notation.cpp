@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <memory>
 
 #include "melkonv/core/compiler.h"
 #include "pc/cp437.h"
@@ -195,7 +196,7 @@ struct Metren {
 };
 
 // The meters of the bars, as said at the top.
-void takte_einteilen(std::vector<Takt>& takte, const Metren& metren, bool frei) {
+void takte_einteilen(std::span<Takt> takte, const Metren& metren, bool frei) {
     if (frei || metren.anzahl == 0) return;
     Metrum zuletzt = metren.m[0];
     for (const Takt& t : takte)
@@ -251,7 +252,27 @@ size_t erster_wert(int dauer) {
     return dauer >= 0 && dauer <= LAENGSTER ? ERSTER_WERT[static_cast<size_t>(dauer)] : wert_suchen(dauer);
 }
 
+// Storage for the notes or bars of the song, kept from song to song and only grown; it is
+// never filled, since notensatz() writes each place before the writers read it.
+template <class T>
+class Vorrat {
+public:
+    T* fuer(size_t n) {
+        if (groesse_ < n) {
+            groesse_ = std::max(n, 2 * groesse_);
+            daten_.reset(new T[groesse_]);  // default-initialised: a Note is left as it is
+        }
+        return daten_.get();
+    }
+
+private:
+    std::unique_ptr<T[]> daten_;
+    size_t groesse_ = 0;
+};
+
 Notensatz satz;
+Vorrat<Note> noten_vorrat;
+Vorrat<Takt> takte_vorrat;
 Klaenge klaenge;
 
 }  // namespace
@@ -264,8 +285,11 @@ const Notensatz& notensatz() {
     pc::append_utf8_from_cp437(s.kennung, signatur);
     s.tonart = tonart();
     s.taktfrei = taktfrei != 0;
-    s.noten.clear();
-    s.takte.clear();
+    // Each entry of melo gives at most one note and ends at most one bar (the end marker the
+    // last), so room for as many as it has entries is written into without a check.
+    Note* const noten = noten_vorrat.fuer(melo.size());
+    Takt* const takte = takte_vorrat.fuer(melo.size());
+    size_t takt_nr = 0;
 
     // One of MIDI's notes (hoehe below 200 as well).
     const auto schreibbar = [](const EsACnoten& e) { return static_cast<unsigned>(e.hoehe + 59) <= 127; };
@@ -278,10 +302,10 @@ const Notensatz& notensatz() {
     // is no note of it), marked when it closes. The phrase still open begins at
     // s.noten[phrase]; phrase_anfangen marks the first note among s.noten[von, bis).
     size_t phrase = 0;
-    const auto phrase_anfangen = [&s](size_t von, size_t bis) {
+    const auto phrase_anfangen = [noten](size_t von, size_t bis) {
         for (size_t i = von; i < bis; ++i)
-            if (!s.noten[i].pause) {
-                s.noten[i].phrase_anfang = true;
+            if (!noten[i].pause()) {
+                noten[i].zeichen |= Note::PHRASE_ANFANG;
                 return;
             }
     };
@@ -320,9 +344,9 @@ const Notensatz& notensatz() {
                 const char zeichen = e.esac[0];
                 if (zeichen == 'E') {
                     size_t letzte = erste + anzahl;
-                    while (letzte > phrase && s.noten[letzte - 1].pause) --letzte;
+                    while (letzte > phrase && noten[letzte - 1].pause()) --letzte;
                     if (letzte > phrase) {
-                        s.noten[letzte - 1].phrase_ende = true;
+                        noten[letzte - 1].zeichen |= Note::PHRASE_ENDE;
                         phrase_anfangen(phrase, letzte);
                         phrase = erste + anzahl;
                     }
@@ -332,7 +356,7 @@ const Notensatz& notensatz() {
                 // line (a phrase that ends before the bar line, the next one's upbeat
                 // completing the bar).
                 if (zeichen == ' ' ? takt_dauer > 0 : zeichen == 'E' && !s.taktfrei && metren.passend(takt_dauer)) {
-                    s.takte.push_back(Takt{erste, anzahl, takt_dauer, 0, 0, false});
+                    takte[takt_nr++] = Takt{erste, anzahl, takt_dauer, 0, 0, false};
                     erste += anzahl;
                     anzahl = 0;
                     takt_dauer = 0;
@@ -344,22 +368,23 @@ const Notensatz& notensatz() {
             if (e.hoehe < 200) offen = ihre;
         }
         if (dauer <= 0) continue;
+        Note& n = noten[erste + anzahl];
         ++anzahl;
         takt_dauer += dauer;
         if (!klang) {
-            s.noten.push_back(Note{true, dauer, 0, 0, 0, 0, false, false, false, false});
+            n = Note{Note::PAUSE, dauer, 0, 0, 0, 0};
             continue;
         }
-        s.noten.push_back(klaenge.note(*klang, schreibweise));
-        Note& n = s.noten.back();
+        n = klaenge.note(*klang, schreibweise);
         n.dauer = dauer;
-        n.bogen_aus = aus;
-        n.bogen_ein = ein;
+        n.zeichen = (aus ? Note::AUS : 0) | (ein ? Note::EIN : 0);
     }
-    phrase_anfangen(phrase, s.noten.size());
+    phrase_anfangen(phrase, erste + anzahl);
     // The last bar is left out when empty, unless it is the only one.
-    if (anzahl > 0 || s.takte.empty()) s.takte.push_back(Takt{erste, anzahl, takt_dauer, 0, 0, false});
-    takte_einteilen(s.takte, metren, s.taktfrei);
+    if (anzahl > 0 || takt_nr == 0) takte[takt_nr++] = Takt{erste, anzahl, takt_dauer, 0, 0, false};
+    s.noten = {noten, erste + anzahl};
+    s.takte = {takte, takt_nr};
+    takte_einteilen({takte, takt_nr}, metren, s.taktfrei);
     const Takt& erster = s.takte[0];
     s.auftakt = s.takte.size() > 1 && erster.nenner > 0 && erster.dauer < erster.zaehler * (GANZE / erster.nenner);
     return s;
@@ -463,7 +488,7 @@ std::span<const Einheit> einheiten(const Notensatz& satz, size_t takt) {
             beam_beat = -1;
             if (bracket) close(e - 1);
         } else {
-            if (sorte & BEAMED && !n.pause) {
+            if (sorte & BEAMED && !n.pause()) {
                 const int beat = zeit / s;
                 if (beat == beam_beat) {
                     // The value before began the beam (none -> begin) or ended it (end -> continued).
@@ -492,9 +517,10 @@ std::span<const Einheit> einheiten(const Notensatz& satz, size_t takt) {
     };
     for (const Note& n : noten) {
         // The values of the note, longest first, tied; a rest's are not.
-        const unsigned klang = n.pause ? 0 : Einheit::AUS | Einheit::EIN;
-        const unsigned bogen = ((n.bogen_aus ? Einheit::AUS : 0) | (n.bogen_ein ? Einheit::EIN : 0)) & klang;
-        const unsigned phrase = (n.phrase_anfang ? Einheit::PHRASE_ANFANG : 0) | (n.phrase_ende ? Einheit::PHRASE_ENDE : 0);
+        // A rest is never tied: notensatz() marks only notes.
+        const unsigned klang = n.pause() ? 0 : Einheit::AUS | Einheit::EIN;
+        const unsigned bogen = n.zeichen & (Einheit::AUS | Einheit::EIN);
+        const unsigned phrase = n.zeichen & (Einheit::PHRASE_ANFANG | Einheit::PHRASE_ENDE);
         const int d = n.dauer;
         if (d <= LAENGSTER && EINZELN[static_cast<size_t>(d)] != EINZELN_KEINER) {
             wert(n, EINZELN[static_cast<size_t>(d)], d, bogen | phrase);

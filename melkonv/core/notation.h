@@ -17,14 +17,26 @@ struct Notenwert {
     bool triole;        // three in the time of two
 };
 struct Note {
-    bool pause;
+    // Its marks, the ties and phrase marks in the bits Einheit::art has them in, so that a
+    // value takes them with a mask.
+    static constexpr unsigned PHRASE_ENDE = 1u << 2;
+    static constexpr unsigned AUS = 1u << 3;            // tied from the note before
+    static constexpr unsigned EIN = 1u << 4;            // tied into the note after
+    static constexpr unsigned PHRASE_ANFANG = 1u << 5;
+    static constexpr unsigned PAUSE = 1u << 15;         // a rest; beyond the bits of Einheit::art
+
+    unsigned zeichen;            // the bits above
     int dauer;                   // ticks
     int taste;                   // MIDI note number (notes)
     char stufe;                  // 'C' to 'B'
     int alter;                   // semitones from the natural step, -2 to 2
     int oktave;                  // 4 holds middle C
-    bool bogen_aus, bogen_ein;   // tied from the note before / into the note after
-    bool phrase_anfang, phrase_ende;
+
+    constexpr bool pause() const { return zeichen & PAUSE; }
+    constexpr bool bogen_aus() const { return zeichen & AUS; }
+    constexpr bool bogen_ein() const { return zeichen & EIN; }
+    constexpr bool phrase_anfang() const { return zeichen & PHRASE_ANFANG; }
+    constexpr bool phrase_ende() const { return zeichen & PHRASE_ENDE; }
 };
 
 // A bar's notes are noten[erste, erste + anzahl) of its Notensatz.
@@ -48,8 +60,8 @@ struct Notensatz {
     std::string kennung;    // the signature, as UTF-8
     Tonart tonart;
     bool taktfrei;            // free meter; a meter no notation can write (12/8 read as 1/-1) is none at all
-    std::vector<Note> noten;  // every note and rest, bar after bar
-    std::vector<Takt> takte;  // split at the bar lines of the melody text, never empty
+    std::span<const Note> noten;  // every note and rest, bar after bar
+    std::span<const Takt> takte;  // split at the bar lines of the melody text, never empty
     bool auftakt;             // the first bar is shorter than its meter's
 
     std::span<const Note> noten_von(const Takt& t) const { return {noten.data() + t.erste, t.anzahl}; }
@@ -83,10 +95,10 @@ const char* beam_name(Beam b);
 // and before it (ties, phrase, the value) are runs of bits.
 struct Einheit {
     static constexpr unsigned BALKEN = 0;               // the beam (a Beam), two bits from this one
-    static constexpr unsigned PHRASE_ENDE = 1u << 2;
-    static constexpr unsigned AUS = 1u << 3;            // tied from the value before
-    static constexpr unsigned EIN = 1u << 4;            // tied into the value after
-    static constexpr unsigned PHRASE_ANFANG = 1u << 5;
+    static constexpr unsigned PHRASE_ENDE = Note::PHRASE_ENDE;
+    static constexpr unsigned AUS = Note::AUS;          // tied from the value before
+    static constexpr unsigned EIN = Note::EIN;          // tied into the value after
+    static constexpr unsigned PHRASE_ANFANG = Note::PHRASE_ANFANG;
     static constexpr unsigned WERT = 6;                 // its value's place in NOTENWERTE, five bits from this one
     static constexpr unsigned TUPLET_ENDE = 1u << 11;   // the last value of a bracket
 

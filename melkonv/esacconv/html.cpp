@@ -132,7 +132,7 @@ std::vector<SiteNote> klingende_noten(const Notensatz& satz) {
     size_t k = 0;
     for (size_t t = 0; t < satz.takte.size(); ++t)
         for (const Einheit& e : einheiten(satz, t)) {
-            if (e.note->pause) continue;
+            if (e.note->pause()) continue;
             if (!e.aus() && k < noten.size() && noten[k].drawn) ++k;
             if (k < noten.size()) ++noten[k].drawn;
         }

@@ -136,10 +136,10 @@ TEST_F(Notation, TiesLengthenTheLastNoteWithinFourEntries) {
         std::string noten;
         for (const Note& n : notensatz().noten) {
             if (!noten.empty()) noten += ' ';
-            noten += n.pause ? 'r' : n.stufe;
+            noten += n.pause() ? 'r' : n.stufe;
             noten += std::to_string(n.dauer);
-            if (n.bogen_aus) noten += '<';
-            if (n.bogen_ein) noten += '>';
+            if (n.bogen_aus()) noten += '<';
+            if (n.bogen_ein()) noten += '>';
         }
         EXPECT_EQ(noten, f.noten) << f.mel;
     }
@@ -171,7 +171,7 @@ TEST_F(Notation, BarValuesAreBeamedByBeatAndTripletsBracketed) {
                 if (e.phrase_anfang()) values += '{';
                 values += e.wert().kern;
                 values.append(static_cast<size_t>(e.wert().punkte), '.');
-                if (e.note->pause) values += 'r';
+                if (e.note->pause()) values += 'r';
                 if (e.tuplet) values += '(' + std::to_string(e.tuplet);
                 if (e.tuplet_end()) values += ')';
                 values += "\0L=J"[static_cast<size_t>(e.balken())];
