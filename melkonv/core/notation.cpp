@@ -320,7 +320,7 @@ const Notensatz& notensatz() {
         const EsACnoten& e = m[a];
         const EsACnoten* klang = &e;  // the entry the note sounds as; none for a rest
         int dauer = e.lang;
-        bool aus = false, ein = false;
+        unsigned bogen_zeichen = 0;  // the note's ties, as Note::AUS and Note::EIN
         if (a < bogen->note && schreibbar(e)) {  // a note no tie lengthens, the most common entry
             offen = 0;
         } else {
@@ -335,11 +335,10 @@ const Notensatz& notensatz() {
                 for (const MeloTie* b = bogen; b != boegen_ende && b->note == a; ++b, ++ihre) gebunden += m[b->entry].lang;
             if (schreibbar(e)) {
                 dauer = static_cast<int16_t>(e.lang - gebunden);
-                ein = ihre > 0;
+                bogen_zeichen = ihre > 0 ? Note::EIN : 0;
             } else if (ziel && schreibbar(*ziel)) {
                 klang = ziel;
-                aus = true;
-                ein = --offen > 0;
+                bogen_zeichen = Note::AUS | (--offen > 0 ? Note::EIN : 0);
             } else if (e.hoehe != HOEHE_PAUSE && e.hoehe >= 200) {
                 const char zeichen = e.esac[0];
                 if (zeichen == 'E') {
@@ -377,7 +376,7 @@ const Notensatz& notensatz() {
         }
         n = klaenge.note(*klang, schreibweise);
         n.dauer = dauer;
-        n.zeichen = (aus ? Note::AUS : 0) | (ein ? Note::EIN : 0);
+        n.zeichen = bogen_zeichen;
     }
     phrase_anfangen(phrase, erste + anzahl);
     // The last bar is left out when empty, unless it is the only one.
