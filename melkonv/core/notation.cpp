@@ -57,8 +57,8 @@ bool buchstabieren(int taste, int stufe, Note& n) {
                                                    : schreibung(taste, stufe);
     if (w.alter < -2 || w.alter > 2) return false;
     n.stufe = BUCHSTABEN[stufe];
-    n.alter = w.alter;
-    n.oktave = w.oktave;
+    n.alter = static_cast<signed char>(w.alter);
+    n.oktave = static_cast<signed char>(w.oktave);
     return true;
 }
 
@@ -128,14 +128,14 @@ struct Schreibweise {
 
 // Note n sounding as entry e, one of MIDI's notes, spells it.
 void klingend(Note& n, const EsACnoten& e, const Schreibweise& w) {
-    n.taste = e.hoehe + 59;
+    n.taste = static_cast<int16_t>(e.hoehe + 59);
     if (w.nach_stufe) {
         const unsigned stufe = static_cast<unsigned>(e.ypos + static_cast<int>(w.verschiebung)) % 7;
         const Schreibung& s = SCHREIBUNGEN[static_cast<size_t>(n.taste)][stufe];
         if (s.alter >= -2 && s.alter <= 2) {
             n.stufe = BUCHSTABEN[stufe];
-            n.alter = s.alter;
-            n.oktave = s.oktave;
+            n.alter = static_cast<signed char>(s.alter);
+            n.oktave = static_cast<signed char>(s.oktave);
             return;
         }
     }

@@ -4,6 +4,7 @@
 // song's key fields.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -27,10 +28,10 @@ struct Note {
 
     unsigned zeichen;            // the bits above
     int dauer;                   // ticks
-    int taste;                   // MIDI note number (notes)
+    int16_t taste;               // MIDI note number (notes)
     char stufe;                  // 'C' to 'B'
-    int alter;                   // semitones from the natural step, -2 to 2
-    int oktave;                  // 4 holds middle C
+    signed char alter;           // semitones from the natural step, -2 to 2
+    signed char oktave;          // 4 holds middle C
 
     constexpr bool pause() const { return zeichen & PAUSE; }
     constexpr bool bogen_aus() const { return zeichen & AUS; }
@@ -38,6 +39,7 @@ struct Note {
     constexpr bool phrase_anfang() const { return zeichen & PHRASE_ANFANG; }
     constexpr bool phrase_ende() const { return zeichen & PHRASE_ENDE; }
 };
+static_assert(sizeof(Note) == 16, "a note is copied in for every one the song has");
 
 // A bar's notes are noten[erste, erste + anzahl) of its Notensatz.
 struct Takt {
