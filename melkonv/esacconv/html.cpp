@@ -198,13 +198,14 @@ int html(const std::vector<std::string>& dateien, const std::string& ordner, con
             tell_variants(geladene, lied, load_as(geladene.collection, lied, Reading::plain));
             const int n = lied.number;
             melno = n;
-            const Notensatz satz = notensatz();
             SiteSong l;
             l.collection = static_cast<int>(sammlungen.size());
             l.number = n;
             l.page = c.folder + "/" + std::to_string(n) + ".html";
             l.base = dateistamm();
             const SongFacts fakten = song_facts();
+            // The writers' one Notensatz: read before the writers below take the song again.
+            const Notensatz& satz = notensatz();
             std::string takte;
             for (const std::string& t : fakten.meters) takte += (takte.empty() ? "" : " ") + t;
             l.values = {c.name, std::to_string(n), fakten.signature, satz.titel, takte, fakten.tonic,
