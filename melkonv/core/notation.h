@@ -57,6 +57,8 @@ struct Tonart {
     int tonika_alter;
 };
 
+// noten and takte view the writers' storage, good until the next notensatz(): a copy of a
+// Notensatz shares them, so writers take it by reference.
 struct Notensatz {
     std::string titel;      // the title line without "CUT[", "]" and the line end, as UTF-8
     std::string kennung;    // the signature, as UTF-8
