@@ -199,10 +199,10 @@ void Record::text(std::string& t) const {
 }
 
 const Record* Song::record(const char* name) const {
-    // Every record's name is three letters: compared as such, without a call per record.
+    // Every record's name is three letters.
     if (!name[0] || !name[1] || !name[2] || name[3]) return nullptr;
     for (const Record& r : records)
-        if (r.name[0] == name[0] && r.name[1] == name[1] && r.name[2] == name[2]) return &r;
+        if (r.is(name)) return &r;
     return nullptr;
 }
 

@@ -25,6 +25,8 @@ struct Record {
     // by '\n', continuation lines without their indentation (blanks and tabs).
     std::string text() const;
     void text(std::string& into) const;  // the same into storage the caller keeps
+    // Whether its name is n, three upper-case letters: compared as such, without a call.
+    bool is(const char* n) const { return name[0] == n[0] && name[1] == n[1] && name[2] == n[2]; }
 };
 
 struct Song {

@@ -129,17 +129,8 @@ struct Schreibweise {
 // Note n sounding as entry e, one of MIDI's notes, spells it.
 void klingend(Note& n, const EsACnoten& e, const Schreibweise& w) {
     n.taste = static_cast<int16_t>(e.hoehe + 59);
-    if (w.nach_stufe) {
-        const unsigned stufe = static_cast<unsigned>(e.ypos + static_cast<int>(w.verschiebung)) % 7;
-        const Schreibung& s = SCHREIBUNGEN[static_cast<size_t>(n.taste)][stufe];
-        if (s.alter >= -2 && s.alter <= 2) {
-            n.stufe = BUCHSTABEN[stufe];
-            n.alter = static_cast<signed char>(s.alter);
-            n.oktave = static_cast<signed char>(s.oktave);
-            return;
-        }
-    }
-    nach_tonhoehe(n.taste, w.b_tonart, n);
+    const int stufe = static_cast<int>(static_cast<unsigned>(e.ypos + static_cast<int>(w.verschiebung)) % 7);
+    if (!w.nach_stufe || !buchstabieren(n.taste, stufe, n)) nach_tonhoehe(n.taste, w.b_tonart, n);
 }
 
 // Spelt notes by what spells them (the way of spelling, the pitch and the staff place),

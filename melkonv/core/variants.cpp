@@ -380,15 +380,12 @@ bool has_3b(const std::string& m) {
     return false;
 }
 
-// A record's name (three letters) against one, without a call.
-bool named(const Record& r, const char (&n)[4]) { return r.name[0] == n[0] && r.name[1] == n[1] && r.name[2] == n[2]; }
-
 // The order of the song's records and what melkonv makes of it.
 void record_variants(const Song& s, std::vector<Variant>& v) {
     bool mel_seen = false;
     int mels = 0;
     for (const Record& r : s.records) {
-        const bool mel = named(r, "MEL"), key = named(r, "KEY");
+        const bool mel = r.is("MEL"), key = r.is("KEY");
         if (mel) {
             mel_seen = true;
             if (++mels == 2)
@@ -397,7 +394,7 @@ void record_variants(const Song& s, std::vector<Variant>& v) {
         if (key && mel_seen)
             add(v, "the KEY record after the MEL record" + at_line(r.line),
                 "melkonv passes it over and keeps the key of the song before", "");
-        if ((key || mel || named(r, "CUT")) && std::memcmp(r.name.data(), r.tag.data(), 3) != 0)
+        if ((key || mel || r.is("CUT")) && std::memcmp(r.name.data(), r.tag.data(), 3) != 0)
             add(v, "the record name '" + r.tag + "['" + at_line(r.line),
                 key   ? "melkonv passes it over"
                 : mel ? "melkonv passes it over and reads on to the next 'MEL['"
