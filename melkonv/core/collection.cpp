@@ -58,10 +58,14 @@ public:
         }
         const bool record = starts_record(t);
         if (record) {
-            char name[3];
-            for (size_t i = 0; i < 3; ++i) name[i] = static_cast<char>(t[i] & ~0x20);  // a letter in upper case
-            const bool mel = name[0] == 'M' && name[1] == 'E' && name[2] == 'L';
-            if (name[0] == 'C' && name[1] == 'U' && name[2] == 'T') {
+            Record r;
+            r.line = n;
+            for (size_t i = 0; i < 3; ++i) {
+                r.tag_[i] = t[i];
+                r.name_[i] = static_cast<char>(t[i] & ~0x20);  // a letter in upper case
+            }
+            const bool mel = r.is("MEL");
+            if (r.is("CUT")) {
                 Song s;
                 s.number = static_cast<int>(c_.songs.size() + 1);
                 s.line = n;
@@ -83,7 +87,7 @@ public:
                 has_mel_ = has_mel_ || mel;
                 waiting_from_ = c_.records.size() + 1;
             }
-            c_.records.push_back(Record{std::string(t.data(), 3), std::string(name, 3), {}, n, false});
+            c_.records.push_back(r);
             first_line_.push_back(c_.record_lines.size());
             open_ = true;
         } else if (!open_ && !c_.songs.empty() && has_mel_ && !apart_) {
@@ -238,15 +242,22 @@ void collection_from_bytes(const std::string& path, std::string bytes, Collectio
     c.path = path;
     c.text = scan_collection(std::move(bytes));
     c.melkonv_songs = static_cast<int>(c.text.songs.size());
-    c.blanked.assign(c.text.bytes.begin(), c.text.bytes.end());
-    char* const end = c.blanked.data() + c.blanked.size();
-    for (char* nul = c.blanked.data(); nul != end && (nul = static_cast<char*>(std::memchr(nul, '\0', static_cast<size_t>(end - nul))));)
-        *nul = ' ';  // as melkonv's reader takes a NUL
+    // The views look into the bytes themselves unless a NUL must read as a blank, or the
+    // bytes are few enough to live inside the string, where moving the collection moves them.
+    std::string_view text = c.text.bytes;
+    if (c.text.nul || c.text.bytes.capacity() <= std::string().capacity()) {
+        c.blanked.assign(c.text.bytes.begin(), c.text.bytes.end());
+        char* const end = c.blanked.data() + c.blanked.size();
+        for (char* nul = c.blanked.data(); nul != end && (nul = static_cast<char*>(std::memchr(nul, '\0', static_cast<size_t>(end - nul))));)
+            *nul = ' ';  // as melkonv's reader takes a NUL
+        text = std::string_view(c.blanked.data(), c.blanked.size());
+    }
     // A song has a few records of a line or two: room for that saves most of the growing.
+    c.songs.reserve(c.text.songs.size());
     c.records.reserve(4 * c.text.songs.size());
     c.record_lines.reserve(8 * c.text.songs.size());
     Splitter splitter(c);
-    split_lines(std::string_view(c.blanked.data(), c.blanked.size()), c.form, splitter);
+    split_lines(text, c.form, splitter);
     splitter.finish();
     c.melkonv_index.assign(static_cast<size_t>(c.melkonv_songs), -1);
     for (const Song& s : c.songs)

@@ -16,18 +16,22 @@
 
 // Records and lines are views into their collection: they live as long as it does.
 struct Record {
-    std::string tag;                 // as written: "MEL", "mel", "TXT"
-    std::string name;                // upper case: "MEL"
     std::span<const std::string_view> lines;  // as the file has them, without line ends; the first starts with the tag
     int line = 0;                    // the line of the file the first is (from 1); the others follow it
+    char tag_[3] = {};               // as written: "MEL", "mel", "TXT"
+    char name_[3] = {};              // in upper case: "MEL"
     bool closed = false;             // its ']' was found
+    std::string_view tag() const { return {tag_, 3}; }
+    std::string_view name() const { return {name_, 3}; }
     // The contents between "TAG[" and the closing ']' (or the record's end), lines joined
     // by '\n', continuation lines without their indentation (blanks and tabs).
     std::string text() const;
     void text(std::string& into) const;  // the same into storage the caller keeps
     // Whether its name is n, three upper-case letters: compared as such, without a call.
-    bool is(const char* n) const { return name[0] == n[0] && name[1] == n[1] && name[2] == n[2]; }
+    bool is(const char* n) const { return name_[0] == n[0] && name_[1] == n[1] && name_[2] == n[2]; }
 };
+// A collection has a record for every few lines: small, they fill fewer pages of memory.
+static_assert(sizeof(Record) <= 32);
 
 struct Song {
     int number = 0;         // from 1, in the order of the file's title records (CUT[, any case)
@@ -69,8 +73,8 @@ struct Collection {
     Collection(const Collection&) = delete;
     Collection& operator=(const Collection&) = delete;
 
-    // What the views above look into: the bytes with each NUL a blank (as melkonv's reader
-    // takes one), the lines of the records, all records in file order, and for melkonv's
+    // What the views above look into: text.bytes, or where they hold a NUL, a copy with
+    // each NUL a blank (as melkonv's reader takes one); the lines of the records, all records in file order, and for melkonv's
     // song n (at n - 1) its place in songs, -1 where there is none.
     std::vector<char> blanked;
     std::vector<std::string_view> record_lines;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <sys/mman.h>
 #include <vector>
 
 #include "melkonv/core/token_tree.h"
@@ -147,17 +148,20 @@ public:
         for (Table& t : tables_)
             if (t.setting == setting) return t.results.get();
         if (tables_.size() == SETTINGS) return nullptr;
-        // Zeroed by the system as its pages are first touched: most nodes never meet a setting.
-        void* results = std::calloc(2 * TokenTree::CAPACITY, sizeof(Ergebnis));
-        if (!results) return nullptr;
+        // Pages of its own, zeroed by the system as they are first touched: most nodes never
+        // meet a setting. (calloc clears memory it hands out again, and whether it does
+        // depends on what was freed before.)
+        void* results = mmap(nullptr, BYTES, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (results == MAP_FAILED) return nullptr;
         tables_.push_back({setting, std::unique_ptr<Ergebnis[], Free>(static_cast<Ergebnis*>(results))});
         return tables_.back().results.get();
     }
 
 private:
     static constexpr size_t SETTINGS = 64;
+    static constexpr size_t BYTES = 2 * TokenTree::CAPACITY * sizeof(Ergebnis);
     struct Free {
-        void operator()(Ergebnis* p) const { std::free(p); }
+        void operator()(Ergebnis* p) const { munmap(p, BYTES); }
     };
     struct Table {
         uint64_t setting;

@@ -282,7 +282,7 @@ bool records_pass(const SearchQuery& q, const Song& song) {
     for (const auto& [tag, text] : q.fields) {
         bool found = false;
         for (const Record& r : song.records)
-            if (r.name == tag && contains(lower(record_utf8(r.text())), text)) found = true;
+            if (r.name() == tag && contains(lower(record_utf8(r.text())), text)) found = true;
         if (!found) return false;
     }
     return true;

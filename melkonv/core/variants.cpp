@@ -394,8 +394,8 @@ void record_variants(const Song& s, std::vector<Variant>& v) {
         if (key && mel_seen)
             add(v, "the KEY record after the MEL record" + at_line(r.line),
                 "melkonv passes it over and keeps the key of the song before", "");
-        if ((key || mel || r.is("CUT")) && std::memcmp(r.name.data(), r.tag.data(), 3) != 0)
-            add(v, "the record name '" + r.tag + "['" + at_line(r.line),
+        if ((key || mel || r.is("CUT")) && r.name() != r.tag())
+            add(v, "the record name '" + std::string(r.tag()) + "['" + at_line(r.line),
                 key   ? "melkonv passes it over"
                 : mel ? "melkonv passes it over and reads on to the next 'MEL['"
                       : "melkonv does not count this song",

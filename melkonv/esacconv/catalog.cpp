@@ -14,7 +14,7 @@ namespace {
 
 std::vector<CatalogField> row_of(const LoadedCollection& c, const Song& s) {
     std::vector<std::pair<std::string, std::string>> records;
-    for (const Record& r : s.records) records.emplace_back(r.name, record_utf8(r.text()));
+    for (const Record& r : s.records) records.emplace_back(r.name(), record_utf8(r.text()));
     const std::vector<std::string> said = tell_variants(c, s, load_as(c.collection, s, Reading::plain));
     return catalog_row(c.name, s.number, records, song_facts(), said);
 }

@@ -143,10 +143,10 @@ std::vector<SiteNote> klingende_noten(const Notensatz& satz) {
 // of its name, made when a song first has it; records named alike are joined.
 void eigene_saetze(std::span<const Record> saetze, std::vector<SiteColumn>& spalten, std::vector<std::string>& werte) {
     for (const Record& r : saetze) {
-        if (r.name == "CUT" || r.name == "KEY" || r.name == "MEL") continue;
+        if (r.is("CUT") || r.is("KEY") || r.is("MEL")) continue;
         size_t j = SPALTEN.size();
-        while (j < spalten.size() && spalten[j].key != r.name) ++j;
-        if (j == spalten.size()) spalten.push_back({r.name, r.name});
+        while (j < spalten.size() && spalten[j].key != r.name()) ++j;
+        if (j == spalten.size()) spalten.push_back({std::string(r.name()), std::string(r.name())});
         if (werte.size() < spalten.size()) werte.resize(spalten.size());
         std::string wert = record_utf8(r.text());
         for (char& ch : wert)

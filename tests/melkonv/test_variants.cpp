@@ -307,26 +307,34 @@ TEST_F(VariantRuns, KernWritesEverySongOfJoinedFilesAndOldMacLineEnds) {
 
 }  // namespace
 
-// The records are views into storage of the collection's own, which goes with it when it
-// moves: collections moved into a vector that grows (one shorter than a string keeps in
-// itself, with a NUL; one with a byte-order mark) still read as they were read.
+// The records are views into the collection's bytes, or into a copy of its own, which go
+// with it when it moves: collections moved into a vector that grows (one shorter than a
+// string keeps in itself, with a NUL and without; one with a byte-order mark) still read as
+// they were read.
 TEST(CollectionViews, ACollectionMovedKeepsItsRecords) {
     const std::string tiny("CUT[a\0b]\nMEL[1", 14);
+    const std::string tiny_plain("CUT[y]\nMEL[2]", 13);
     std::vector<Collection> all;
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 30; ++i) {
         Collection c;
-        collection_from_bytes("T" + std::to_string(i) + ".QVL", i % 2 ? tiny : "\xEF\xBB\xBF" "CUT[x]\r\nKEY[K  4 G 3/4]\r\n", c);
+        collection_from_bytes("T" + std::to_string(i) + ".QVL",
+                              i % 3 == 1 ? tiny : i % 3 == 2 ? tiny_plain : "\xEF\xBB\xBF" "CUT[x]\r\nKEY[K  4 G 3/4]\r\n", c);
         all.push_back(std::move(c));
     }
     for (size_t i = 0; i < all.size(); ++i) {
         const Collection& c = all[i];
         ASSERT_EQ(c.songs.size(), 1u);
         const Song& s = c.songs[0];
-        if (i % 2) {
+        if (i % 3 == 1) {
             EXPECT_EQ(s.title(), "a b");  // the NUL read as a blank
             ASSERT_NE(s.record("MEL"), nullptr);
             EXPECT_EQ(s.record("MEL")->text(), "1");
             EXPECT_EQ(c.by_melkonv_number(1), &s);
+        } else if (i % 3 == 2) {
+            EXPECT_EQ(s.title(), "y");
+            ASSERT_NE(s.record("MEL"), nullptr);
+            EXPECT_EQ(s.record("MEL")->text(), "2");
+            EXPECT_EQ(s.record("MEL")->tag(), "MEL");
         } else {
             EXPECT_EQ(c.form.bom_at_start, 1);
             EXPECT_EQ(s.title(), "x");
