@@ -164,9 +164,10 @@ TEST_F(Notation, BarValuesAreBeamedByBeatAndTripletsBracketed) {
         lade(c.key, c.mel);
         const Notensatz& satz = notensatz();
         std::string values;
+        Einheiten einheiten(satz);
         for (size_t t = 0; t < satz.takte.size(); ++t) {
             if (t) values += " |";
-            for (const Einheit& e : einheiten(satz, t)) {
+            for (const Einheit& e : einheiten(t)) {
                 if (!values.empty()) values += ' ';
                 if (e.phrase_anfang()) values += '{';
                 values += e.wert().kern;
