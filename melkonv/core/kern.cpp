@@ -10,6 +10,7 @@
 #include <array>
 #include <bit>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
@@ -109,16 +110,16 @@ void vorzeichen(std::string& d, int quinten) {
     d += "]\n";
 }
 
-// A piece of a value's line: up to 7 characters, copied as 8.
-struct Piece {
-    char text[8];
-    unsigned char size;
-};
+// A piece of a value's line: up to 7 characters in the bytes of a word as memory holds them,
+// and how many in its last byte, copied as 8.
+using Piece = uint64_t;
+static_assert(std::endian::native == std::endian::little, "a piece's characters come first in memory");
 constexpr Piece piece(std::initializer_list<char> chars) {
-    Piece s{};
+    Piece s = 0;
+    unsigned size = 0;
     for (char c : chars)
-        if (c) s.text[s.size++] = c;
-    return s;
+        if (c) s |= Piece{static_cast<unsigned char>(c)} << 8 * size++;
+    return s | Piece{size} << 56;
 }
 
 // What stands before the pitch, by the bits BEFORE_BITS of a value: phrase "{", tie "[",
@@ -152,9 +153,9 @@ constexpr auto AFTER = [] {
     return t;
 }();
 
-char* put(char* p, const Piece& s) {
-    std::memcpy(p, s.text, sizeof s.text);
-    return p + s.size;
+char* put(char* p, Piece s) {
+    std::memcpy(p, &s, sizeof s);
+    return p + (s >> 56);
 }
 
 char* wert(char* p, const Einheit& e) {

@@ -471,16 +471,22 @@ void Einheiten::make(size_t takt) {
     };
     grenzen[0] = grenzen[1] = 0;
     size_t k = 0;
+    Einheit* raum = ein + werte.size();  // the end of the storage
+    // An upbeat's values begin where its beats do.
+    const Takt& erster = satz.takte[takt];
+    int beginn = takt == 0 && satz.auftakt && erster.nenner ? erster.zaehler * (96 / erster.nenner) - erster.dauer : 0;
     for (size_t i = takt; i < bis && (i == takt || static_cast<size_t>(e - ein) < RUN); ++i) {
         const Takt& t = satz.takte[i];
         const std::span<const Note> noten = satz.noten_von(t);
         // Room for a value a note; a note of several values makes room for its others.
-        if (werte.size() - static_cast<size_t>(e - ein) < noten.size()) {
+        if (static_cast<size_t>(raum - e) < noten.size()) {
             const size_t n = static_cast<size_t>(e - ein);
             ein = platz(n + noten.size());
             e = ein + n;
+            raum = ein + werte.size();
         }
-        int zeit = i == 0 && satz.auftakt && t.nenner ? t.zaehler * (96 / t.nenner) - t.dauer : 0;
+        int zeit = beginn;
+        beginn = 0;
         const int s = schlag(t);
         int beam_beat = -1;  // the beat of the value before when it is beamed, else -1
         // Value w (of `dauer` ticks) of note n with the marks `zeichen`, at `zeit`.
@@ -534,6 +540,7 @@ void Einheiten::make(size_t takt) {
             const size_t v = static_cast<size_t>(e - ein), b = bracket ? static_cast<size_t>(bracket - ein) : 0;
             ein = platz(v + werte_der_note + static_cast<size_t>(noten.data() + noten.size() - &n));
             e = ein + v;
+            raum = ein + werte.size();
             if (bracket) bracket = ein + b;
             unsigned zeichen = bogen | (phrase & Einheit::PHRASE_ANFANG) | (klang & Einheit::EIN);
             for (int rest = d; rest > 0; zeichen = (bogen & Einheit::EIN) | (klang & (Einheit::AUS | Einheit::EIN))) {
