@@ -384,11 +384,10 @@ namespace {
 
 // What a bar's values ask of a value: eighths, 16ths, 32nds and 64ths (the types of NOTENWERTE
 // that begin so) are beamed, triplet values bracketed. A value's code holds its place in
-// NOTENWERTE where Einheit::art has it and what it asks in the bits from SORTE on.
+// NOTENWERTE where Einheit::art has it and what it asks in the bits from SORTE on, which
+// the value keeps.
 constexpr unsigned BEAMED = 1, TRIPLET = 2;
-constexpr unsigned SORTE = 12;
-static_assert(31u << Einheit::WERT < 1u << SORTE);
-constexpr unsigned WERT_BITS = 31u << Einheit::WERT;
+constexpr unsigned SORTE = Einheit::SORTE;
 constexpr auto CODES = [] {
     std::array<uint16_t, std::size(NOTENWERTE)> t{};
     for (size_t i = 0; i < t.size(); ++i) {
@@ -496,7 +495,7 @@ void Einheiten::make(size_t takt) {
     grenzen[0] = 0;
     // Value `code` (of `dauer` ticks) of note n with the marks `zeichen`, at `zeit`.
     const auto wert = [&](unsigned code, int dauer, unsigned zeichen) __attribute__((always_inline)) {
-        unsigned art = zeichen | (code & WERT_BITS);
+        unsigned art = zeichen | code;  // what it asks stays in the bits above Einheit's own
         const unsigned sorte = code >> SORTE;
         if (sorte == 0) {
             beam_beat = -1;
