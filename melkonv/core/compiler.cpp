@@ -415,7 +415,7 @@ void bauearray(const char* phrasen) {
     melo_ties.clear();
     Melodie melodie(melo.data(), token_memo.table(), EsACIstTriole);
     Eintraege eintraege{melodie, melo.data(), melodie.stand()};
-    token_tree.walk(phrasen, eintraege);
+    token_tree.walk(phrasen, zeichen, eintraege);
     eintraege.n->hoehe = HOEHE_ENDE;
     EsACIstTriole = melodie.triole();
 }
