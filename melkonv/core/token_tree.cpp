@@ -111,8 +111,8 @@ const char* TokenTree::rest(uint32_t row, const char* p, char (&field)[FIELD + 1
 
 const char* TokenTree::padded(const char* text, size_t length) {
     if (text_.size() < length + sizeof(Window::characters)) text_.resize(length + sizeof(Window::characters));
-    std::memcpy(text_.data(), text, length);
-    std::memset(text_.data() + length, 0, sizeof(Window::characters));
+    // What stands behind the terminating NUL does not matter: the NUL ends the token.
+    std::memcpy(text_.data(), text, length + 1);
     return text_.data();
 }
 

@@ -1,7 +1,6 @@
 // The melody's token rules as tables: where a token ends, and a tree of the tokens met so far
-// that finds a token's node and its esac field in one walk over its characters.
+// that finds a token's node and its esac field, most often by the four characters at its start.
 #pragma once
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -55,8 +54,8 @@ public:
             std::memcpy(&characters, p, sizeof characters);
             const Window& w = windows_[slot(characters)];
             if (w.characters == characters) [[likely]] {
-                visit.token(w.row);
                 p += w.length;
+                visit.token(w.row);
                 continue;
             }
             const Found f = find(p);
@@ -66,17 +65,6 @@ public:
             p = f.next;
         }
     }
-
-    // The token at p, read from the root: where the next one starts (nullptr: no token starts
-    // at p, the melody ends), and the row of its node, or UNLISTED with its esac field where
-    // the tree has no room for it. Its window is kept where it fits.
-    static constexpr uint32_t UNLISTED = 0xFFFFFFFF;
-    struct Found {
-        const char* next;
-        uint32_t row;
-        char field[FIELD + 1];
-    };
-    Found find(const char* p);
 
     // The number of the node of a row.
     static uint32_t node(size_t row) { return static_cast<uint32_t>(row / CLASSES); }
@@ -111,6 +99,17 @@ private:
     // esac field, and where the next token starts.
     const char* rest(uint32_t row, const char* p, char (&field)[FIELD + 1]) const;
 
+    // The token at p, read from the root: where the next one starts (nullptr: no token starts
+    // at p, the melody ends), and the row of its node, or UNLISTED with its esac field where
+    // the tree has no room for it. Its window is kept where it fits.
+    static constexpr uint32_t UNLISTED = 0xFFFFFFFF;
+    struct Found {
+        const char* next;
+        uint32_t row;
+        char field[FIELD + 1];
+    };
+    Found find(const char* p);
+
     // The token found at p, of the length given, by the four characters at p, where they
     // hold the character that ends it. A window starts with a character a token starts with,
     // so none has the characters of an empty one.
@@ -125,7 +124,8 @@ private:
     static_assert(WINDOWS == size_t{1} << 12);
     void keep(const char* p, size_t length, uint32_t row);
 
-    // The melody's text copied where its last window can be read: zeros behind its end.
+    // The melody's text, with its NUL, copied where the window at its last character can
+    // be read too.
     const char* padded(const char* text, size_t length);
 
     uint16_t entries_[CAPACITY * CLASSES];
