@@ -64,8 +64,9 @@ size_t token_length(const char* t) {
 TokenTree::TokenTree() {
     const char none[11] = {};
     make(TokenRules::START, none, 0);
-    std::fill_n(windows_, WINDOWS, Window{EMPTY, 0, 0});
-    static_assert(CLASS_OF[EMPTY & 0xFF] == 0);  // a character no token holds
+    std::fill_n(windows_, WINDOWS, Window{0, 0, 0});
+    static_assert(slot(1) != slot(0));
+    windows_[slot(0)].characters = 1;
 }
 
 uint32_t TokenTree::make(uint8_t state, const char* field, uint8_t depth) {

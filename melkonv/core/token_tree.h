@@ -111,16 +111,15 @@ private:
     Found find(const char* p);
 
     // The token found at p, of the length given, by the four characters at p, where they
-    // hold the character that ends it. A window starts with a character a token starts with,
-    // so none has the characters of an empty one.
+    // hold the character that ends it. An empty slot holds characters that belong in another
+    // slot, so that no look-up finds it.
     struct Window {
         uint32_t characters;
         uint16_t row;
         uint8_t length;
     };
-    static constexpr uint32_t EMPTY = 0xFFFFFFFF;
     static constexpr size_t WINDOWS = 4096;
-    static size_t slot(uint32_t characters) { return (characters * 0x9E3779B1u) >> 20; }
+    static constexpr size_t slot(uint32_t characters) { return (characters * 0x9E3779B1u) >> 20; }
     static_assert(WINDOWS == size_t{1} << 12);
     void keep(const char* p, size_t length, uint32_t row);
 

@@ -213,13 +213,14 @@ TEST_F(Compiler, RestsAndSilentEntriesKeepWhatTheSlotHeld) {
 }
 
 // A token is found again by the characters at its start, which hold what follows it: the
-// same token before other characters, at the end of a melody, after a longer melody, and
-// tokens that begin alike, each as the rules say, however they come one after another.
+// same token before other characters, at the end of a melody, after a longer melody, before
+// characters that start none, and tokens that begin alike, each as the rules say, however
+// they come one after another.
 TEST_F(Compiler, ATokenIsTheSameWhateverFollowsItAndWhateverCameBefore) {
     const char* const melodien[] = {
         "5_3_", "5_", "5", "5_3", "5__ 5___ 5__", "5___", "5____", "5__", "1/2", "1/2_", "1_/", "21_2_ 21_2",
         "3_.21_2_ 3_.2", "(1_2_3_)4__", "(1_2_3_)4", "5__^_ 5__^", "-5_.-5_", "-5_.", "++1", "+++1_",
-        "b#b#", "  5   ", " ", "E5E", "5E", "0__.7__.0__", "1___3___5___+1___E0__.7__6_.7__+1_.6__5___.",
+        "b#b#", "  5   ", " ", "E5E", "5E", "5\xFF\xFF\xFF\xFF", "\xFF\xFF\xFF\xFF", "\x01", "5\x01", "5\x01\x01\x01", "0__.7__.0__", "1___3___5___+1___E0__.7__6_.7__+1_.6__5___.",
     };
     // Each melody twice in a row, and the list twice: the second time from what was kept.
     for (int runde = 0; runde < 2; ++runde)
