@@ -127,6 +127,23 @@ constexpr unsigned siebener_rest(int x) {
 static_assert(siebener_rest(0) == 0 && siebener_rest(6) == 6 && siebener_rest(7 * 5000 - 32768) == (7 * 5000 - 32768) % 7 &&
               siebener_rest(7 * 5000 + 32767) == (7 * 5000 + 32767) % 7 && siebener_rest(INT32_MAX) == INT32_MAX % 7);
 
+// The row of KLAENGE[...] that notes on staff place `platz` take, by the song's shift
+// (NACH_TONHOEHE: none); modulo 7 with 7 * 5000, which keeps the sum with any int16_t above 0.
+constexpr unsigned reihe(int platz, unsigned verschiebung) {
+    return verschiebung == NACH_TONHOEHE ? NACH_TONHOEHE : siebener_rest(platz + 7 * 5000 + static_cast<int>(verschiebung));
+}
+// reihe() for the staff places PLATZ_VON and the PLAETZE after it, by shift, since every
+// note asks: notes have places -23 to 33 (systemeintrag: three octaves either way, steps
+// 0 to 7, the tonic field's place -2 to 5).
+constexpr int PLATZ_VON = -64;
+constexpr unsigned PLAETZE = 128;
+constexpr auto REIHE_BEI = [] {
+    std::array<std::array<unsigned char, PLAETZE>, NACH_TONHOEHE + 1> t{};
+    for (unsigned v = 0; v <= NACH_TONHOEHE; ++v)
+        for (unsigned i = 0; i < PLAETZE; ++i) t[v][i] = static_cast<unsigned char>(reihe(static_cast<int>(i) + PLATZ_VON, v));
+    return t;
+}();
+
 // How the song's notes are spelt: each on the step of the staff place the compiler gave it
 // (systemeintrag(e.esac, EsACTonArt)) less the tonic field's (systemeintrag("", EsACTonArt)),
 // counted from the tonic's step, modulo 7 (the octave's seven steps falling away); from the
@@ -136,24 +153,20 @@ class Schreibweise {
 public:
     explicit Schreibweise(const Tonart& t) : klaenge_(KLAENGE[t.quinten < 0 ? 1 : 0]) {  // a flat key: from the pitch, flats
         const int stufe = tonika_stufe();
-        // The tonic's step less the field's staff place, and 7 * 5000, which keeps its sum
-        // with any int16_t above 0.
-        verschiebung_ = stufe - systemeintrag("", EsACTonArt) + 7 * 5000;
-        if (stufe < 0) {
-            maske_ = 0;
-            reihe_ = NACH_TONHOEHE;
-        }
+        // The tonic's step less the field's staff place; 7 (NACH_TONHOEHE) without a step.
+        verschiebung_ = stufe < 0 ? NACH_TONHOEHE : siebener_rest(stufe - systemeintrag("", EsACTonArt) + 7 * 5000);
+        reihen_ = REIHE_BEI[verschiebung_].data();
     }
     // Entry e, one of MIDI's notes, as a spelt note with its other fields empty.
     const Note& note(const EsACnoten& e) const {
-        return klaenge_[(siebener_rest(e.ypos + verschiebung_) & maske_) + reihe_][static_cast<size_t>(e.hoehe + 59)];
+        const unsigned platz = static_cast<unsigned>(e.ypos - PLATZ_VON);
+        return klaenge_[platz < PLAETZE ? reihen_[platz] : reihe(e.ypos, verschiebung_)][static_cast<size_t>(e.hoehe + 59)];
     }
 
 private:
     const std::array<Klangreihe, NACH_TONHOEHE + 1>& klaenge_;
-    int verschiebung_;
-    // A note's row of klaenge_ is its step masked, and reihe_: without a step, none and NACH_TONHOEHE.
-    size_t maske_ = ~size_t{0}, reihe_ = 0;
+    unsigned verschiebung_;
+    const unsigned char* reihen_;  // REIHE_BEI for the song's shift
 };
 
 bool gueltiger_takt(int zaehler, int nenner) {
