@@ -418,7 +418,7 @@ const Notensatz& notensatz() {
 
 namespace {
 
-// What einheiten() asks of a value: eighths, 16ths, 32nds and 64ths (the types of NOTENWERTE
+// What a bar's values ask of a value: eighths, 16ths, 32nds and 64ths (the types of NOTENWERTE
 // that begin so) are beamed, triplet values bracketed.
 constexpr unsigned char BEAMED = 1, TRIPLET = 2;
 constexpr auto SORTE = [] {
@@ -470,9 +470,16 @@ int stufe_von(char buchstabe) {
     return STUFE[buchstabe - 'A'];
 }
 
-// The values of the bar einheiten() was last asked for, in storage that only grows, so it
-// is cleared only where it grows.
+// The values of the run of bars made last, in storage that only grows, so it is cleared only
+// where it grows, and where each bar's begin.
 std::vector<Einheit> werte;
+std::array<size_t, Einheiten::RUN_BARS + 1> grenzen;
+
+// Room for n values in werte, kept as it is; the storage of the run.
+Einheit* platz(size_t n) {
+    if (werte.size() < n) werte.resize(std::max(2 * werte.size(), n + 64));
+    return werte.data();
+}
 
 }  // namespace
 
@@ -481,93 +488,101 @@ const char* beam_name(Beam b) {
     return NAMEN[static_cast<size_t>(b)];
 }
 
-// Values are made in one pass over the bar's notes, beams and brackets closed as they go:
+// Values are made in one pass over the run's notes, beams and brackets closed as they go:
 // a beam is a run of two or more beamed values within one beat, a bracket of triplet values
 // closes where they have filled twice the plain value of its first (three triplet eighths,
-// a quarter), or where the run of them ends.
-std::span<const Einheit> einheiten(const Notensatz& satz, size_t takt) {
-    const Takt& t = satz.takte[takt];
-    const std::span<const Note> noten = satz.noten_von(t);
-    const bool auftakt = takt == 0 && satz.auftakt;
-    int zeit = auftakt && t.nenner ? t.zaehler * (96 / t.nenner) - t.dauer : 0;
-    const int s = schlag(t);
-    // Room for a value a note; a note of several values makes room for its others.
-    const auto platz = [](size_t n) {
-        if (werte.size() < n) werte.resize(std::max(2 * werte.size(), n + 64));
-        return werte.data();
-    };
-    Einheit* ein = platz(noten.size());
-    Einheit* e = ein;            // the next value
-    int beam_beat = -1;          // the beat of the value before when it is beamed, else -1
-    Einheit* bracket = nullptr;  // the first value of the open bracket
-    int filled = 0, full = 0;    // its ticks so far; a multiple of `full` closes it
+// a quarter), or where the run of them or the bar ends.
+void Einheiten::make(size_t takt) {
+    walk_ = this;
+    const Notensatz& satz = satz_;
+    const size_t bis = std::min(satz.takte.size(), takt + RUN_BARS);
+    Einheit* ein = werte.data();  // werte, moved where it grows
+    Einheit* e = ein;             // the next value
+    Einheit* bracket = nullptr;   // the first value of the open bracket
+    int filled = 0, full = 0;     // its ticks so far; a multiple of `full` closes it
     const auto close = [&bracket](Einheit* last) {
         bracket->tuplet = static_cast<int>(last + 1 - bracket);
         last->art |= Einheit::TUPLET_ENDE;
         bracket = nullptr;
     };
-    // Value w (of `dauer` ticks) of note n with the marks `zeichen`, at `zeit`.
-    const auto wert = [&](const Note& n, size_t w, int dauer, unsigned zeichen) __attribute__((always_inline)) {
-        unsigned art = zeichen | w << Einheit::WERT;
-        const unsigned sorte = SORTE[w];
-        if (sorte == 0) {
-            beam_beat = -1;
-            if (bracket) close(e - 1);
-        } else {
-            if (sorte & BEAMED && !n.pause()) {
-                const int beat = zeit / s;
-                if (beat == beam_beat) {
-                    // The value before began the beam (none -> begin) or ended it (end -> continued).
-                    e[-1].art ^= 1u << Einheit::BALKEN;
-                    art |= static_cast<unsigned>(Beam::end) << Einheit::BALKEN;
-                }
-                beam_beat = beat;
-            } else {
+    grenzen[0] = grenzen[1] = 0;
+    size_t k = 0;
+    for (size_t i = takt; i < bis && (i == takt || static_cast<size_t>(e - ein) < RUN); ++i) {
+        const Takt& t = satz.takte[i];
+        const std::span<const Note> noten = satz.noten_von(t);
+        // Room for a value a note; a note of several values makes room for its others.
+        if (werte.size() - static_cast<size_t>(e - ein) < noten.size()) {
+            const size_t n = static_cast<size_t>(e - ein);
+            ein = platz(n + noten.size());
+            e = ein + n;
+        }
+        int zeit = i == 0 && satz.auftakt && t.nenner ? t.zaehler * (96 / t.nenner) - t.dauer : 0;
+        const int s = schlag(t);
+        int beam_beat = -1;  // the beat of the value before when it is beamed, else -1
+        // Value w (of `dauer` ticks) of note n with the marks `zeichen`, at `zeit`.
+        const auto wert = [&](const Note& n, size_t w, int dauer, unsigned zeichen) __attribute__((always_inline)) {
+            unsigned art = zeichen | w << Einheit::WERT;
+            const unsigned sorte = SORTE[w];
+            if (sorte == 0) {
                 beam_beat = -1;
-            }
-            if (sorte & TRIPLET) {
-                if (!bracket) {
-                    bracket = e;
-                    filled = 0;
-                    full = 3 * dauer;
+                if (bracket) close(e - 1);
+            } else {
+                if (sorte & BEAMED && !n.pause()) {
+                    const int beat = zeit / s;
+                    if (beat == beam_beat) {
+                        // The value before began the beam (none -> begin) or ended it (end -> continued).
+                        e[-1].art ^= 1u << Einheit::BALKEN;
+                        art |= static_cast<unsigned>(Beam::end) << Einheit::BALKEN;
+                    }
+                    beam_beat = beat;
+                } else {
+                    beam_beat = -1;
                 }
-                filled += dauer;
-            } else if (bracket) {
-                close(e - 1);
+                if (sorte & TRIPLET) {
+                    if (!bracket) {
+                        bracket = e;
+                        filled = 0;
+                        full = 3 * dauer;
+                    }
+                    filled += dauer;
+                } else if (bracket) {
+                    close(e - 1);
+                }
+            }
+            *e = {&n, 0, art};
+            if (sorte & TRIPLET && filled % full == 0) close(e);
+            zeit += dauer;
+            ++e;
+        };
+        for (const Note& n : noten) {
+            const unsigned bogen = n.zeichen & (Einheit::AUS | Einheit::EIN);
+            const unsigned phrase = n.zeichen & (Einheit::PHRASE_ANFANG | Einheit::PHRASE_ENDE);
+            const int d = n.dauer;
+            if (static_cast<unsigned>(d) <= LAENGSTER && EINZELN[static_cast<size_t>(d)] != EINZELN_KEINER) {
+                wert(n, EINZELN[static_cast<size_t>(d)], d, bogen | phrase);
+                continue;
+            }
+            if (d <= 0) continue;
+            // The values of the note, longest first, tied; a rest's are not.
+            // A rest is never tied: notensatz() marks only notes.
+            const unsigned klang = n.pause() ? 0 : Einheit::AUS | Einheit::EIN;
+            const size_t werte_der_note = d <= LAENGSTER ? MOST_VALUES : MOST_VALUES + static_cast<size_t>(d / MAXIMA);
+            const size_t v = static_cast<size_t>(e - ein), b = bracket ? static_cast<size_t>(bracket - ein) : 0;
+            ein = platz(v + werte_der_note + static_cast<size_t>(noten.data() + noten.size() - &n));
+            e = ein + v;
+            if (bracket) bracket = ein + b;
+            unsigned zeichen = bogen | (phrase & Einheit::PHRASE_ANFANG) | (klang & Einheit::EIN);
+            for (int rest = d; rest > 0; zeichen = (bogen & Einheit::EIN) | (klang & (Einheit::AUS | Einheit::EIN))) {
+                const size_t w = erster_wert(rest);
+                rest -= NOTENWERTE[w].dauer;
+                if (rest <= 0) zeichen = (zeichen & ~Einheit::EIN) | (bogen & Einheit::EIN) | (phrase & Einheit::PHRASE_ENDE);
+                wert(n, w, NOTENWERTE[w].dauer, zeichen);
             }
         }
-        *e = {&n, 0, art};
-        if (sorte & TRIPLET && filled % full == 0) close(e);
-        zeit += dauer;
-        ++e;
-    };
-    for (const Note& n : noten) {
-        // The values of the note, longest first, tied; a rest's are not.
-        // A rest is never tied: notensatz() marks only notes.
-        const unsigned klang = n.pause() ? 0 : Einheit::AUS | Einheit::EIN;
-        const unsigned bogen = n.zeichen & (Einheit::AUS | Einheit::EIN);
-        const unsigned phrase = n.zeichen & (Einheit::PHRASE_ANFANG | Einheit::PHRASE_ENDE);
-        const int d = n.dauer;
-        if (d <= LAENGSTER && EINZELN[static_cast<size_t>(d)] != EINZELN_KEINER) {
-            wert(n, EINZELN[static_cast<size_t>(d)], d, bogen | phrase);
-            continue;
-        }
-        if (d <= 0) continue;
-        const size_t werte_der_note = d <= LAENGSTER ? MOST_VALUES : MOST_VALUES + static_cast<size_t>(d / MAXIMA);
-        const size_t k = static_cast<size_t>(e - ein), b = bracket ? static_cast<size_t>(bracket - ein) : 0;
-        ein = platz(k + werte_der_note + static_cast<size_t>(noten.data() + noten.size() - &n));
-        e = ein + k;
-        if (bracket) bracket = ein + b;
-        unsigned zeichen = bogen | (phrase & Einheit::PHRASE_ANFANG) | (klang & Einheit::EIN);
-        for (int rest = d; rest > 0; zeichen = (bogen & Einheit::EIN) | (klang & (Einheit::AUS | Einheit::EIN))) {
-            const size_t w = erster_wert(rest);
-            rest -= NOTENWERTE[w].dauer;
-            if (rest <= 0) zeichen = (zeichen & ~Einheit::EIN) | (bogen & Einheit::EIN) | (phrase & Einheit::PHRASE_ENDE);
-            wert(n, w, NOTENWERTE[w].dauer, zeichen);
-        }
+        if (bracket) close(e - 1);
+        grenzen[++k] = static_cast<size_t>(e - ein);
     }
-    if (bracket) close(e - 1);
-    return {ein, static_cast<size_t>(e - ein)};
+    run_ = {ein, grenzen.data(), takt, k};
 }
 
 BarAccidentals::BarAccidentals(const Tonart& key) {
