@@ -140,6 +140,33 @@ TEST_F(Notation, ALineEndsItsBarWhereTheBarIsFull) {
     }
 }
 
+// Each bar takes the meter of the key line whose length it has, else the one of the bar
+// before; bars before the first of a meter's length take that bar's meter (the key line's
+// first when none has one). A meter is marked where it changes; free meter and a meter no
+// notation writes have none.
+TEST_F(Notation, BarsTakeTheMeterOfTheirLength) {
+    struct Fall {
+        const char *key, *mel;
+        const char* metren;  // each bar's meter, '*' where it changes
+    };
+    for (const Fall& f : {Fall{"KEY[T0041   4  C 3/4]", "5 1_1 2_\n    5 1_.", "*3/4 3/4 3/4 3/4"},
+                          Fall{"KEY[T0042   4  C 3/4 2/4]", "1_1 2_\n    12 3_.", "*3/4 *2/4 2/4 *3/4"},
+                          Fall{"KEY[T0043   4  C 3/4 2/4]", "1 12 3_. 3", "*2/4 2/4 *3/4 3/4"},
+                          Fall{"KEY[T0044   4  C 3/4 2/4 4/4]", "1 1 1_2_ 3_.", "*4/4 4/4 4/4 *3/4"},
+                          Fall{"KEY[T0045   4  C 3/4 2/4]", "1 1", "*3/4 3/4"},
+                          Fall{"KEY[T0046   4  C FREI]", "1_1 2_", "0/0 0/0"},
+                          Fall{"KEY[T0047   8  G 12/8]", "1_1 2_", "0/0 0/0"}}) {
+        lade(f.key, f.mel);
+        std::string metren;
+        for (const Takt& t : notensatz().takte) {
+            if (!metren.empty()) metren += ' ';
+            if (t.taktwechsel) metren += '*';
+            metren += std::to_string(t.zaehler) + "/" + std::to_string(t.nenner);
+        }
+        EXPECT_EQ(metren, f.metren) << f.key << " " << f.mel;
+    }
+}
+
 // A tie lengthens the last note among the four entries before it, through rests; the note
 // is written without its ties' ticks and each tie as the same pitch tied on. A tie that
 // finds no note is no note at all.
