@@ -229,7 +229,7 @@ bool kern_bauen(const Notensatz& s, std::string& d, FILE* f) {
     for (size_t i = 0; i < s.takte.size();) {
         // Room for the run's bar lines, meters and values; what is not used is used next.
         const Einheiten::Run run = einheiten.run(i);
-        p = lines.room(ZEILE * (2 * run.bars + run.ends[run.bars]));
+        p = lines.room(ZEILE * (2 * run.bars + run.size()));
         for (size_t k = 0; k < run.bars; ++k, ++i, ++nummer) p = takt(p, s, i, nummer, run.bar(k));
         lines.end_at(p);
         if (lines.size() >= 1 << 16) {
