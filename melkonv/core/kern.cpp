@@ -78,19 +78,26 @@ constexpr Tonname tonname_bauen(char stufe, int oktave, int alter) {
     for (int i = 0; i < -alter; ++i) t.text[t.laenge++] = '-';
     return t;
 }
-// For every step 'A' to 'G', octave -1 to 10 and alteration -2 to 2, the spellings there are.
+// For every step 'A' to 'G', octave -1 to 10 and alteration -2 to 2, the spellings there are,
+// at a place found by shifts: 16 octaves a step, 8 alterations an octave.
+constexpr size_t tonplatz(int stufe, int oktave, int alter) {
+    return static_cast<size_t>(((stufe * 16 + oktave + 1) * 8) + alter + 2);
+}
 constexpr auto TONNAMEN = [] {
-    std::array<Tonname, 7 * 12 * 5> t{};
+    std::array<Tonname, 7 * 16 * 8> t{};
     for (int stufe = 0; stufe < 7; ++stufe)
         for (int oktave = -1; oktave <= 10; ++oktave)
             for (int alter = -2; alter <= 2; ++alter)
-                t[static_cast<size_t>((stufe * 12 + oktave + 1) * 5 + alter + 2)] =
-                    tonname_bauen(static_cast<char>('A' + stufe), oktave, alter);
+                t[tonplatz(stufe, oktave, alter)] = tonname_bauen(static_cast<char>('A' + stufe), oktave, alter);
     return t;
 }();
 
 char* tonname(char* p, const Note& n) {
-    const Tonname& t = TONNAMEN[static_cast<size_t>(((n.stufe - 'A') * 12 + n.oktave + 1) * 5 + n.alter + 2)];
+    // tonplatz() in size_t, whose wrap-around lets the letter's and the octave's offsets join
+    // the table's address.
+    const size_t platz = (static_cast<size_t>(n.stufe) * 16 + static_cast<size_t>(n.oktave)) * 8 +
+                         static_cast<size_t>(n.alter) - (size_t{'A'} * 16 - 1) * 8 + 2;
+    const Tonname& t = TONNAMEN[platz];
     std::memcpy(p, &t, sizeof t);  // the length too, which the rest of the line or the next one covers
     return p + t.laenge;
 }
