@@ -176,10 +176,12 @@ char* put(char* p, Piece s) {
 }
 
 char* wert(char* p, const Einheit& e) {
-    p = put(p, BEFORE[(e.art & BEFORE_BITS) >> BEFORE_SHIFT]);
-    if (e.note->pause()) *p++ = 'r';
-    else p = tonname(p, *e.note);
-    return put(p, AFTER[e.art & AFTER_BITS]);
+    const unsigned art = e.art;  // read once: what is written could be anything to the compiler
+    const Note& n = *e.note;
+    p = put(p, BEFORE[(art & BEFORE_BITS) >> BEFORE_SHIFT]);
+    if (n.pause()) *p++ = 'r';
+    else p = tonname(p, n);
+    return put(p, AFTER[art & AFTER_BITS]);
 }
 
 char* zahl(char* p, int n) { return std::to_chars(p, p + 12, n).ptr; }
