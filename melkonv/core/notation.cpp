@@ -356,22 +356,28 @@ const Notensatz& notensatz() {
         bogen_note = m + (da ? bogen->note : melo.size());
     };
     naechster_bogen();
-    int offen = 0;  // the last note's ties still to come
+    // The last note's ties still to come: set at every note the slow way, and a note that
+    // ties lengthen is always taken so, the runs below ending at it.
+    int offen = 0;
     for (const EsACnoten* e = m;; ++e) {
-        // The notes no tie lengthens, the most common entries, run by run.
-        const EsACnoten* const lauf = e;
+        // Up to the note the next tie lengthens, the notes (which no tie lengthens) and the
+        // marks (none of them a tie), nearly every entry, in a run.
         for (; e < bogen_note; ++e) {
             const size_t t = taste(*e);
-            if (t >= TASTEN) break;
-            if (e->lang > 0) {
-                *frei = schreibweise.note(e->ypos, t);
-                frei->dauer = e->lang;
-                takt_dauer += e->lang;
-                ++frei;
+            if (t < TASTEN) {
+                if (e->lang > 0) {
+                    *frei = schreibweise.note(e->ypos, t);
+                    frei->dauer = e->lang;
+                    takt_dauer += e->lang;
+                    ++frei;
+                }
+            } else if (e->hoehe == HOEHE_STUMM) {
+                markieren(e->esac[0]);
+            } else {
+                break;
             }
         }
-        if (e != lauf) offen = 0;
-        // The marks but a tie, most of the other entries.
+        // The marks but a tie after it.
         if (e->hoehe == HOEHE_STUMM && e != bogen_eintrag) {
             markieren(e->esac[0]);
             continue;
