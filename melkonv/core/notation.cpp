@@ -276,7 +276,7 @@ const Notensatz& notensatz() {
     // last), so room for as many as it has entries is written into without a check.
     Note* const noten = noten_vorrat.fuer(melo.size());
     Takt* const takte = takte_vorrat.fuer(melo.size());
-    size_t takt_nr = 0;
+    Takt* takt = takte;  // the next bar's place
 
     // One of MIDI's notes (hoehe below 200 as well).
     const auto taste = [](const EsACnoten& e) { return static_cast<size_t>(e.hoehe) + 59; };
@@ -296,21 +296,21 @@ const Notensatz& notensatz() {
     bool gemessen = false;  // a bar so far had a meter's length
     // Closes the bar being filled; m is the meter whose length it has, or null.
     const auto takt_schliessen = [&](const Metrum* m) {
-        bool wechsel = takt_nr == 0 && zuletzt != &KEIN_METRUM;
+        bool wechsel = takt == takte && zuletzt != &KEIN_METRUM;
         if (m && m != zuletzt) {
             if (gemessen) {
                 wechsel = true;
             } else {
-                for (size_t i = 0; i < takt_nr; ++i) {
-                    takte[i].zaehler = m->zaehler;
-                    takte[i].nenner = m->nenner;
+                for (Takt* t = takte; t < takt; ++t) {
+                    t->zaehler = m->zaehler;
+                    t->nenner = m->nenner;
                 }
             }
             zuletzt = m;
         }
-        gemessen = gemessen || m;
-        takte[takt_nr++] = Takt{static_cast<size_t>(erste - noten), static_cast<size_t>(frei - erste), takt_dauer,
-                                zuletzt->zaehler, zuletzt->nenner, wechsel};
+        gemessen |= m != nullptr;
+        *takt++ = Takt{static_cast<size_t>(erste - noten), static_cast<size_t>(frei - erste), takt_dauer, zuletzt->zaehler,
+                       zuletzt->nenner, wechsel};
         erste = frei;
         takt_dauer = 0;
     };
@@ -421,9 +421,9 @@ const Notensatz& notensatz() {
     }
     phrase_anfangen(phrase, frei);
     // The last bar is left out when empty, unless it is the only one.
-    if (frei > erste || takt_nr == 0) takt_schliessen(metren.passend(takt_dauer));
+    if (frei > erste || takt == takte) takt_schliessen(metren.passend(takt_dauer));
     s.noten = {noten, frei};
-    s.takte = {takte, takt_nr};
+    s.takte = {takte, takt};
     const Takt& erster = s.takte[0];
     s.auftakt = s.takte.size() > 1 && erster.nenner > 0 && erster.dauer < erster.zaehler * (GANZE / erster.nenner);
     return s;
