@@ -364,8 +364,8 @@ const Notensatz& notensatz() {
         // marks (none of them a tie), nearly every entry, in a run.
         for (; e < bogen_note; ++e) {
             const size_t t = taste(*e);
-            if (t < TASTEN) {
-                if (e->lang > 0) {
+            if (t < TASTEN) [[likely]] {
+                if (e->lang > 0) [[likely]] {
                     *frei = schreibweise.note(e->ypos, t);
                     frei->dauer = e->lang;
                     takt_dauer += e->lang;
