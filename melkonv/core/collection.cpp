@@ -77,10 +77,7 @@ bool starts_record(std::string_view t) { return t.size() >= 4 && t[3] == '[' && 
 // The records and songs of the file, a line at a time.
 class Splitter {
 public:
-    explicit Splitter(Collection& c) : c_(c) {
-        first_line_.reserve(c.records.capacity());
-        first_record_.reserve(c.text.songs.size());
-    }
+    explicit Splitter(Collection& c) : c_(c) {}
 
     // Line n (from 1) of the file, at `offset` in it (before any byte-order mark); `close`:
     // it holds a ']'.
@@ -108,9 +105,10 @@ public:
                 const std::vector<size_t>& titles = c_.text.songs;
                 while (title_ <= c_.melkonv_songs && titles[title_ - 1] < at) ++title_;
                 if (title_ <= c_.melkonv_songs && titles[title_ - 1] == at) s.melkonv_number = title_++;
+                // The records waiting for this song are its first; the song before ends there.
+                if (!c_.songs.empty()) c_.songs.back().records = counted(c_.records, waiting_from_ - song_first_);
+                song_first_ = waiting_from_;
                 c_.songs.push_back(std::move(s));
-                // The records waiting for this song are its first.
-                first_record_.push_back(waiting_from_);
                 has_mel_ = waiting_has_mel_;
                 waiting_has_mel_ = false;
                 apart_ = false;
@@ -122,7 +120,6 @@ public:
                 waiting_from_ = c_.records.size() + 1;
             }
             c_.records.push_back(r);
-            first_line_.push_back(c_.record_lines.size());
             open_ = true;
         } else if (!open_ && !c_.songs.empty() && has_mel_ && !apart_) {
             // Records behind a song's melody and a line between records (a blank, ">>", a
@@ -131,6 +128,8 @@ public:
         }
         if (!open_) return;
         c_.record_lines.push_back(t);  // each line belongs to one record, the last one opened
+        Record& last = c_.records.back();
+        last.lines = counted(c_.record_lines, last.lines.size() + 1);
         // The closing bracket: a ']' behind the tag's '[' (the tag holds none, nor the mark).
         if (close) {
             c_.records.back().closed = true;
@@ -138,19 +137,23 @@ public:
         }
     }
 
-    // The views, now that nothing moves any more.
+    // The views, now that nothing moves any more. Each record's lines follow the lines of
+    // the record before it, as each song's records follow the song's before it; the last
+    // song's run to the end.
     void finish() {
-        // A record's lines run up to the next record's, as a song's records up to the next
-        // song's (the last ones' to the end: nothing followed).
+        if (!c_.songs.empty()) c_.songs.back().records = counted(c_.records, c_.records.size() - song_first_);
         const std::span<const std::string_view> lines(c_.record_lines);
-        for (size_t i = 0; i < c_.records.size(); ++i) {
-            const size_t end = i + 1 < c_.records.size() ? first_line_[i + 1] : lines.size();
-            c_.records[i].lines = lines.subspan(first_line_[i], end - first_line_[i]);
+        size_t at = 0;
+        for (Record& r : c_.records) {
+            r.lines = lines.subspan(at, r.lines.size());
+            at += r.lines.size();
         }
         const std::span<const Record> records(c_.records);
-        for (size_t i = 0; i < c_.songs.size(); ++i) {
-            const size_t end = i + 1 < c_.songs.size() ? first_record_[i + 1] : records.size();
-            c_.songs[i].records = records.subspan(first_record_[i], end - first_record_[i]);
+        at = c_.records.size();  // the records before the first song belong to none
+        for (const Song& s : c_.songs) at -= s.records.size();
+        for (Song& s : c_.songs) {
+            s.records = records.subspan(at, s.records.size());
+            at += s.records.size();
         }
         const Record* key = nullptr;
         int key_song = 0;
@@ -168,9 +171,11 @@ private:
     bool apart_ = false;       // the records since waiting_from_ wait for the next song
     size_t waiting_from_ = 0;  // the first record of the next song, as far as known
     bool has_mel_ = false, waiting_has_mel_ = false;  // the last song has a MEL record; the waiting ones have
-    // Places in the collection's vectors, which may move while they grow: where the lines of
-    // each record begin, and the records of each song.
-    std::vector<size_t> first_line_, first_record_;
+    size_t song_first_ = 0;    // the first record of the last song
+    // While the vectors grow and may move, a record's lines and a song's records are held
+    // as their count only, in a view of the right size at the vector's start.
+    template <class T>
+    static std::span<const T> counted(const std::vector<T>& v, size_t n) { return {v.data(), n}; }
 };
 
 // LF, CR LF and CR CR LF end one line each; a CR that no LF follows ends one line per CR.

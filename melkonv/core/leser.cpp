@@ -419,6 +419,10 @@ void zerlegekey() {
     while (i < 13 && an(i) >= '0' && an(i) <= '9') wert = static_cast<int16_t>(wert * 10 + ziffer(an(i++)));
     EsACklmet = wert;
 
+    tonic_from_tonart();
+}
+
+void tonic_from_tonart() {
     // The key's two characters, up to a code 0 among them.
     const auto in_tonart = [](char c) { return EsACTonArt[0] == c || (EsACTonArt[0] != '\0' && EsACTonArt[1] == c); };
     static const char buchstaben[] = "CDEFGAHB";

@@ -72,15 +72,10 @@ int two_digits(std::string_view w) {
     return n;
 }
 
-// How many blanks and tabs t begins with; how many characters before its first.
+// How many blanks and tabs t begins with.
 size_t leading_blanks(std::string_view t) {
     size_t i = 0;
     while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
-    return i;
-}
-size_t up_to_blank(std::string_view t) {
-    size_t i = 0;
-    while (i < t.size() && t[i] != ' ' && t[i] != '\t') ++i;
     return i;
 }
 
@@ -91,11 +86,14 @@ public:
     explicit RecordWords(const Record& r) : r_(r) { piece(); }
     bool next(std::string_view& w) {
         for (;;) {
-            rest_.remove_prefix(leading_blanks(rest_));
-            if (!rest_.empty()) {
-                const size_t e = up_to_blank(rest_);
-                w = rest_.substr(0, e);
-                rest_.remove_prefix(e);
+            const char* p = rest_.data();
+            const char* const end = p + rest_.size();
+            while (p != end && (*p == ' ' || *p == '\t')) ++p;
+            if (p != end) {
+                const char* q = p;
+                while (q != end && *q != ' ' && *q != '\t') ++q;
+                w = std::string_view(p, static_cast<size_t>(q - p));
+                rest_ = std::string_view(q, static_cast<size_t>(end - q));
                 return true;
             }
             if (++line_ >= r_.lines.size()) return false;
@@ -512,11 +510,10 @@ void read_plain(const Song& s, PlainSong& p) {
                 std::memcpy(line + n, t.data(), m);
                 n += m;
             };
+            // A number of the key's words, which have at most two digits; `two`: right-aligned in two columns.
             const auto put_number = [&](int v, bool two) {
-                char d[12];
-                const auto r = std::to_chars(d, d + sizeof d, v);
-                if (two && r.ptr - d < 2) put(" ");
-                put(std::string_view(d, static_cast<size_t>(r.ptr - d)));
+                const char d[2] = {v < 10 ? ' ' : static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10)};
+                put(v < 10 && !two ? std::string_view(d + 1, 1) : std::string_view(d, 2));
             };
             const std::string_view signature = std::string_view(k.signature).substr(0, 6);
             put("KEY[");
@@ -538,12 +535,18 @@ void read_plain(const Song& s, PlainSong& p) {
             }
             put("]");
             set_field(key, std::string_view(line, n));
-            zerlegekey();
+            // The fields zerlegekey would cut from that line, from the words themselves.
             set_field(signatur, k.signature);
-            if (!k.free && !k.meters.empty()) {
+            std::memcpy(EsACTonArt, k.tonic, sizeof k.tonic);
+            EsACklmet = static_cast<int16_t>(k.smallest);
+            tonic_from_tonart();
+            taktfrei = k.free ? 1 : 0;
+            tz2 = tn2 = tz3 = tn3 = 0;
+            if (k.free) {
+                taktzae = taktnen = 4;
+            } else {
                 taktzae = static_cast<int16_t>(k.meters[0].first);
                 taktnen = static_cast<int16_t>(k.meters[0].second);
-                tz2 = tn2 = tz3 = tn3 = 0;
                 if (k.meters.size() > 1) {
                     tz2 = static_cast<int16_t>(k.meters[1].first);
                     tn2 = static_cast<int16_t>(k.meters[1].second);
