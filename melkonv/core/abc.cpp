@@ -113,6 +113,7 @@ void abc_tune(std::string& d) {
          key_field(s.tonart) + "\n";
     Lines body{d};
     BarAccidentals accidentals(s.tonart);
+    Einheiten einheiten(s);
     for (size_t i = 0; i < s.takte.size(); ++i) {
         const Takt& t = s.takte[i];
         const bool last = i + 1 == s.takte.size();
@@ -122,7 +123,7 @@ void abc_tune(std::string& d) {
         in_force = m;
         accidentals.new_bar();
         bool phrase_ended = false;
-        for (const Einheit& e : einheiten(s, i)) {
+        for (const Einheit& e : einheiten(i)) {
             if (phrase_ended) body.end_line();
             const bool joined = e.balken() == Beam::continued || e.balken() == Beam::end;
             std::string& token = body.put(joined);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -328,8 +329,18 @@ namespace {
 // A rest or a sign keeps the pitch fields the entry had.
 void still(EsACnoten& n, const Ergebnis& e) {
     std::memcpy(n.esac, e.eintrag.esac, sizeof n.esac);
-    n.hoehe = e.eintrag.hoehe;
-    n.lang = e.eintrag.lang;
+    // hoehe and lang side by side, in one move
+    static_assert(offsetof(EsACnoten, lang) == offsetof(EsACnoten, hoehe) + sizeof(EsACnoten::hoehe));
+    std::memcpy(&n.hoehe, &e.eintrag.hoehe, sizeof n.hoehe + sizeof n.lang);
+}
+
+// A tie at n lengthens the note it finds before it.
+[[gnu::noinline]] void binden(EsACnoten* feld, const EsACnoten* n) {
+    const size_t a = static_cast<size_t>(n - feld);
+    const long v = bindebogen_ziel(a);
+    if (v < 0) return;
+    feld[v].lang = addiert(feld[v].lang, n->lang);
+    melo_ties.push_back({a, static_cast<size_t>(v)});
 }
 
 // What bauearray keeps while it writes a melody besides the next entry and the results of
@@ -347,7 +358,8 @@ public:
     // Each writes the token's entry at n and returns the entry behind it.
     [[gnu::noinline]] EsACnoten* token(EsACnoten* n, size_t zeile) {
         Ergebnis& e = TokenTree::row_of(stand(), zeile);
-        if (e.art != Art::UNBEKANNT) return anwenden(n, e);
+        if (e.art != Art::UNBEKANNT) [[likely]]
+            return anwenden(n, e);
         const Ergebnis neu = ausrechnen(token_tree.field(TokenTree::node(zeile)), triole_);
         if (behalten_) e = neu;
         return anwenden(n, neu);
@@ -361,14 +373,7 @@ private:
         if (e.eintrag.hoehe < 200) *n = e.eintrag;
         else still(*n, e);
         triole_ = e.triole_danach;
-        if (e.bindet) {
-            const size_t a = static_cast<size_t>(n - feld_);
-            const long v = bindebogen_ziel(a);
-            if (v >= 0) {
-                feld_[v].lang = addiert(feld_[v].lang, n->lang);
-                melo_ties.push_back({a, static_cast<size_t>(v)});
-            }
-        }
+        if (e.bindet) binden(feld_, n);
         return n + 1;
     }
 
@@ -415,7 +420,7 @@ void bauearray(const char* phrasen) {
     melo_ties.clear();
     Melodie melodie(melo.data(), token_memo.table(), EsACIstTriole);
     Eintraege eintraege{melodie, melo.data(), melodie.stand()};
-    token_tree.walk(phrasen, eintraege);
+    token_tree.walk(phrasen, zeichen, eintraege);
     eintraege.n->hoehe = HOEHE_ENDE;
     EsACIstTriole = melodie.triole();
 }

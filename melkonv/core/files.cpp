@@ -1,6 +1,8 @@
 // Where the converter's files lie on the host, and output files written whole or not at all.
 #include "melkonv/core/files.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "pc/dos/whole_file.h"
@@ -20,21 +22,28 @@ std::string (*zielpfad)(const char*) = name_wie_gegeben;
 bool (*ausgabe_schreiben)(const char*, const std::function<bool(FILE*)>&) = ganz_auf_den_wirt;
 
 void dos_name_bereinigen(char* name) {
-    static const char verboten[] = " \"*+,/:;<=>?[\\]|";
-    for (char* p = name; *p; ++p) {
-        unsigned char c = static_cast<unsigned char>(*p);
-        if (c < 0x20 || c == 0x7F || std::strchr(verboten, c)) *p = '_';
-    }
+    // One look per character: every song's file name passes here.
+    static constexpr std::array<bool, 256> verboten = [] {
+        std::array<bool, 256> v{};
+        for (int c = 1; c < 0x20; ++c) v[static_cast<size_t>(c)] = true;
+        v[0x7F] = true;
+        for (const char* c = " \"*+,/:;<=>?[\\]|"; *c; ++c) v[static_cast<unsigned char>(*c)] = true;
+        return v;
+    }();
+    for (char* p = name; *p; ++p)
+        if (verboten[static_cast<unsigned char>(*p)]) *p = '_';
 }
 
 void ausgabename(char* name, size_t groesse, const char* endung) {
-    if (char* punkt = std::strchr(name, '.')) *punkt = '\0';
+    size_t laenge = 0;  // of the name before its first dot
+    while (name[laenge] != '\0' && name[laenge] != '.') ++laenge;
+    name[laenge] = '\0';
     dos_name_bereinigen(name);
     // DOS makes no name of an extension alone, and on the host it would be a hidden file.
-    if (name[0] == '\0') std::strcpy(name, "_");
-    const size_t platz = groesse - 1 - std::strlen(endung);
-    if (std::strlen(name) > platz) name[platz] = '\0';
-    std::strcat(name, endung);
+    if (laenge == 0) name[laenge++] = '_';
+    const size_t endung_laenge = std::strlen(endung);
+    laenge = std::min(laenge, groesse - 1 - endung_laenge);
+    std::memcpy(name + laenge, endung, endung_laenge + 1);
 }
 
 bool datei_ersetzen(const char* name, const std::function<bool(FILE*)>& schreiber) {

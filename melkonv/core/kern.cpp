@@ -211,11 +211,13 @@ bool kern_bauen(const Notensatz& s, std::string& d, FILE* f) {
     if (s.tonart.bekannt) vorzeichen(d, s.tonart.quinten);
     tonika(d, s.tonart);
     int nummer = s.auftakt ? 0 : 1;
-    for (size_t i = 0; i < s.takte.size(); ++i) {
-        // Room for the bar line, the meter and the values; what is not used is used next.
-        const std::span<const Einheit> werte = einheiten(s, i);
-        lines.end_at(takt(lines.room(ZEILE * (2 + werte.size())), s, i, nummer, werte));
-        ++nummer;
+    Einheiten einheiten(s);
+    for (size_t i = 0; i < s.takte.size();) {
+        // Room for the run's bar lines, meters and values; what is not used is used next.
+        const Einheiten::Run run = einheiten.run(i);
+        char* p = lines.room(ZEILE * (2 * run.bars + run.ends[run.bars]));
+        for (size_t k = 0; k < run.bars; ++k, ++i, ++nummer) p = takt(p, s, i, nummer, run.bar(k));
+        lines.end_at(p);
         if (lines.size() >= 1 << 16) {
             lines.move_to(d);
             if (!text_weiter(d, f)) return false;

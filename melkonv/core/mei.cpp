@@ -220,6 +220,7 @@ void mei(bool in_corpus, std::string& d) {
     }
     BarAccidentals accidentals(s.tonart);
     int number = s.auftakt ? 0 : 1;
+    Einheiten einheiten(s);
     for (size_t i = 0; i < s.takte.size(); ++i, ++number) {
         const Takt& t = s.takte[i];
         std::string& b = bars[i];
@@ -236,7 +237,7 @@ void mei(bool in_corpus, std::string& d) {
         if (i + 1 == s.takte.size()) b += " right=\"end\"";
         b += ">\n              <staff n=\"1\">\n                <layer n=\"1\">\n";
         accidentals.new_bar();
-        const std::span<const Einheit> units = einheiten(s, i);
+        const std::span<const Einheit> units = einheiten(i);
         groups(units);
         const std::vector<Group>& gs = store.groups;
         std::vector<const Group*>& open = store.open;

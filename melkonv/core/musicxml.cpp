@@ -117,6 +117,7 @@ bool bauen(const Notensatz& satz, FILE* f, std::string& d) {
         "  <part-list>\n    <score-part id=\"P1\"><part-name>Melodie</part-name></score-part>\n  </part-list>\n"
         "  <part id=\"P1\">\n";
     int nummer = satz.auftakt ? 0 : 1;
+    Einheiten einheiten(satz);
     for (size_t i = 0; i < satz.takte.size(); ++i, ++nummer) {
         const Takt& t = satz.takte[i];
         s.d += "    <measure number=\"";
@@ -124,7 +125,7 @@ bool bauen(const Notensatz& satz, FILE* f, std::string& d) {
         s.d += i == 0 && satz.auftakt ? "\" implicit=\"yes\">\n" : "\">\n";
         attribute(s, satz, t, i == 0);
         s.vorzeichen.new_bar();
-        for (const Einheit& e : einheiten(satz, i)) s.note(e);
+        for (const Einheit& e : einheiten(i)) s.note(e);
         if (i + 1 == satz.takte.size())
             s.d += "      <barline location=\"right\"><bar-style>light-heavy</bar-style></barline>\n";
         s.d += "    </measure>\n";

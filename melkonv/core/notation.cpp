@@ -43,18 +43,10 @@ constexpr Schreibung schreibung(int taste, int stufe) {
     const int oktave = (taste - NATUERLICH[stufe] + 6) / 12 - 1;
     return {taste - (12 * (oktave + 1) + NATUERLICH[stufe]), oktave};
 }
-// schreibung() for the notes MIDI has, since every note asks.
-constexpr auto SCHREIBUNGEN = [] {
-    std::array<std::array<Schreibung, 7>, 128> t{};
-    for (int taste = 0; taste < 128; ++taste)
-        for (int stufe = 0; stufe < 7; ++stufe) t[static_cast<size_t>(taste)][static_cast<size_t>(stufe)] = schreibung(taste, stufe);
-    return t;
-}();
 
 // Spells MIDI note `taste` on step `stufe`; false when that takes more than a double accidental.
-bool buchstabieren(int taste, int stufe, Note& n) {
-    const Schreibung w = taste >= 0 && taste < 128 ? SCHREIBUNGEN[static_cast<size_t>(taste)][static_cast<size_t>(stufe)]
-                                                   : schreibung(taste, stufe);
+constexpr bool buchstabieren(int taste, int stufe, Note& n) {
+    const Schreibung w = schreibung(taste, stufe);
     if (w.alter < -2 || w.alter > 2) return false;
     n.stufe = BUCHSTABEN[stufe];
     n.alter = static_cast<signed char>(w.alter);
@@ -64,12 +56,30 @@ bool buchstabieren(int taste, int stufe, Note& n) {
 
 // Spelling from the pitch alone, for keys the tables do not know: sharps, or flats in a
 // flat key.
-void nach_tonhoehe(int taste, bool b_tonart, Note& n) {
-    static const int KREUZ[] = {0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6};
-    static const int BE[] = {0, 1, 1, 2, 2, 3, 4, 4, 5, 5, 6, 6};
+constexpr int KREUZ[] = {0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6};
+constexpr int BE[] = {0, 1, 1, 2, 2, 3, 4, 4, 5, 5, 6, 6};
+constexpr void nach_tonhoehe(int taste, bool b_tonart, Note& n) {
     const int klasse = ((taste % 12) + 12) % 12;
     buchstabieren(taste, (b_tonart ? BE : KREUZ)[klasse], n);
 }
+
+// MIDI's notes spelt every way a song spells them, since every note asks: by a flat key
+// or not, then on a step 0 (C) to 6 (B), from the pitch alone where that would take more
+// than a double accidental, or (NACH_TONHOEHE) from the pitch alone; each a Note with its
+// pitch and spelling, its other fields empty.
+constexpr size_t NACH_TONHOEHE = 7;
+using Klangreihe = std::array<Note, 128>;  // by MIDI note
+constexpr auto KLAENGE = [] {
+    std::array<std::array<Klangreihe, NACH_TONHOEHE + 1>, 2> t{};
+    for (size_t b = 0; b < 2; ++b)
+        for (size_t reihe = 0; reihe <= NACH_TONHOEHE; ++reihe)
+            for (int taste = 0; taste < 128; ++taste) {
+                Note& n = t[b][reihe][static_cast<size_t>(taste)];
+                n.taste = static_cast<int16_t>(taste);
+                if (reihe == NACH_TONHOEHE || !buchstabieren(taste, static_cast<int>(reihe), n)) nach_tonhoehe(taste, b != 0, n);
+            }
+    return t;
+}();
 
 // The key fields' tonic as the table of key signatures has it: the two characters of the
 // tonic field, then its signatures in major and minor (99: none).
@@ -107,57 +117,56 @@ Tonart tonart() {
     return t;
 }
 
+// x % 7 for x below 2^31 by a multiplication, the quotient being x * ceil(2^32 / 7) / 2^32
+// rounded down there: the compiler's own division serves all of unsigned and takes twice
+// the instructions, for every note.
+constexpr unsigned siebener_rest(int x) {
+    const uint64_t u = static_cast<uint32_t>(x);
+    return static_cast<unsigned>(u - 7 * (u * 613566757u >> 32));
+}
+static_assert(siebener_rest(0) == 0 && siebener_rest(6) == 6 && siebener_rest(7 * 5000 - 32768) == (7 * 5000 - 32768) % 7 &&
+              siebener_rest(7 * 5000 + 32767) == (7 * 5000 + 32767) % 7 && siebener_rest(INT32_MAX) == INT32_MAX % 7);
+
+// The row of KLAENGE[...] that notes on staff place `platz` take, by the song's shift
+// (NACH_TONHOEHE: none); modulo 7 with 7 * 5000, which keeps the sum with any int16_t above 0.
+constexpr unsigned reihe(int platz, unsigned verschiebung) {
+    return verschiebung == NACH_TONHOEHE ? NACH_TONHOEHE : siebener_rest(platz + 7 * 5000 + static_cast<int>(verschiebung));
+}
+// reihe() for the staff places PLATZ_VON and the PLAETZE after it, by shift, since every
+// note asks: notes have places -23 to 33 (systemeintrag: three octaves either way, steps
+// 0 to 7, the tonic field's place -2 to 5).
+constexpr int PLATZ_VON = -64;
+constexpr unsigned PLAETZE = 128;
+constexpr auto REIHE_BEI = [] {
+    std::array<std::array<unsigned char, PLAETZE>, NACH_TONHOEHE + 1> t{};
+    for (unsigned v = 0; v <= NACH_TONHOEHE; ++v)
+        for (unsigned i = 0; i < PLAETZE; ++i) t[v][i] = static_cast<unsigned char>(reihe(static_cast<int>(i) + PLATZ_VON, v));
+    return t;
+}();
+
 // How the song's notes are spelt: each on the step of the staff place the compiler gave it
 // (systemeintrag(e.esac, EsACTonArt)) less the tonic field's (systemeintrag("", EsACTonArt)),
 // counted from the tonic's step, modulo 7 (the octave's seven steps falling away); from the
 // pitch alone where the tonic field names no step or the step would take more than a
 // double accidental.
-struct Schreibweise {
-    bool nach_stufe;        // the tonic field names a step
-    unsigned verschiebung;  // the tonic's step less the field's staff place, and 7 * 5000,
-                            // which keeps its sum with any int16_t above 0
-    bool b_tonart;          // a flat key: spelt from the pitch, flats
-    uint32_t art;           // 1 to 16, the same for songs that spell every entry alike
-
-    explicit Schreibweise(const Tonart& t)
-        : nach_stufe(tonika_stufe() >= 0),
-          verschiebung(static_cast<unsigned>(tonika_stufe() - systemeintrag("", EsACTonArt) + 7 * 5000)),
-          b_tonart(t.quinten < 0),
-          art(1 + (nach_stufe ? 1 + verschiebung % 7 : 0) + (b_tonart ? 8 : 0)) {}
-};
-
-// Note n sounding as entry e, one of MIDI's notes, spells it.
-void klingend(Note& n, const EsACnoten& e, const Schreibweise& w) {
-    n.taste = static_cast<int16_t>(e.hoehe + 59);
-    const int stufe = static_cast<int>(static_cast<unsigned>(e.ypos + static_cast<int>(w.verschiebung)) % 7);
-    if (!w.nach_stufe || !buchstabieren(n.taste, stufe, n)) nach_tonhoehe(n.taste, w.b_tonart, n);
-}
-
-// Spelt notes by what spells them (the way of spelling, the pitch and the staff place),
-// since songs sound a few dozen entries over and over: a small table of the last ones,
-// kept from song to song.
-class Klaenge {
+class Schreibweise {
 public:
-    // Entry e, one of MIDI's notes, as a note spelt w's way, its other fields empty.
-    const Note& note(const EsACnoten& e, const Schreibweise& w) {
-        const uint32_t schluessel = w.art << 23 | static_cast<uint32_t>(static_cast<uint16_t>(e.ypos)) << 7 |
-                                    static_cast<uint32_t>(e.hoehe + 59);
-        Platz& p = plaetze_[(schluessel * 2654435761u) >> (32 - BITS)];
-        if (p.schluessel != schluessel) {
-            p.schluessel = schluessel;
-            p.note = Note{};
-            klingend(p.note, e, w);
-        }
-        return p.note;
+    explicit Schreibweise(const Tonart& t) : klaenge_(KLAENGE[t.quinten < 0 ? 1 : 0]) {  // a flat key: from the pitch, flats
+        const int stufe = tonika_stufe();
+        // The tonic's step less the field's staff place; 7 (NACH_TONHOEHE) without a step.
+        verschiebung_ = stufe < 0 ? NACH_TONHOEHE : siebener_rest(stufe - systemeintrag("", EsACTonArt) + 7 * 5000);
+        reihen_ = REIHE_BEI[verschiebung_].data();
+    }
+    // Entry e, one of MIDI's notes, as a spelt note with its other fields empty.
+    const Note& note(const EsACnoten& e) const {
+        const unsigned platz = static_cast<unsigned>(e.ypos - PLATZ_VON);
+        return klaenge_[platz < PLAETZE ? reihen_[platz] : reihe(e.ypos, verschiebung_)][static_cast<size_t>(e.hoehe + 59)];
     }
 
 private:
-    static constexpr int BITS = 10;
-    struct Platz {
-        uint32_t schluessel = 0;  // none has 0: w.art is never 0
-        Note note{};
-    };
-    std::array<Platz, size_t{1} << BITS> plaetze_;
+    const std::array<Klangreihe, NACH_TONHOEHE + 1>& klaenge_;
+    unsigned verschiebung_;
+    const unsigned char* reihen_;  // REIHE_BEI for the song's shift
 };
 
 bool gueltiger_takt(int zaehler, int nenner) {
@@ -169,40 +178,21 @@ struct Metrum {
     int dauer;  // ticks of a bar
 };
 
-// The meters of the key line that notation can write, in its order.
+// The meters of the key line that notation can write, in its order; none in free meter.
 struct Metren {
-    Metrum m[3];
+    Metrum m[3] = {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}};  // beyond anzahl, a length no bar has
     size_t anzahl = 0;
 
-    Metren() {
+    explicit Metren(bool frei) {
+        if (frei) return;
         for (const auto& [zaehler, nenner] : {std::pair<int, int>{taktzae, taktnen}, {tz2, tn2}, {tz3, tn3}})
             if (gueltiger_takt(zaehler, nenner)) m[anzahl++] = {zaehler, nenner, zaehler * (GANZE / nenner)};
     }
-    // The first whose length a bar of `dauer` ticks has; null when none has it.
+    // The first whose length a bar of `dauer` ticks (0 or more) has; null when none has it.
     const Metrum* passend(int dauer) const {
-        for (size_t i = 0; i < anzahl; ++i)
-            if (dauer == m[i].dauer) return &m[i];
-        return nullptr;
+        return dauer == m[0].dauer ? &m[0] : dauer == m[1].dauer ? &m[1] : dauer == m[2].dauer ? &m[2] : nullptr;
     }
 };
-
-// The meters of the bars, as said at the top.
-void takte_einteilen(std::span<Takt> takte, const Metren& metren, bool frei) {
-    if (frei || metren.anzahl == 0) return;
-    Metrum zuletzt = metren.m[0];
-    for (const Takt& t : takte)
-        if (const Metrum* m = metren.passend(t.dauer)) {
-            zuletzt = *m;
-            break;
-        }
-    int zaehler = 0, nenner = 0;  // the bar before's meter; none before the first
-    for (Takt& t : takte) {
-        if (const Metrum* m = metren.passend(t.dauer)) zuletzt = *m;
-        t.taktwechsel = zuletzt.zaehler != zaehler || zuletzt.nenner != nenner;
-        t.zaehler = zaehler = zuletzt.zaehler;
-        t.nenner = nenner = zuletzt.nenner;
-    }
-}
 
 // The title line without "CUT[", "]" and the line end.
 std::string_view titel_aus_cut() {
@@ -264,7 +254,6 @@ private:
 Notensatz satz;
 Vorrat<Note> noten_vorrat;
 Vorrat<Takt> takte_vorrat;
-Klaenge klaenge;
 
 }  // namespace
 
@@ -284,14 +273,41 @@ const Notensatz& notensatz() {
 
     // One of MIDI's notes (hoehe below 200 as well).
     const auto schreibbar = [](const EsACnoten& e) { return static_cast<unsigned>(e.hoehe + 59) <= 127; };
-    const Metren metren;
+    const Metren metren(s.taktfrei);
     const Schreibweise schreibweise(s.tonart);
-    // The bar being filled: it begins where the notes so far end.
-    size_t erste = 0, anzahl = 0;
+    size_t ende = 0;  // the notes so far
+    // The bar being filled: noten[erste, ende), of takt_dauer ticks.
+    size_t erste = 0;
     int takt_dauer = 0;
+    // Each bar takes the meter whose length it has, else the one of the bar before; the
+    // bars before the first with a meter's length take that bar's meter, the key line's
+    // first while there is none. `zuletzt` is the meter of the bar closed last: a meter
+    // passend() gives (so another place is another meter) or KEIN_METRUM.
+    static constexpr Metrum KEIN_METRUM{0, 0, 0};
+    const Metrum* zuletzt = metren.anzahl > 0 ? &metren.m[0] : &KEIN_METRUM;
+    bool gemessen = false;  // a bar so far had a meter's length
+    // Closes the bar being filled; m is the meter whose length it has, or null.
+    const auto takt_schliessen = [&](const Metrum* m) {
+        bool wechsel = takt_nr == 0 && zuletzt != &KEIN_METRUM;
+        if (m && m != zuletzt) {
+            if (gemessen) {
+                wechsel = true;
+            } else {
+                for (size_t i = 0; i < takt_nr; ++i) {
+                    takte[i].zaehler = m->zaehler;
+                    takte[i].nenner = m->nenner;
+                }
+            }
+            zuletzt = m;
+        }
+        gemessen = gemessen || m;
+        takte[takt_nr++] = Takt{erste, ende - erste, takt_dauer, zuletzt->zaehler, zuletzt->nenner, wechsel};
+        erste = ende;
+        takt_dauer = 0;
+    };
     // A phrase runs from its first note to its last, the last before a phrase end (a rest
     // is no note of it), marked when it closes. The phrase still open begins at
-    // s.noten[phrase]; phrase_anfangen marks the first note among s.noten[von, bis).
+    // noten[phrase]; phrase_anfangen marks the first note among noten[von, bis).
     size_t phrase = 0;
     const auto phrase_anfangen = [noten](size_t von, size_t bis) {
         for (size_t i = von; i < bis; ++i)
@@ -300,81 +316,101 @@ const Notensatz& notensatz() {
                 return;
             }
     };
+    // A mark of the melody text: a phrase end ('E', the end of a line) closes its phrase; a
+    // bar line ends a bar that has notes; a line of the melody ends its bar where the bar
+    // has filled a meter by then, else the bar goes on in the next line (a phrase that ends
+    // before the bar line, the next one's upbeat completing the bar).
+    const auto markieren = [&](char zeichen) {
+        if (zeichen == ' ') {
+            if (takt_dauer > 0) takt_schliessen(metren.passend(takt_dauer));
+        } else if (zeichen == 'E') {
+            size_t letzte = ende;
+            while (letzte > phrase && noten[letzte - 1].pause()) --letzte;
+            if (letzte > phrase) {
+                noten[letzte - 1].zeichen |= Note::PHRASE_ENDE;
+                phrase_anfangen(phrase, letzte);
+                phrase = ende;
+            }
+            if (const Metrum* voll = metren.passend(takt_dauer)) takt_schliessen(voll);
+        }
+    };
     // The ties in melo_ties: a tie lengthens the last note before it, so the ties of a note
     // stand between it and the next, and only the last note's ties are ever still to come.
-    static constexpr MeloTie KEINER{SIZE_MAX, SIZE_MAX};  // after the last tie
-    const MeloTie* const boegen_ende = melo_ties.data() + melo_ties.size();
-    const MeloTie* bogen = melo_ties.empty() ? &KEINER : melo_ties.data();  // the next tie
-    int offen = 0;  // the last note's ties still to come
     const EsACnoten* const m = melo.data();
-    for (size_t a = 0;; ++a) {
-        const EsACnoten& e = m[a];
-        const EsACnoten* klang = &e;  // the entry the note sounds as; none for a rest
-        int dauer = e.lang;
-        unsigned bogen_zeichen = 0;  // the note's ties, as Note::AUS and Note::EIN
-        if (a < bogen->note && schreibbar(e)) {  // a note no tie lengthens, the most common entry
+    const MeloTie* const boegen_ende = melo_ties.data() + melo_ties.size();
+    const MeloTie* bogen = melo_ties.data();  // the next tie
+    // The next tie's entry and the note it lengthens; after the last, the end of melo.
+    const EsACnoten *bogen_eintrag, *bogen_note;
+    const auto naechster_bogen = [&] {
+        const bool da = bogen != boegen_ende;
+        bogen_eintrag = m + (da ? bogen->entry : melo.size());
+        bogen_note = m + (da ? bogen->note : melo.size());
+    };
+    naechster_bogen();
+    int offen = 0;  // the last note's ties still to come
+    for (const EsACnoten* e = m;; ++e) {
+        // The notes no tie lengthens, the most common entries, run by run.
+        if (e < bogen_note && schreibbar(*e)) {
+            Note* n = noten + ende;
+            do {
+                if (e->lang > 0) {
+                    *n = schreibweise.note(*e);
+                    n->dauer = e->lang;
+                    takt_dauer += e->lang;
+                    ++n;
+                }
+                ++e;
+            } while (e < bogen_note && schreibbar(*e));
+            ende = static_cast<size_t>(n - noten);
             offen = 0;
-        } else {
-            if (e.hoehe == HOEHE_ENDE) break;  // the compiler always closes melo so
-            const EsACnoten* ziel = nullptr;   // the note a tie here lengthens
-            if (bogen->entry == a) {
-                ziel = &m[bogen->note];
-                bogen = bogen + 1 != boegen_ende ? bogen + 1 : &KEINER;
-            }
-            int gebunden = 0, ihre = 0;  // the ticks and the number of this note's ties
-            if (bogen->note == a)
-                for (const MeloTie* b = bogen; b != boegen_ende && b->note == a; ++b, ++ihre) gebunden += m[b->entry].lang;
-            if (schreibbar(e)) {
-                dauer = static_cast<int16_t>(e.lang - gebunden);
-                bogen_zeichen = ihre > 0 ? Note::EIN : 0;
-            } else if (ziel && schreibbar(*ziel)) {
-                klang = ziel;
-                bogen_zeichen = Note::AUS | (--offen > 0 ? Note::EIN : 0);
-            } else if (e.hoehe != HOEHE_PAUSE && e.hoehe >= 200) {
-                const char zeichen = e.esac[0];
-                if (zeichen == 'E') {
-                    size_t letzte = erste + anzahl;
-                    while (letzte > phrase && noten[letzte - 1].pause()) --letzte;
-                    if (letzte > phrase) {
-                        noten[letzte - 1].zeichen |= Note::PHRASE_ENDE;
-                        phrase_anfangen(phrase, letzte);
-                        phrase = erste + anzahl;
-                    }
-                }
-                // A bar line ends a bar that has notes; a line of the melody ends its bar
-                // where the bar has filled a meter by then, else the bar goes on in the next
-                // line (a phrase that ends before the bar line, the next one's upbeat
-                // completing the bar).
-                if (zeichen == ' ' ? takt_dauer > 0 : zeichen == 'E' && !s.taktfrei && metren.passend(takt_dauer)) {
-                    takte[takt_nr++] = Takt{erste, anzahl, takt_dauer, 0, 0, false};
-                    erste += anzahl;
-                    anzahl = 0;
-                    takt_dauer = 0;
-                }
-                continue;
-            } else {
-                klang = nullptr;  // a pitch beyond MIDI's range keeps its time as silence, as in the MIDI file
-            }
-            if (e.hoehe < 200) offen = ihre;
         }
-        if (dauer <= 0) continue;
-        Note& n = noten[erste + anzahl];
-        ++anzahl;
-        takt_dauer += dauer;
-        if (!klang) {
-            n = Note{Note::PAUSE, dauer, 0, 0, 0, 0};
+        // The marks but a tie, most of the other entries.
+        if (e->hoehe == HOEHE_STUMM && e != bogen_eintrag) {
+            markieren(e->esac[0]);
             continue;
         }
-        n = klaenge.note(*klang, schreibweise);
-        n.dauer = dauer;
-        n.zeichen = bogen_zeichen;
+        if (e->hoehe == HOEHE_ENDE) break;  // the compiler always closes melo so
+        const size_t a = static_cast<size_t>(e - m);
+        const EsACnoten* klang = e;         // the entry the note sounds as; none for a rest
+        int dauer = e->lang;
+        unsigned bogen_zeichen = 0;         // the note's ties, as Note::AUS and Note::EIN
+        const EsACnoten* ziel = nullptr;    // the note a tie here lengthens
+        if (e == bogen_eintrag) {
+            ziel = &m[bogen->note];
+            ++bogen;
+            naechster_bogen();
+        }
+        int gebunden = 0, ihre = 0;  // the ticks and the number of this note's ties
+        for (const MeloTie* b = bogen; b != boegen_ende && b->note == a; ++b, ++ihre) gebunden += m[b->entry].lang;
+        if (schreibbar(*e)) {
+            dauer = static_cast<int16_t>(e->lang - gebunden);
+            bogen_zeichen = ihre > 0 ? Note::EIN : 0;
+        } else if (ziel && schreibbar(*ziel)) {
+            klang = ziel;
+            bogen_zeichen = Note::AUS | (--offen > 0 ? Note::EIN : 0);
+        } else if (e->hoehe != HOEHE_PAUSE && e->hoehe >= 200) {
+            markieren(e->esac[0]);
+            continue;
+        } else {
+            klang = nullptr;  // a pitch beyond MIDI's range keeps its time as silence, as in the MIDI file
+        }
+        if (e->hoehe < 200) offen = ihre;
+        if (dauer <= 0) continue;
+        Note& n = noten[ende++];
+        takt_dauer += dauer;
+        if (klang) {
+            n = schreibweise.note(*klang);
+            n.dauer = dauer;
+            n.zeichen = bogen_zeichen;
+        } else {
+            n = Note{Note::PAUSE, dauer, 0, 0, 0, 0};
+        }
     }
-    phrase_anfangen(phrase, erste + anzahl);
+    phrase_anfangen(phrase, ende);
     // The last bar is left out when empty, unless it is the only one.
-    if (anzahl > 0 || takt_nr == 0) takte[takt_nr++] = Takt{erste, anzahl, takt_dauer, 0, 0, false};
-    s.noten = {noten, erste + anzahl};
+    if (ende > erste || takt_nr == 0) takt_schliessen(metren.passend(takt_dauer));
+    s.noten = {noten, ende};
     s.takte = {takte, takt_nr};
-    takte_einteilen({takte, takt_nr}, metren, s.taktfrei);
     const Takt& erster = s.takte[0];
     s.auftakt = s.takte.size() > 1 && erster.nenner > 0 && erster.dauer < erster.zaehler * (GANZE / erster.nenner);
     return s;
@@ -382,7 +418,7 @@ const Notensatz& notensatz() {
 
 namespace {
 
-// What einheiten() asks of a value: eighths, 16ths, 32nds and 64ths (the types of NOTENWERTE
+// What a bar's values ask of a value: eighths, 16ths, 32nds and 64ths (the types of NOTENWERTE
 // that begin so) are beamed, triplet values bracketed.
 constexpr unsigned char BEAMED = 1, TRIPLET = 2;
 constexpr auto SORTE = [] {
@@ -434,9 +470,16 @@ int stufe_von(char buchstabe) {
     return STUFE[buchstabe - 'A'];
 }
 
-// The values of the bar einheiten() was last asked for, in storage that only grows, so it
-// is cleared only where it grows.
+// The values of the run of bars made last, in storage that only grows, so it is cleared only
+// where it grows, and where each bar's begin.
 std::vector<Einheit> werte;
+std::array<size_t, Einheiten::RUN_BARS + 1> grenzen;
+
+// Room for n values in werte, kept as it is; the storage of the run.
+Einheit* platz(size_t n) {
+    if (werte.size() < n) werte.resize(std::max(2 * werte.size(), n + 64));
+    return werte.data();
+}
 
 }  // namespace
 
@@ -445,93 +488,101 @@ const char* beam_name(Beam b) {
     return NAMEN[static_cast<size_t>(b)];
 }
 
-// Values are made in one pass over the bar's notes, beams and brackets closed as they go:
+// Values are made in one pass over the run's notes, beams and brackets closed as they go:
 // a beam is a run of two or more beamed values within one beat, a bracket of triplet values
 // closes where they have filled twice the plain value of its first (three triplet eighths,
-// a quarter), or where the run of them ends.
-std::span<const Einheit> einheiten(const Notensatz& satz, size_t takt) {
-    const Takt& t = satz.takte[takt];
-    const std::span<const Note> noten = satz.noten_von(t);
-    const bool auftakt = takt == 0 && satz.auftakt;
-    int zeit = auftakt && t.nenner ? t.zaehler * (96 / t.nenner) - t.dauer : 0;
-    const int s = schlag(t);
-    // Room for a value a note; a note of several values makes room for its others.
-    const auto platz = [](size_t n) {
-        if (werte.size() < n) werte.resize(std::max(2 * werte.size(), n + 64));
-        return werte.data();
-    };
-    Einheit* ein = platz(noten.size());
-    Einheit* e = ein;            // the next value
-    int beam_beat = -1;          // the beat of the value before when it is beamed, else -1
-    Einheit* bracket = nullptr;  // the first value of the open bracket
-    int filled = 0, full = 0;    // its ticks so far; a multiple of `full` closes it
+// a quarter), or where the run of them or the bar ends.
+void Einheiten::make(size_t takt) {
+    walk_ = this;
+    const Notensatz& satz = satz_;
+    const size_t bis = std::min(satz.takte.size(), takt + RUN_BARS);
+    Einheit* ein = werte.data();  // werte, moved where it grows
+    Einheit* e = ein;             // the next value
+    Einheit* bracket = nullptr;   // the first value of the open bracket
+    int filled = 0, full = 0;     // its ticks so far; a multiple of `full` closes it
     const auto close = [&bracket](Einheit* last) {
         bracket->tuplet = static_cast<int>(last + 1 - bracket);
         last->art |= Einheit::TUPLET_ENDE;
         bracket = nullptr;
     };
-    // Value w (of `dauer` ticks) of note n with the marks `zeichen`, at `zeit`.
-    const auto wert = [&](const Note& n, size_t w, int dauer, unsigned zeichen) __attribute__((always_inline)) {
-        unsigned art = zeichen | w << Einheit::WERT;
-        const unsigned sorte = SORTE[w];
-        if (sorte == 0) {
-            beam_beat = -1;
-            if (bracket) close(e - 1);
-        } else {
-            if (sorte & BEAMED && !n.pause()) {
-                const int beat = zeit / s;
-                if (beat == beam_beat) {
-                    // The value before began the beam (none -> begin) or ended it (end -> continued).
-                    e[-1].art ^= 1u << Einheit::BALKEN;
-                    art |= static_cast<unsigned>(Beam::end) << Einheit::BALKEN;
-                }
-                beam_beat = beat;
-            } else {
+    grenzen[0] = grenzen[1] = 0;
+    size_t k = 0;
+    for (size_t i = takt; i < bis && (i == takt || static_cast<size_t>(e - ein) < RUN); ++i) {
+        const Takt& t = satz.takte[i];
+        const std::span<const Note> noten = satz.noten_von(t);
+        // Room for a value a note; a note of several values makes room for its others.
+        if (werte.size() - static_cast<size_t>(e - ein) < noten.size()) {
+            const size_t n = static_cast<size_t>(e - ein);
+            ein = platz(n + noten.size());
+            e = ein + n;
+        }
+        int zeit = i == 0 && satz.auftakt && t.nenner ? t.zaehler * (96 / t.nenner) - t.dauer : 0;
+        const int s = schlag(t);
+        int beam_beat = -1;  // the beat of the value before when it is beamed, else -1
+        // Value w (of `dauer` ticks) of note n with the marks `zeichen`, at `zeit`.
+        const auto wert = [&](const Note& n, size_t w, int dauer, unsigned zeichen) __attribute__((always_inline)) {
+            unsigned art = zeichen | w << Einheit::WERT;
+            const unsigned sorte = SORTE[w];
+            if (sorte == 0) {
                 beam_beat = -1;
-            }
-            if (sorte & TRIPLET) {
-                if (!bracket) {
-                    bracket = e;
-                    filled = 0;
-                    full = 3 * dauer;
+                if (bracket) close(e - 1);
+            } else {
+                if (sorte & BEAMED && !n.pause()) {
+                    const int beat = zeit / s;
+                    if (beat == beam_beat) {
+                        // The value before began the beam (none -> begin) or ended it (end -> continued).
+                        e[-1].art ^= 1u << Einheit::BALKEN;
+                        art |= static_cast<unsigned>(Beam::end) << Einheit::BALKEN;
+                    }
+                    beam_beat = beat;
+                } else {
+                    beam_beat = -1;
                 }
-                filled += dauer;
-            } else if (bracket) {
-                close(e - 1);
+                if (sorte & TRIPLET) {
+                    if (!bracket) {
+                        bracket = e;
+                        filled = 0;
+                        full = 3 * dauer;
+                    }
+                    filled += dauer;
+                } else if (bracket) {
+                    close(e - 1);
+                }
+            }
+            *e = {&n, 0, art};
+            if (sorte & TRIPLET && filled % full == 0) close(e);
+            zeit += dauer;
+            ++e;
+        };
+        for (const Note& n : noten) {
+            const unsigned bogen = n.zeichen & (Einheit::AUS | Einheit::EIN);
+            const unsigned phrase = n.zeichen & (Einheit::PHRASE_ANFANG | Einheit::PHRASE_ENDE);
+            const int d = n.dauer;
+            if (static_cast<unsigned>(d) <= LAENGSTER && EINZELN[static_cast<size_t>(d)] != EINZELN_KEINER) {
+                wert(n, EINZELN[static_cast<size_t>(d)], d, bogen | phrase);
+                continue;
+            }
+            if (d <= 0) continue;
+            // The values of the note, longest first, tied; a rest's are not.
+            // A rest is never tied: notensatz() marks only notes.
+            const unsigned klang = n.pause() ? 0 : Einheit::AUS | Einheit::EIN;
+            const size_t werte_der_note = d <= LAENGSTER ? MOST_VALUES : MOST_VALUES + static_cast<size_t>(d / MAXIMA);
+            const size_t v = static_cast<size_t>(e - ein), b = bracket ? static_cast<size_t>(bracket - ein) : 0;
+            ein = platz(v + werte_der_note + static_cast<size_t>(noten.data() + noten.size() - &n));
+            e = ein + v;
+            if (bracket) bracket = ein + b;
+            unsigned zeichen = bogen | (phrase & Einheit::PHRASE_ANFANG) | (klang & Einheit::EIN);
+            for (int rest = d; rest > 0; zeichen = (bogen & Einheit::EIN) | (klang & (Einheit::AUS | Einheit::EIN))) {
+                const size_t w = erster_wert(rest);
+                rest -= NOTENWERTE[w].dauer;
+                if (rest <= 0) zeichen = (zeichen & ~Einheit::EIN) | (bogen & Einheit::EIN) | (phrase & Einheit::PHRASE_ENDE);
+                wert(n, w, NOTENWERTE[w].dauer, zeichen);
             }
         }
-        *e = {&n, 0, art};
-        if (sorte & TRIPLET && filled % full == 0) close(e);
-        zeit += dauer;
-        ++e;
-    };
-    for (const Note& n : noten) {
-        // The values of the note, longest first, tied; a rest's are not.
-        // A rest is never tied: notensatz() marks only notes.
-        const unsigned klang = n.pause() ? 0 : Einheit::AUS | Einheit::EIN;
-        const unsigned bogen = n.zeichen & (Einheit::AUS | Einheit::EIN);
-        const unsigned phrase = n.zeichen & (Einheit::PHRASE_ANFANG | Einheit::PHRASE_ENDE);
-        const int d = n.dauer;
-        if (d <= LAENGSTER && EINZELN[static_cast<size_t>(d)] != EINZELN_KEINER) {
-            wert(n, EINZELN[static_cast<size_t>(d)], d, bogen | phrase);
-            continue;
-        }
-        if (d <= 0) continue;
-        const size_t werte_der_note = d <= LAENGSTER ? MOST_VALUES : MOST_VALUES + static_cast<size_t>(d / MAXIMA);
-        const size_t k = static_cast<size_t>(e - ein), b = bracket ? static_cast<size_t>(bracket - ein) : 0;
-        ein = platz(k + werte_der_note + static_cast<size_t>(noten.data() + noten.size() - &n));
-        e = ein + k;
-        if (bracket) bracket = ein + b;
-        unsigned zeichen = bogen | (phrase & Einheit::PHRASE_ANFANG) | (klang & Einheit::EIN);
-        for (int rest = d; rest > 0; zeichen = (bogen & Einheit::EIN) | (klang & (Einheit::AUS | Einheit::EIN))) {
-            const size_t w = erster_wert(rest);
-            rest -= NOTENWERTE[w].dauer;
-            if (rest <= 0) zeichen = (zeichen & ~Einheit::EIN) | (bogen & Einheit::EIN) | (phrase & Einheit::PHRASE_ENDE);
-            wert(n, w, NOTENWERTE[w].dauer, zeichen);
-        }
+        if (bracket) close(e - 1);
+        grenzen[++k] = static_cast<size_t>(e - ein);
     }
-    if (bracket) close(e - 1);
-    return {ein, static_cast<size_t>(e - ein)};
+    run_ = {ein, grenzen.data(), takt, k};
 }
 
 BarAccidentals::BarAccidentals(const Tonart& key) {

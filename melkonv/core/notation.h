@@ -119,9 +119,50 @@ struct Einheit {
     constexpr bool phrase_ende() const { return art & PHRASE_ENDE; }
     constexpr bool tuplet_end() const { return art & TUPLET_ENDE; }
 };
-// The written values of bar `takt` of s; eighths and shorter are beamed beat by beat. They
-// stay until the next call, which uses their storage again.
-std::span<const Einheit> einheiten(const Notensatz& s, size_t takt);
+// The written values of the bars of a Notensatz; eighths and shorter are beamed beat by beat.
+// Writers walk the bars in order, so the values are made for a run of bars at once (the
+// song, or as many bars as come to RUN values), in storage kept from song to song: a bar
+// costs a writer little, and a huge song takes no more room than a run or its largest bar.
+// One walk at a time: the values stay until a bar outside their run is asked for, or
+// another Einheiten is made.
+class Einheiten {
+public:
+    static constexpr size_t RUN = 2048;      // values a run takes before it stops at a bar line
+    static constexpr size_t RUN_BARS = 256;  // bars a run takes at most
+
+    // A run of bars made at once, bar `first` + k's values being bar(k).
+    struct Run {
+        const Einheit* values;
+        const size_t* ends;  // bar first + k has values[ends[k], ends[k + 1])
+        size_t first, bars;
+        std::span<const Einheit> bar(size_t k) const { return {values + ends[k], values + ends[k + 1]}; }
+    };
+
+    explicit Einheiten(const Notensatz& s) : satz_(s) { walk_ = this; }
+    ~Einheiten() {
+        if (walk_ == this) walk_ = nullptr;
+    }
+    Einheiten(const Einheiten&) = delete;
+    Einheiten& operator=(const Einheiten&) = delete;
+
+    // The values of bar `takt` of the Notensatz.
+    std::span<const Einheit> operator()(size_t takt) {
+        if (walk_ != this || takt - run_.first >= run_.bars) make(takt);
+        return run_.bar(takt - run_.first);
+    }
+    // The run that begins at bar `takt`, for a writer that takes its bars together.
+    Run run(size_t takt) {
+        if (walk_ != this || takt != run_.first || !run_.bars) make(takt);
+        return run_;
+    }
+
+private:
+    void make(size_t takt);
+
+    const Notensatz& satz_;
+    Run run_{nullptr, nullptr, 0, 0};
+    inline static const Einheiten* walk_ = nullptr;  // whose run the storage holds
+};
 
 // The accidentals a bar is written with, as readers of the score take them: the key
 // signature, then each sign in the bar for its step and octave until the bar line.

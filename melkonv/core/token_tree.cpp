@@ -64,6 +64,9 @@ size_t token_length(const char* t) {
 TokenTree::TokenTree() {
     const char none[11] = {};
     make(TokenRules::START, none, 0);
+    std::fill_n(windows_, WINDOWS, Window{0, 0, 0});
+    static_assert(slot(1) != slot(0));
+    windows_[slot(0)].characters = 1;
 }
 
 uint32_t TokenTree::make(uint8_t state, const char* field, uint8_t depth) {
@@ -81,14 +84,7 @@ uint32_t TokenTree::learn(uint32_t row, const char* p) {
     const uint8_t state = rules.next(states_[node], c);
     uint32_t entry;
     if (state == TokenRules::ENDED) {
-        entry = FROM_ROOT;
-        if (node != ROOT) {
-            uint32_t next = entries_[CLASS_OF[c]];
-            if (next == NEW) next = learn(ROOT, p);
-            // Where the root has no room for the next token it never will: it is read from
-            // the root, and worked out from the rules, each time.
-            if (!(next & ENDS)) entry = next | ENDS;
-        }
+        entry = ENDS;
     } else if (depth_[node] == FIELD && state == states_[node]) {
         // Past the field's characters a run's further characters change nothing: its node
         // stands for all of them.
@@ -112,4 +108,40 @@ const char* TokenTree::rest(uint32_t row, const char* p, char (&field)[FIELD + 1
     for (uint8_t s = states_[node]; (s = rules.next(s, static_cast<unsigned char>(*p))) != TokenRules::ENDED; ++p)
         if (depth < FIELD) field[depth++] = *p;
     return p;
+}
+
+const char* TokenTree::padded(const char* text, size_t length) {
+    if (text_.size() < length + sizeof(Window::characters)) text_.resize(length + sizeof(Window::characters));
+    // What stands behind the terminating NUL does not matter: the NUL ends the token.
+    std::memcpy(text_.data(), text, length + 1);
+    return text_.data();
+}
+
+TokenTree::Found TokenTree::find(const char* p) {
+    Found f{};
+    uint32_t row = ROOT;
+    for (const char* c = p;;) {
+        const uint16_t entry = entries_[row + CLASS_OF[static_cast<unsigned char>(*c)]];
+        if (!(entry & 1)) {
+            row = entry;
+            ++c;
+        } else if (entry == ENDS) {
+            if (row == ROOT) return f;
+            keep(p, static_cast<size_t>(c - p), row);
+            return {c, row, {}};
+        } else if (learn(row, c) == FULL) {
+            f.next = rest(row, c, f.field);
+            f.row = UNLISTED;
+            return f;
+        }
+    }
+}
+
+void TokenTree::keep(const char* p, size_t length, uint32_t row) {
+    Window w{};
+    if (length >= sizeof w.characters) return;
+    std::memcpy(&w.characters, p, sizeof w.characters);
+    w.row = static_cast<uint16_t>(row);
+    w.length = static_cast<uint8_t>(length);
+    windows_[slot(w.characters)] = w;
 }

@@ -17,20 +17,16 @@
 
 namespace {
 
-// The file name the current song's file would have.
-std::string file_name(const char* endung) {
-    char name[sizeof signatur];
-    std::memcpy(name, signatur, sizeof name);
-    ausgabename(name, sizeof name, endung);
-    return name;
-}
 
 std::string no_head(const std::string&) { return ""; }
 std::string abc_head(const std::string&) { return ABC_VERSION_LINE; }
 // Each piece is named as its file would be, so the stream splits back into them.
 void kern_piece(std::string& d) {
+    char name[sizeof signatur];  // the name the song's file would have
+    std::memcpy(name, signatur, sizeof name);
+    ausgabename(name, sizeof name, ".krn");
     d += "!!!!SEGMENT: ";
-    d += wie_geschrieben(file_name(".krn").c_str());
+    append_as_written(d, name);
     d += '\n';
     kern_text(d);
 }

@@ -130,8 +130,9 @@ std::vector<SiteNote> klingende_noten(const Notensatz& satz) {
         }
     }
     size_t k = 0;
+    Einheiten einheiten(satz);
     for (size_t t = 0; t < satz.takte.size(); ++t)
-        for (const Einheit& e : einheiten(satz, t)) {
+        for (const Einheit& e : einheiten(t)) {
             if (e.note->pause()) continue;
             if (!e.aus() && k < noten.size() && noten[k].drawn) ++k;
             if (k < noten.size()) ++noten[k].drawn;

@@ -84,6 +84,7 @@ std::string warum_nicht(const char* name) {
 }
 
 std::string wie_geschrieben(const char* name) { return pc::utf8_from_cp437(name); }
+void append_as_written(std::string& d, const char* name) { pc::append_utf8_from_cp437(d, name); }
 
 void geschrieben(const std::string& datei, int nummer, const std::string& kennung, const char* name) {
     // Every file is in the output folder: its host name tells it.

@@ -19,6 +19,7 @@ std::string warum_nicht(const char* name);
 
 // The name a file was written under, as the host (and the user) sees it: UTF-8.
 std::string wie_geschrieben(const char* name);
+void append_as_written(std::string& d, const char* name);  // the same, onto d
 
 // The current folder as a host path; empty, with a message that nothing is written, when
 // the host cannot name it (it was removed).

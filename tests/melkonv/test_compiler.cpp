@@ -1,4 +1,5 @@
 // Tests of the melody compiler: pitches, lengths, frequencies, staff positions, the end marker.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -209,6 +210,32 @@ TEST_F(Compiler, RestsAndSilentEntriesKeepWhatTheSlotHeld) {
     bauearray("");
     EXPECT_EQ(melo[0].hoehe, HOEHE_ENDE);
     EXPECT_EQ(melo[1].hoehe, 221);  // the old melody stays behind the end marker
+}
+
+// A token is found again by the characters at its start, which hold what follows it: the
+// same token before other characters, at the end of a melody, after a longer melody, before
+// characters that start none, and tokens that begin alike, each as the rules say, however
+// they come one after another.
+TEST_F(Compiler, ATokenIsTheSameWhateverFollowsItAndWhateverCameBefore) {
+    const char* const melodien[] = {
+        "5_3_", "5_", "5", "5_3", "5__ 5___ 5__", "5___", "5____", "5__", "1/2", "1/2_", "1_/", "21_2_ 21_2",
+        "3_.21_2_ 3_.2", "(1_2_3_)4__", "(1_2_3_)4", "5__^_ 5__^", "-5_.-5_", "-5_.", "++1", "+++1_",
+        "b#b#", "  5   ", " ", "E5E", "5E", "5\xFF\xFF\xFF\xFF", "\xFF\xFF\xFF\xFF", "\x01", "5\x01", "5\x01\x01\x01", "0__.7__.0__", "1___3___5___+1___E0__.7__6_.7__+1_.6__5___.",
+    };
+    // Each melody twice in a row, and the list twice: the second time from what was kept.
+    for (int runde = 0; runde < 2; ++runde)
+        for (const char* m : melodien)
+            for (int mal = 0; mal < 2; ++mal) {
+                bauearray(m);
+                size_t i = 0;
+                for (const char* t = m; *t && tokenlaenge(t) > 0; ++i) {
+                    const size_t l = tokenlaenge(t);
+                    ASSERT_LT(static_cast<int>(i), ende()) << m;
+                    EXPECT_EQ(std::string(melo[i].esac), std::string(t, std::min<size_t>(l, 10))) << m << " " << i;
+                    t += l;
+                }
+                EXPECT_EQ(ende(), static_cast<int>(i)) << m;
+            }
 }
 
 // Behind more different tokens than the compiler keeps in mind, tokens new to it still open

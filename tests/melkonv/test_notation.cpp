@@ -28,6 +28,25 @@ protected:
     }
 };
 
+// A bar's values as kern durations, r a rest, (N a bracket of N, ) its end, beam L = J,
+// ties < >, phrase { }, after a blank.
+void describe(std::string& values, std::span<const Einheit> bar) {
+    for (const Einheit& e : bar) {
+        if (!values.empty()) values += ' ';
+        if (e.phrase_anfang()) values += '{';
+        values += e.wert().kern;
+        values.append(static_cast<size_t>(e.wert().punkte), '.');
+        if (e.note->pause()) values += 'r';
+        if (e.tuplet) values += '(' + std::to_string(e.tuplet);
+        if (e.tuplet_end()) values += ')';
+        values += "\0L=J"[static_cast<size_t>(e.balken())];
+        if (values.back() == '\0') values.pop_back();
+        if (e.aus()) values += '<';
+        if (e.ein()) values += '>';
+        if (e.phrase_ende()) values += '}';
+    }
+}
+
 // NOTATION.QVL holds a small song for every construct of the melody text; NOTATION.TXT
 // says what each means, bar by bar. The music21 test reads the same table.
 TEST_F(Notation, SmallSongsMeanTheSameInBothFormats) {
@@ -121,6 +140,33 @@ TEST_F(Notation, ALineEndsItsBarWhereTheBarIsFull) {
     }
 }
 
+// Each bar takes the meter of the key line whose length it has, else the one of the bar
+// before; bars before the first of a meter's length take that bar's meter (the key line's
+// first when none has one). A meter is marked where it changes; free meter and a meter no
+// notation writes have none.
+TEST_F(Notation, BarsTakeTheMeterOfTheirLength) {
+    struct Fall {
+        const char *key, *mel;
+        const char* metren;  // each bar's meter, '*' where it changes
+    };
+    for (const Fall& f : {Fall{"KEY[T0041   4  C 3/4]", "5 1_1 2_\n    5 1_.", "*3/4 3/4 3/4 3/4"},
+                          Fall{"KEY[T0042   4  C 3/4 2/4]", "1_1 2_\n    12 3_.", "*3/4 *2/4 2/4 *3/4"},
+                          Fall{"KEY[T0043   4  C 3/4 2/4]", "1 12 3_. 3", "*2/4 2/4 *3/4 3/4"},
+                          Fall{"KEY[T0044   4  C 3/4 2/4 4/4]", "1 1 1_2_ 3_.", "*4/4 4/4 4/4 *3/4"},
+                          Fall{"KEY[T0045   4  C 3/4 2/4]", "1 1", "*3/4 3/4"},
+                          Fall{"KEY[T0046   4  C FREI]", "1_1 2_", "0/0 0/0"},
+                          Fall{"KEY[T0047   8  G 12/8]", "1_1 2_", "0/0 0/0"}}) {
+        lade(f.key, f.mel);
+        std::string metren;
+        for (const Takt& t : notensatz().takte) {
+            if (!metren.empty()) metren += ' ';
+            if (t.taktwechsel) metren += '*';
+            metren += std::to_string(t.zaehler) + "/" + std::to_string(t.nenner);
+        }
+        EXPECT_EQ(metren, f.metren) << f.key << " " << f.mel;
+    }
+}
+
 // A tie lengthens the last note among the four entries before it, through rests; the note
 // is written without its ties' ticks and each tie as the same pitch tied on. A tie that
 // finds no note is no note at all.
@@ -164,24 +210,60 @@ TEST_F(Notation, BarValuesAreBeamedByBeatAndTripletsBracketed) {
         lade(c.key, c.mel);
         const Notensatz& satz = notensatz();
         std::string values;
+        Einheiten einheiten(satz);
         for (size_t t = 0; t < satz.takte.size(); ++t) {
             if (t) values += " |";
-            for (const Einheit& e : einheiten(satz, t)) {
-                if (!values.empty()) values += ' ';
-                if (e.phrase_anfang()) values += '{';
-                values += e.wert().kern;
-                values.append(static_cast<size_t>(e.wert().punkte), '.');
-                if (e.note->pause()) values += 'r';
-                if (e.tuplet) values += '(' + std::to_string(e.tuplet);
-                if (e.tuplet_end()) values += ')';
-                values += "\0L=J"[static_cast<size_t>(e.balken())];
-                if (values.back() == '\0') values.pop_back();
-                if (e.aus()) values += '<';
-                if (e.ein()) values += '>';
-                if (e.phrase_ende()) values += '}';
-            }
+            describe(values, einheiten(t));
         }
         EXPECT_EQ(values, c.values) << c.mel;
+    }
+}
+
+// Values are made a run of bars at a time: a song longer than a run, by its bars or by its
+// values, or a bar longer than a run alone, has the same values walked in order as each bar
+// asked for alone, backwards, and while another walk has taken the storage in between.
+TEST_F(Notation, BarValuesAreTheSameHoweverTheBarsAreAskedFor) {
+    struct Case {
+        const char* key;
+        std::string bar;  // the melody of a bar, repeated
+        size_t bars;
+        size_t values;  // of the song
+    };
+    for (const Case& c : {Case{"KEY[T0040   8  C 2/4]", "1234", 300, 1200},
+                          Case{"KEY[T0041  16  C 4/4]", "1234567123456712", 200, 3200},
+                          Case{"KEY[T0042  16  C FREI]", std::string(2100, '5'), 1, 2100}}) {
+        std::string mel;
+        for (size_t i = 0; i < c.bars; ++i) {
+            for (size_t k = 0; k < c.bar.size(); k += 64) mel += c.bar.substr(k, 64) + "\n    ";
+            if (i + 1 < c.bars) mel += "\n    ";
+        }
+        lade(c.key, mel + "//");
+        const Notensatz& satz = notensatz();
+        ASSERT_EQ(satz.takte.size(), c.bars) << c.key;
+        std::vector<std::string> in_order(c.bars), alone(c.bars), interrupted(c.bars);
+        // The values, and the notes they are of.
+        const auto seen = [&satz](std::string& d, std::span<const Einheit> bar) {
+            describe(d, bar);
+            for (const Einheit& e : bar) d += ' ' + std::to_string(e.note - satz.noten.data());
+        };
+        size_t values = 0;
+        Einheiten walk(satz);
+        for (size_t t = 0; t < c.bars; ++t) {
+            values += walk(t).size();
+            seen(in_order[t], walk(t));
+        }
+        EXPECT_EQ(values, c.values) << c.key;
+        for (size_t t = c.bars; t-- > 0;) seen(alone[t], Einheiten(satz)(t));
+        Einheiten first(satz);
+        for (size_t t = 0; t < c.bars; ++t) {
+            if (t % 7 == 3) {
+                Einheiten other(satz);
+                for (size_t u = t / 2; u < c.bars; ++u) other(u);
+            }
+            seen(interrupted[t], first(t));
+        }
+        EXPECT_EQ(alone, in_order) << c.key;
+        EXPECT_EQ(interrupted, in_order) << c.key;
     }
 }
 

@@ -143,6 +143,32 @@ TEST_F(Smf, NameLosesItsOldExtensionAndStaysInThisFolder) {
     EXPECT_EQ(dateien(), (std::vector<std::string>{"A0001.MID", "AB_.MID", "C_AB_.MID", "_.MID", "_etc_p.MID"}));
 }
 
+// Every writer names its file so: the name before its first dot, each character DOS forbids
+// as '_', cut where the extension would not fit into the signature's room.
+TEST(OutputName, KeepsTheNameBeforeItsDotWithinItsRoom) {
+    struct Fall {
+        const char* name;
+        const char* endung;
+        const char* ergebnis;
+    } faelle[] = {
+        {"B00001", ".krn", "B00001.krn"},
+        {"A.B.C", ".abc", "A.abc"},
+        {"", ".mei", "_.mei"},
+        {".", ".mei", "_.mei"},
+        {"a b*c?\x01\x7F\x84", ".krn", "a_b_c___\x84.krn"},
+        {"ABCDEFGHIJKLMNOPQRS", ".musicxml", "ABCDEFGHIJ.musicxml"},
+        {"ABCDEFGHIJKLMNOPQRS", ".krn", "ABCDEFGHIJKLMNO.krn"},
+        {"ABCDEFGHIJKLMNO", ".krn", "ABCDEFGHIJKLMNO.krn"},
+        {"ABCDEFGHIJKLMNOP.x", "", "ABCDEFGHIJKLMNOP"},
+    };
+    for (const Fall& f : faelle) {
+        char name[sizeof signatur];
+        std::strcpy(name, f.name);
+        ausgabename(name, sizeof name, f.endung);
+        EXPECT_STREQ(name, f.ergebnis) << f.name << f.endung;
+    }
+}
+
 TEST_F(Smf, UnwritableMeterLeavesNoFileAndKeepsTheOldOne) {
     bauearray("1");
     ASSERT_EQ(midiconv(), MIDI_GESCHRIEBEN);
