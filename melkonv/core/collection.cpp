@@ -3,11 +3,16 @@
 #include "melkonv/core/collection.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
 #include <sys/stat.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "melkonv/core/files.h"
 #include "pc/dos/dos.h"
@@ -38,19 +43,45 @@ bool whole_file(const std::string& path, std::string& bytes) {
 
 bool letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
+// Where the lines end and the records close in the (at most) 64 bytes at p: a bit for each
+// CR or LF, and one for each ']'.
+struct Marks {
+    uint64_t ends = 0, closes = 0;
+};
+Marks marks(const char* p, size_t n) {
+    Marks m;
+#if defined(__SSE2__)
+    if (n == 64) {
+        const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), close = _mm_set1_epi8(']');
+        uint64_t ends = 0, closes = 0;
+        for (int k = 0; k < 4; ++k) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+            const unsigned e = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
+            const unsigned c = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, close)));
+            ends |= static_cast<uint64_t>(e) << (16 * k);
+            closes |= static_cast<uint64_t>(c) << (16 * k);
+        }
+        return {ends, closes};
+    }
+#endif
+    for (size_t k = 0; k < n; ++k) {
+        m.ends |= static_cast<uint64_t>(p[k] == '\n' || p[k] == '\r') << k;
+        m.closes |= static_cast<uint64_t>(p[k] == ']') << k;
+    }
+    return m;
+}
+
 // "ABC[" at the start of the line, letters of any case.
 bool starts_record(std::string_view t) { return t.size() >= 4 && t[3] == '[' && letter(t[0]) && letter(t[1]) && letter(t[2]); }
 
 // The records and songs of the file, a line at a time.
 class Splitter {
 public:
-    explicit Splitter(Collection& c) : c_(c) {
-        first_line_.reserve(c.records.capacity());
-        first_record_.reserve(c.text.songs.size());
-    }
+    explicit Splitter(Collection& c) : c_(c) {}
 
-    // Line n (from 1) of the file, at `offset` in it (before any byte-order mark).
-    void line(size_t offset, std::string_view t, int n) {
+    // Line n (from 1) of the file, at `offset` in it (before any byte-order mark); `close`:
+    // it holds a ']'.
+    void line(size_t offset, std::string_view t, int n, bool close) {
         if (t.size() >= 3 && t[0] == BOM[0] && t[1] == BOM[1] && t[2] == BOM[2]) {
             t.remove_prefix(3);
             if (n == 1) c_.form.bom_at_start = 1;
@@ -74,9 +105,10 @@ public:
                 const std::vector<size_t>& titles = c_.text.songs;
                 while (title_ <= c_.melkonv_songs && titles[title_ - 1] < at) ++title_;
                 if (title_ <= c_.melkonv_songs && titles[title_ - 1] == at) s.melkonv_number = title_++;
+                // The records waiting for this song are its first; the song before ends there.
+                if (!c_.songs.empty()) c_.songs.back().records = counted(c_.records, waiting_from_ - song_first_);
+                song_first_ = waiting_from_;
                 c_.songs.push_back(std::move(s));
-                // The records waiting for this song are its first.
-                first_record_.push_back(waiting_from_);
                 has_mel_ = waiting_has_mel_;
                 waiting_has_mel_ = false;
                 apart_ = false;
@@ -88,7 +120,6 @@ public:
                 waiting_from_ = c_.records.size() + 1;
             }
             c_.records.push_back(r);
-            first_line_.push_back(c_.record_lines.size());
             open_ = true;
         } else if (!open_ && !c_.songs.empty() && has_mel_ && !apart_) {
             // Records behind a song's melody and a line between records (a blank, ">>", a
@@ -97,27 +128,32 @@ public:
         }
         if (!open_) return;
         c_.record_lines.push_back(t);  // each line belongs to one record, the last one opened
-        // The closing bracket: the first ']' behind the tag's '['.
-        const size_t from = record ? 4 : 0;
-        if (t.size() > from && std::memchr(t.data() + from, ']', t.size() - from)) {
+        Record& last = c_.records.back();
+        last.lines = counted(c_.record_lines, last.lines.size() + 1);
+        // The closing bracket: a ']' behind the tag's '[' (the tag holds none, nor the mark).
+        if (close) {
             c_.records.back().closed = true;
             open_ = false;
         }
     }
 
-    // The views, now that nothing moves any more.
+    // The views, now that nothing moves any more. Each record's lines follow the lines of
+    // the record before it, as each song's records follow the song's before it; the last
+    // song's run to the end.
     void finish() {
-        // A record's lines run up to the next record's, as a song's records up to the next
-        // song's (the last ones' to the end: nothing followed).
+        if (!c_.songs.empty()) c_.songs.back().records = counted(c_.records, c_.records.size() - song_first_);
         const std::span<const std::string_view> lines(c_.record_lines);
-        for (size_t i = 0; i < c_.records.size(); ++i) {
-            const size_t end = i + 1 < c_.records.size() ? first_line_[i + 1] : lines.size();
-            c_.records[i].lines = lines.subspan(first_line_[i], end - first_line_[i]);
+        size_t at = 0;
+        for (Record& r : c_.records) {
+            r.lines = lines.subspan(at, r.lines.size());
+            at += r.lines.size();
         }
         const std::span<const Record> records(c_.records);
-        for (size_t i = 0; i < c_.songs.size(); ++i) {
-            const size_t end = i + 1 < c_.songs.size() ? first_record_[i + 1] : records.size();
-            c_.songs[i].records = records.subspan(first_record_[i], end - first_record_[i]);
+        at = c_.records.size();  // the records before the first song belong to none
+        for (const Song& s : c_.songs) at -= s.records.size();
+        for (Song& s : c_.songs) {
+            s.records = records.subspan(at, s.records.size());
+            at += s.records.size();
         }
         const Record* key = nullptr;
         int key_song = 0;
@@ -135,48 +171,58 @@ private:
     bool apart_ = false;       // the records since waiting_from_ wait for the next song
     size_t waiting_from_ = 0;  // the first record of the next song, as far as known
     bool has_mel_ = false, waiting_has_mel_ = false;  // the last song has a MEL record; the waiting ones have
-    // Places in the collection's vectors, which may move while they grow: where the lines of
-    // each record begin, and the records of each song.
-    std::vector<size_t> first_line_, first_record_;
+    size_t song_first_ = 0;    // the first record of the last song
+    // While the vectors grow and may move, a record's lines and a song's records are held
+    // as their count only, in a view of the right size at the vector's start.
+    template <class T>
+    static std::span<const T> counted(const std::vector<T>& v, size_t n) { return {v.data(), n}; }
 };
 
 // LF, CR LF and CR CR LF end one line each; a CR that no LF follows ends one line per CR.
+// The bytes are read 64 at a time, their line ends taken from the block's marks.
 void split_lines(std::string_view b, FileForm& form, Splitter& out) {
-    const char* const d = b.data();
-    size_t start = 0;
+    const size_t size = b.size();
+    size_t start = 0;     // where the next line begins
     int number = 0;
-    while (start < b.size()) {
-        const void* lf = std::memchr(d + start, '\n', b.size() - start);
-        const size_t end = lf ? static_cast<size_t>(static_cast<const char*>(lf) - d) : b.size();
-        const void* cr = std::memchr(d + start, '\r', end - start);
-        if (!cr) {
-            if (!lf) break;  // the last line, without a line end
-            out.line(start, b.substr(start, end - start), ++number);
-            ++form.lf;
-            start = end + 1;
-            continue;
-        }
-        const size_t i = static_cast<size_t>(static_cast<const char*>(cr) - d);
-        out.line(start, b.substr(start, i - start), ++number);
-        if (lf && i + 1 == end) {  // CR LF, the most common after LF
-            ++form.crlf;
-            start = end + 1;
-            continue;
-        }
-        size_t crs = 0;
-        while (i + crs < b.size() && b[i + crs] == '\r') ++crs;
-        if (i + crs < b.size() && b[i + crs] == '\n') {
-            ++(crs == 1 ? form.crlf : form.crcrlf);
-            if (crs > 2) ++form.crcrlf;
-            start = i + crs + 1;
-        } else {
-            form.cr += crs;
-            for (size_t k = 1; k < crs; ++k) out.line(i + k, std::string_view(), ++number);
-            start = i + crs;
+    bool close = false;   // a ']' stands between start and the block being read
+    for (size_t at = 0; at < size; at += 64) {
+        const Marks m = marks(b.data() + at, std::min<size_t>(64, size - at));
+        for (;;) {
+            // The marks from start on (a line end of several bytes may reach into the next block).
+            const uint64_t live = start <= at ? ~uint64_t{0} : start - at < 64 ? ~uint64_t{0} << (start - at) : 0;
+            const uint64_t ends = m.ends & live;
+            if (!ends) {
+                close = close || (m.closes & live) != 0;
+                break;
+            }
+            const int bit = std::countr_zero(ends);
+            const size_t i = at + static_cast<size_t>(bit);
+            close = close || (m.closes & live & ((uint64_t{1} << bit) - 1)) != 0;
+            out.line(start, b.substr(start, i - start), ++number, close);
+            close = false;
+            if (b[i] == '\n') {
+                ++form.lf;
+                start = i + 1;
+            } else if (i + 1 < size && b[i + 1] == '\n') {  // CR LF, the most common after LF
+                ++form.crlf;
+                start = i + 2;
+            } else {
+                size_t crs = 0;
+                while (i + crs < size && b[i + crs] == '\r') ++crs;
+                if (i + crs < size && b[i + crs] == '\n') {
+                    ++(crs == 1 ? form.crlf : form.crcrlf);
+                    if (crs > 2) ++form.crcrlf;
+                    start = i + crs + 1;
+                } else {
+                    form.cr += crs;
+                    for (size_t k = 1; k < crs; ++k) out.line(i + k, std::string_view(), ++number, false);
+                    start = i + crs;
+                }
+            }
         }
     }
-    form.final_line_end = start == b.size();
-    if (start < b.size()) out.line(start, b.substr(start), ++number);
+    form.final_line_end = start == size;
+    if (start < size) out.line(start, b.substr(start), ++number, close);
 }
 
 }  // namespace

@@ -10,11 +10,14 @@
 #include <array>
 #include <bit>
 #include <charconv>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "melkonv/core/display.h"
@@ -92,33 +95,41 @@ char* tonname(char* p, const Note& n) {
     return p + t.laenge;
 }
 
-void tonika(std::string& d, const Tonart& t) {
-    d += '*';
-    d += t.moll ? static_cast<char>(t.tonika - 'A' + 'a') : t.tonika;
-    if (t.tonika_alter > 0) d.append(static_cast<size_t>(t.tonika_alter), '#');
-    if (t.tonika_alter < 0) d.append(static_cast<size_t>(-t.tonika_alter), '-');
-    d += ":\n";
+// Text t put at p.
+char* put(char* p, std::string_view t) {
+    if (!t.empty()) std::memcpy(p, t.data(), t.size());
+    return p + t.size();
 }
 
-void vorzeichen(std::string& d, int quinten) {
+// The tonic and mode, with room for 4 characters and the tonic's signs.
+char* tonika(char* p, const Tonart& t) {
+    *p++ = '*';
+    *p++ = t.moll ? static_cast<char>(t.tonika - 'A' + 'a') : t.tonika;
+    if (t.tonika_alter > 0) p = std::fill_n(p, t.tonika_alter, '#');
+    if (t.tonika_alter < 0) p = std::fill_n(p, -t.tonika_alter, '-');
+    return put(p, ":\n");
+}
+
+// The key signature, with room for 19 characters.
+char* vorzeichen(char* p, int quinten) {
     static const char KREUZE[] = "fcgdaeb";
     static const char BES[] = "beadgcf";
-    d += "*k[";
-    for (int i = 0; i < quinten; ++i) d.append({KREUZE[i], '#'});
-    for (int i = 0; i < -quinten; ++i) d.append({BES[i], '-'});
-    d += "]\n";
+    p = put(p, "*k[");
+    for (int i = 0; i < quinten; ++i) *p++ = KREUZE[i], *p++ = '#';
+    for (int i = 0; i < -quinten; ++i) *p++ = BES[i], *p++ = '-';
+    return put(p, "]\n");
 }
 
-// A piece of a value's line: up to 7 characters, copied as 8.
-struct Piece {
-    char text[8];
-    unsigned char size;
-};
+// A piece of a value's line: up to 7 characters in the bytes of a word as memory holds them,
+// and how many in its last byte, copied as 8.
+using Piece = uint64_t;
+static_assert(std::endian::native == std::endian::little, "a piece's characters come first in memory");
 constexpr Piece piece(std::initializer_list<char> chars) {
-    Piece s{};
+    Piece s = 0;
+    unsigned size = 0;
     for (char c : chars)
-        if (c) s.text[s.size++] = c;
-    return s;
+        if (c) s |= Piece{static_cast<unsigned char>(c)} << 8 * size++;
+    return s | Piece{size} << 56;
 }
 
 // What stands before the pitch, by the bits BEFORE_BITS of a value: phrase "{", tie "[",
@@ -152,9 +163,9 @@ constexpr auto AFTER = [] {
     return t;
 }();
 
-char* put(char* p, const Piece& s) {
-    std::memcpy(p, s.text, sizeof s.text);
-    return p + s.size;
+char* put(char* p, Piece s) {
+    std::memcpy(p, &s, sizeof s);
+    return p + (s >> 56);
 }
 
 char* wert(char* p, const Einheit& e) {
@@ -202,20 +213,23 @@ char* takt(char* p, const Notensatz& s, size_t i, int nummer, std::span<const Ei
 
 // The piece appended to d; with a stream, d goes into it as it grows and nothing stays behind.
 bool kern_bauen(const Notensatz& s, std::string& d, FILE* f) {
-    d += "!!!OTL: ";
-    d += s.titel;
-    d += "\n!!!SCT: ";
-    d += s.kennung;
-    d += "\n**kern\n";
-    if (s.taktfrei) d += "*MX\n";
-    if (s.tonart.bekannt) vorzeichen(d, s.tonart.quinten);
-    tonika(d, s.tonart);
+    // The reference records and the spine's interpretations: 52 characters at most besides
+    // the title, the signature and the tonic's signs.
+    char* p = lines.room(64 + s.titel.size() + s.kennung.size() + static_cast<size_t>(std::abs(s.tonart.tonika_alter)));
+    p = put(p, "!!!OTL: ");
+    p = put(p, s.titel);
+    p = put(p, "\n!!!SCT: ");
+    p = put(p, s.kennung);
+    p = put(p, "\n**kern\n");
+    if (s.taktfrei) p = put(p, "*MX\n");
+    if (s.tonart.bekannt) p = vorzeichen(p, s.tonart.quinten);
+    lines.end_at(tonika(p, s.tonart));
     int nummer = s.auftakt ? 0 : 1;
     Einheiten einheiten(s);
     for (size_t i = 0; i < s.takte.size();) {
         // Room for the run's bar lines, meters and values; what is not used is used next.
         const Einheiten::Run run = einheiten.run(i);
-        char* p = lines.room(ZEILE * (2 * run.bars + run.ends[run.bars]));
+        p = lines.room(ZEILE * (2 * run.bars + run.ends[run.bars]));
         for (size_t k = 0; k < run.bars; ++k, ++i, ++nummer) p = takt(p, s, i, nummer, run.bar(k));
         lines.end_at(p);
         if (lines.size() >= 1 << 16) {
@@ -223,8 +237,8 @@ bool kern_bauen(const Notensatz& s, std::string& d, FILE* f) {
             if (!text_weiter(d, f)) return false;
         }
     }
+    lines.end_at(put(lines.room(8), "==\n*-\n"));
     lines.move_to(d);
-    d += "==\n*-\n";
     return text_weiter(d, f, true);
 }
 

@@ -332,14 +332,31 @@ void ladelied(int32_t n) {
 CollectionText scan_collection(std::string bytes) {
     CollectionText c;
     c.bytes = std::move(bytes);
-    c.nul = std::memchr(c.bytes.data(), '\0', c.bytes.size()) != nullptr;
-    Zeilenleser leser(c.bytes, 0, c.nul);
-    std::string_view roh;
-    long anfang;
-    // A piece is a title where its bytes begin with the tag: what reading it changes (a CR
-    // before the line end, a NUL) is not part of it.
-    while (leser.naechstes_roh(roh, anfang))
-        if (roh.size() >= 4 && roh.compare(0, 4, "CUT[") == 0) c.songs.push_back(static_cast<size_t>(anfang));
+    const char* const d = c.bytes.data();
+    const size_t n = c.bytes.size();
+    c.nul = std::memchr(d, '\0', n) != nullptr;
+    // A piece is a title where its bytes begin with the tag (what reading it changes, a CR
+    // before the line end or a NUL, is not part of it). Pieces begin where lines begin,
+    // behind a byte-order mark at the start, and every STUECK characters into a longer line
+    // (a piece that ends in CR LF at its STUECK-th character ends its line). Brackets are
+    // rare, so the search goes from one '[' to the next and looks back for the line only
+    // where the tag does not open one.
+    const size_t erste = n >= 3 && std::memcmp(d, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+    size_t zeile = erste, gesehen = erste;  // every place up to `gesehen` is in the line from `zeile`
+    const char* const ende = d + n;
+    for (const char* k = d + erste + 3; k < ende && (k = static_cast<const char*>(std::memchr(k, '[', static_cast<size_t>(ende - k)))); ++k) {
+        const size_t an = static_cast<size_t>(k - d) - 3;
+        if (std::memcmp(d + an, "CUT", 3) != 0) continue;
+        if (an == erste || d[an - 1] == '\n') {
+            zeile = gesehen = an;
+        } else {
+            const size_t lf = std::string_view(d + gesehen, an - gesehen).rfind('\n');
+            if (lf != std::string_view::npos) zeile = gesehen + lf + 1;
+            gesehen = an;
+            if ((an - zeile) % STUECK != 0) continue;
+        }
+        c.songs.push_back(an);
+    }
     return c;
 }
 
@@ -402,6 +419,10 @@ void zerlegekey() {
     while (i < 13 && an(i) >= '0' && an(i) <= '9') wert = static_cast<int16_t>(wert * 10 + ziffer(an(i++)));
     EsACklmet = wert;
 
+    tonic_from_tonart();
+}
+
+void tonic_from_tonart() {
     // The key's two characters, up to a code 0 among them.
     const auto in_tonart = [](char c) { return EsACTonArt[0] == c || (EsACTonArt[0] != '\0' && EsACTonArt[1] == c); };
     static const char buchstaben[] = "CDEFGAHB";

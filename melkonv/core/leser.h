@@ -19,6 +19,9 @@ void ladelied(int32_t n);
 void holenaechste(int32_t nummer);
 
 void zerlegekey();
+// EsACGrundTon from the tonic field EsACTonArt, as zerlegekey sets it; left as it is where
+// the field holds no note name.
+void tonic_from_tonart();
 
 // A collection held in memory (search, catalogue, the web edition): its bytes, read once,
 // and where each song's title line starts.

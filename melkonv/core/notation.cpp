@@ -419,26 +419,29 @@ const Notensatz& notensatz() {
 namespace {
 
 // What a bar's values ask of a value: eighths, 16ths, 32nds and 64ths (the types of NOTENWERTE
-// that begin so) are beamed, triplet values bracketed.
-constexpr unsigned char BEAMED = 1, TRIPLET = 2;
-constexpr auto SORTE = [] {
-    std::array<unsigned char, std::size(NOTENWERTE)> t{};
+// that begin so) are beamed, triplet values bracketed. A value's code holds its place in
+// NOTENWERTE where Einheit::art has it and what it asks in the bits from SORTE on, which
+// the value keeps.
+constexpr unsigned BEAMED = 1, TRIPLET = 2;
+constexpr unsigned SORTE = Einheit::SORTE;
+constexpr auto CODES = [] {
+    std::array<uint16_t, std::size(NOTENWERTE)> t{};
     for (size_t i = 0; i < t.size(); ++i) {
         const char c = NOTENWERTE[i].typ[0];
-        t[i] = static_cast<unsigned char>((c == 'e' || c == '1' || c == '3' || c == '6' ? BEAMED : 0) |
-                                          (NOTENWERTE[i].triole ? TRIPLET : 0));
+        const unsigned sorte = (c == 'e' || c == '1' || c == '3' || c == '6' ? BEAMED : 0) | (NOTENWERTE[i].triole ? TRIPLET : 0);
+        t[i] = static_cast<uint16_t>(i << Einheit::WERT | sorte << SORTE);
     }
     return t;
 }();
 
-// The value a duration up to LAENGSTER is written with when one value holds it exactly, as
-// most do; EINZELN_KEINER when it takes several.
-constexpr unsigned char EINZELN_KEINER = 0xFF;
+// The code of the value a duration up to LAENGSTER is written with when one value holds it
+// exactly, as most do; EINZELN_KEINER when it takes several.
+constexpr uint16_t EINZELN_KEINER = 0xFFFF;
 constexpr auto EINZELN = [] {
-    std::array<unsigned char, LAENGSTER + 1> t{};
+    std::array<uint16_t, LAENGSTER + 1> t{};
     for (int d = 0; d <= LAENGSTER; ++d) {
         const size_t w = wert_suchen(d);
-        t[static_cast<size_t>(d)] = d > 0 && NOTENWERTE[w].dauer == d ? static_cast<unsigned char>(w) : EINZELN_KEINER;
+        t[static_cast<size_t>(d)] = d > 0 && NOTENWERTE[w].dauer == d ? CODES[w] : EINZELN_KEINER;
     }
     return t;
 }();
@@ -495,94 +498,108 @@ const char* beam_name(Beam b) {
 void Einheiten::make(size_t takt) {
     walk_ = this;
     const Notensatz& satz = satz_;
-    const size_t bis = std::min(satz.takte.size(), takt + RUN_BARS);
-    Einheit* ein = werte.data();  // werte, moved where it grows
-    Einheit* e = ein;             // the next value
-    Einheit* bracket = nullptr;   // the first value of the open bracket
-    int filled = 0, full = 0;     // its ticks so far; a multiple of `full` closes it
+    Einheit* ein = werte.data();         // werte, moved where it grows
+    Einheit* raum = ein + werte.size();  // its end
+    Einheit* e = ein;                    // the next value
+    Einheit* bracket = nullptr;          // the first value of the open bracket
+    int filled = 0, full = 0;            // its ticks so far; a multiple of `full` closes it
     const auto close = [&bracket](Einheit* last) {
         bracket->tuplet = static_cast<int>(last + 1 - bracket);
         last->art |= Einheit::TUPLET_ENDE;
         bracket = nullptr;
     };
-    grenzen[0] = grenzen[1] = 0;
-    size_t k = 0;
-    for (size_t i = takt; i < bis && (i == takt || static_cast<size_t>(e - ein) < RUN); ++i) {
-        const Takt& t = satz.takte[i];
-        const std::span<const Note> noten = satz.noten_von(t);
-        // Room for a value a note; a note of several values makes room for its others.
-        if (werte.size() - static_cast<size_t>(e - ein) < noten.size()) {
-            const size_t n = static_cast<size_t>(e - ein);
-            ein = platz(n + noten.size());
-            e = ein + n;
-        }
-        int zeit = i == 0 && satz.auftakt && t.nenner ? t.zaehler * (96 / t.nenner) - t.dauer : 0;
-        const int s = schlag(t);
-        int beam_beat = -1;  // the beat of the value before when it is beamed, else -1
-        // Value w (of `dauer` ticks) of note n with the marks `zeichen`, at `zeit`.
-        const auto wert = [&](const Note& n, size_t w, int dauer, unsigned zeichen) __attribute__((always_inline)) {
-            unsigned art = zeichen | w << Einheit::WERT;
-            const unsigned sorte = SORTE[w];
-            if (sorte == 0) {
-                beam_beat = -1;
-                if (bracket) close(e - 1);
-            } else {
-                if (sorte & BEAMED && !n.pause()) {
-                    const int beat = zeit / s;
-                    if (beat == beam_beat) {
-                        // The value before began the beam (none -> begin) or ended it (end -> continued).
-                        e[-1].art ^= 1u << Einheit::BALKEN;
-                        art |= static_cast<unsigned>(Beam::end) << Einheit::BALKEN;
-                    }
-                    beam_beat = beat;
-                } else {
-                    beam_beat = -1;
-                }
-                if (sorte & TRIPLET) {
-                    if (!bracket) {
-                        bracket = e;
-                        filled = 0;
-                        full = 3 * dauer;
-                    }
-                    filled += dauer;
-                } else if (bracket) {
-                    close(e - 1);
-                }
-            }
-            *e = {&n, 0, art};
-            if (sorte & TRIPLET && filled % full == 0) close(e);
-            zeit += dauer;
-            ++e;
-        };
-        for (const Note& n : noten) {
-            const unsigned bogen = n.zeichen & (Einheit::AUS | Einheit::EIN);
-            const unsigned phrase = n.zeichen & (Einheit::PHRASE_ANFANG | Einheit::PHRASE_ENDE);
-            const int d = n.dauer;
-            if (static_cast<unsigned>(d) <= LAENGSTER && EINZELN[static_cast<size_t>(d)] != EINZELN_KEINER) {
-                wert(n, EINZELN[static_cast<size_t>(d)], d, bogen | phrase);
-                continue;
-            }
-            if (d <= 0) continue;
-            // The values of the note, longest first, tied; a rest's are not.
-            // A rest is never tied: notensatz() marks only notes.
-            const unsigned klang = n.pause() ? 0 : Einheit::AUS | Einheit::EIN;
-            const size_t werte_der_note = d <= LAENGSTER ? MOST_VALUES : MOST_VALUES + static_cast<size_t>(d / MAXIMA);
+    // Room for n more values.
+    const auto room = [&](size_t n) {
+        if (static_cast<size_t>(raum - e) < n) {
             const size_t v = static_cast<size_t>(e - ein), b = bracket ? static_cast<size_t>(bracket - ein) : 0;
-            ein = platz(v + werte_der_note + static_cast<size_t>(noten.data() + noten.size() - &n));
+            ein = platz(v + n);
+            raum = ein + werte.size();
             e = ein + v;
             if (bracket) bracket = ein + b;
-            unsigned zeichen = bogen | (phrase & Einheit::PHRASE_ANFANG) | (klang & Einheit::EIN);
-            for (int rest = d; rest > 0; zeichen = (bogen & Einheit::EIN) | (klang & (Einheit::AUS | Einheit::EIN))) {
-                const size_t w = erster_wert(rest);
-                rest -= NOTENWERTE[w].dauer;
-                if (rest <= 0) zeichen = (zeichen & ~Einheit::EIN) | (bogen & Einheit::EIN) | (phrase & Einheit::PHRASE_ENDE);
-                wert(n, w, NOTENWERTE[w].dauer, zeichen);
+        }
+    };
+    const Takt* t = &satz.takte[takt];
+    const Takt* const letzter = satz.takte.data() + std::min(satz.takte.size(), takt + RUN_BARS) - 1;
+    const Note* n = satz.noten.data() + t->erste;  // the next note
+    const Note* takt_ende = n + t->anzahl;
+    room(t->anzahl);  // a value a note; a note of several values makes room for its others
+    // An upbeat's values begin where its beats do.
+    int zeit = takt == 0 && satz.auftakt && t->nenner ? t->zaehler * (96 / t->nenner) - t->dauer : 0;
+    int s = schlag(*t);
+    int beam_beat = -1;  // the beat of the value before when it is beamed, else -1
+    size_t k = 0;
+    grenzen[0] = 0;
+    // Value `code` (of `dauer` ticks) of note n with the marks `zeichen`, at `zeit`.
+    const auto wert = [&](unsigned code, int dauer, unsigned zeichen) __attribute__((always_inline)) {
+        unsigned art = zeichen | code;  // what it asks stays in the bits above Einheit's own
+        const unsigned sorte = code >> SORTE;
+        if (sorte == 0) {
+            beam_beat = -1;
+            if (bracket) close(e - 1);
+        } else {
+            if (sorte & BEAMED && !n->pause()) {
+                const int beat = zeit / s;
+                if (beat == beam_beat) {
+                    // The value before began the beam (none -> begin) or ended it (end -> continued).
+                    e[-1].art ^= 1u << Einheit::BALKEN;
+                    art |= static_cast<unsigned>(Beam::end) << Einheit::BALKEN;
+                }
+                beam_beat = beat;
+            } else {
+                beam_beat = -1;
+            }
+            if (sorte & TRIPLET) {
+                if (!bracket) {
+                    bracket = e;
+                    filled = 0;
+                    full = 3 * dauer;
+                }
+                filled += dauer;
+            } else if (bracket) {
+                close(e - 1);
             }
         }
-        if (bracket) close(e - 1);
-        grenzen[++k] = static_cast<size_t>(e - ein);
+        *e = {n, 0, art};
+        if (sorte & TRIPLET && filled % full == 0) close(e);
+        zeit += dauer;
+        ++e;
+    };
+    for (;; ++n) {
+        while (n == takt_ende) {
+            if (bracket) close(e - 1);
+            grenzen[++k] = static_cast<size_t>(e - ein);
+            if (t == letzter || static_cast<size_t>(e - ein) >= RUN) {
+                run_ = {ein, grenzen.data(), takt, k};
+                return;
+            }
+            ++t;
+            n = satz.noten.data() + t->erste;
+            takt_ende = n + t->anzahl;
+            room(t->anzahl);
+            zeit = 0;
+            s = schlag(*t);
+            beam_beat = -1;
+        }
+        const unsigned bogen = n->zeichen & (Einheit::AUS | Einheit::EIN);
+        const unsigned phrase = n->zeichen & (Einheit::PHRASE_ANFANG | Einheit::PHRASE_ENDE);
+        const int d = n->dauer;
+        if (static_cast<unsigned>(d) <= LAENGSTER && EINZELN[static_cast<size_t>(d)] != EINZELN_KEINER) {
+            wert(EINZELN[static_cast<size_t>(d)], d, bogen | phrase);
+            continue;
+        }
+        if (d <= 0) continue;
+        // The values of the note, longest first, tied; a rest's are not.
+        // A rest is never tied: notensatz() marks only notes.
+        const unsigned klang = n->pause() ? 0 : Einheit::AUS | Einheit::EIN;
+        room((d <= LAENGSTER ? MOST_VALUES : MOST_VALUES + static_cast<size_t>(d / MAXIMA)) + static_cast<size_t>(takt_ende - n));
+        unsigned zeichen = bogen | (phrase & Einheit::PHRASE_ANFANG) | (klang & Einheit::EIN);
+        for (int rest = d; rest > 0; zeichen = (bogen & Einheit::EIN) | (klang & (Einheit::AUS | Einheit::EIN))) {
+            const size_t w = erster_wert(rest);
+            rest -= NOTENWERTE[w].dauer;
+            if (rest <= 0) zeichen = (zeichen & ~Einheit::EIN) | (bogen & Einheit::EIN) | (phrase & Einheit::PHRASE_ENDE);
+            wert(CODES[w], NOTENWERTE[w].dauer, zeichen);
+        }
     }
-    run_ = {ein, grenzen.data(), takt, k};
 }
 
 BarAccidentals::BarAccidentals(const Tonart& key) {

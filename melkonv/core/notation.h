@@ -105,6 +105,7 @@ struct Einheit {
     static constexpr unsigned PHRASE_ANFANG = Note::PHRASE_ANFANG;
     static constexpr unsigned WERT = 6;                 // its value's place in NOTENWERTE, five bits from this one
     static constexpr unsigned TUPLET_ENDE = 1u << 11;   // the last value of a bracket
+    static constexpr unsigned SORTE = 12;               // from this bit on: whether it is beamed, bracketed
 
     const Note* note;
     int tuplet;     // on the first value of a bracket of triplet values: how many it holds, else 0

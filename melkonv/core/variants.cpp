@@ -3,6 +3,7 @@
 #include "melkonv/core/variants.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <climits>
@@ -12,6 +13,9 @@
 #include <iterator>
 #include <string_view>
 #include <utility>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include "melkonv/core/code_pages.h"
 #include "melkonv/core/compiler.h"
@@ -68,15 +72,10 @@ int two_digits(std::string_view w) {
     return n;
 }
 
-// How many blanks and tabs t begins with; how many characters before its first.
+// How many blanks and tabs t begins with.
 size_t leading_blanks(std::string_view t) {
     size_t i = 0;
     while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
-    return i;
-}
-size_t up_to_blank(std::string_view t) {
-    size_t i = 0;
-    while (i < t.size() && t[i] != ' ' && t[i] != '\t') ++i;
     return i;
 }
 
@@ -87,11 +86,14 @@ public:
     explicit RecordWords(const Record& r) : r_(r) { piece(); }
     bool next(std::string_view& w) {
         for (;;) {
-            rest_.remove_prefix(leading_blanks(rest_));
-            if (!rest_.empty()) {
-                const size_t e = up_to_blank(rest_);
-                w = rest_.substr(0, e);
-                rest_.remove_prefix(e);
+            const char* p = rest_.data();
+            const char* const end = p + rest_.size();
+            while (p != end && (*p == ' ' || *p == '\t')) ++p;
+            if (p != end) {
+                const char* q = p;
+                while (q != end && *q != ' ' && *q != '\t') ++q;
+                w = std::string_view(p, static_cast<size_t>(q - p));
+                rest_ = std::string_view(q, static_cast<size_t>(end - q));
                 return true;
             }
             if (++line_ >= r_.lines.size()) return false;
@@ -224,13 +226,27 @@ std::string at_line(int l) { return " (line " + number(l) + ")"; }
 // Whether the compiler reads a token at a place depends on its first character alone, and
 // a token holds only such characters, so the melody ends at the first character that is not
 // one; a '(' is a token of its own.
+//
+// The same set as two tables of 16 for processors that look up 16 bytes at once: a byte
+// passes where the bits its low half finds in `low` and its high half in `high` meet (a bit
+// for each high half 0 to 7), which is exact as long as no byte of 80h and above passes.
 struct TokenStarts {
     bool pass[256] = {};
+    alignas(16) uint8_t low[16] = {}, high[16] = {};
+    bool by_halves = true;
     TokenStarts() {
         for (int c = 1; c < 256; ++c) {
             const char t[2] = {static_cast<char>(c), '\0'};
             pass[c] = c != '(' && tokenlaenge(t) > 0;
+            if (pass[c] && c >= 0x80) by_halves = false;
+            if (pass[c] && c < 0x80) low[c & 15] |= static_cast<uint8_t>(1u << (c >> 4));
         }
+        for (int h = 0; h < 8; ++h) high[h] = static_cast<uint8_t>(1u << h);
+#if defined(__x86_64__) || defined(__i386__)
+        by_halves = by_halves && __builtin_cpu_supports("ssse3");
+#else
+        by_halves = false;
+#endif
     }
 };
 // Made on first use: the compiler is then ready, whatever the order of starting up.
@@ -239,11 +255,49 @@ const TokenStarts& token_starts() {
     return starts;
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// The first byte from q up to end that does not pass (end when all do), 16 at a time; the
+// last 16 are read up to end, behind `from` (where the text begins: the bytes looked at
+// again from before q are left out). Where the text is shorter, the table of 256 goes on.
+// A bit for each of the 16 bytes at `at` that does not pass.
+[[gnu::target("ssse3")]] inline unsigned stops_by_halves(const char* at, __m128i low, __m128i high) {
+    const __m128i half = _mm_set1_epi8(0x0F);
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i found = _mm_and_si128(_mm_shuffle_epi8(low, _mm_and_si128(v, half)),
+                                        _mm_shuffle_epi8(high, _mm_and_si128(_mm_srli_epi16(v, 4), half)));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(found, _mm_setzero_si128())));
+}
+[[gnu::target("ssse3")]] char* skip_by_halves(char* q, const char* from, const char* end, const TokenStarts& s) {
+    const __m128i low = _mm_load_si128(reinterpret_cast<const __m128i*>(s.low));
+    const __m128i high = _mm_load_si128(reinterpret_cast<const __m128i*>(s.high));
+    for (; end - q >= 16; q += 16)
+        if (const unsigned m = stops_by_halves(q, low, high)) return q + std::countr_zero(m);
+    if (q == end || end - from < 16) return q;
+    char* const last = q - (16 - (end - q));  // the 16 bytes up to end
+    const unsigned m = stops_by_halves(last, low, high) >> (q - last);
+    return m ? q + std::countr_zero(m) : q + (end - q);
+}
+#endif
+
+// The first character from q on that does not pass, in text that begins at `from`; the
+// string's NUL at end stops it at the latest.
+char* skip_passing(char* q, const char* from, const char* end, const TokenStarts& s) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (s.by_halves) q = skip_by_halves(q, from, end, s);
+#else
+    (void)from;
+    (void)end;
+#endif
+    while (s.pass[static_cast<unsigned char>(*q)]) ++q;
+    return q;
+}
+
 // Each line of the record from its text on: the tag's four characters on the first line,
 // blanks and tabs of indentation on the others; tabs between notes become blanks and the
 // letter O the rest 0. A line that holds nothing but strokes adds no phrase.
 void plain_melody(const Record& r, PlainSong& p) {
-    const bool (&pass)[256] = token_starts().pass;
+    const TokenStarts& starts = token_starts();
+    const bool (&pass)[256] = starts.pass;
     bool told_o = false, told_tab = false;
     for (size_t i = 0; i < r.lines.size(); ++i) {
         const std::string_view line = r.lines[i];
@@ -287,10 +341,7 @@ void plain_melody(const Record& r, PlainSong& p) {
         // but a '(' stops check_tokens' pass over the text is noted for it.
         char* const end = p.melody.data() + p.melody.size();  // where the string's NUL stops the pass
         for (char* q = p.melody.data() + from;; ++q) {
-            while (pass[static_cast<unsigned char>(q[0])] && pass[static_cast<unsigned char>(q[1])] &&
-                   pass[static_cast<unsigned char>(q[2])] && pass[static_cast<unsigned char>(q[3])])
-                q += 4;
-            while (pass[static_cast<unsigned char>(*q)]) ++q;
+            q = skip_passing(q, p.melody.data(), end, starts);
             if (q == end) break;
             char& c = *q;
             if (c == 'O') {
@@ -459,11 +510,10 @@ void read_plain(const Song& s, PlainSong& p) {
                 std::memcpy(line + n, t.data(), m);
                 n += m;
             };
+            // A number of the key's words, which have at most two digits; `two`: right-aligned in two columns.
             const auto put_number = [&](int v, bool two) {
-                char d[12];
-                const auto r = std::to_chars(d, d + sizeof d, v);
-                if (two && r.ptr - d < 2) put(" ");
-                put(std::string_view(d, static_cast<size_t>(r.ptr - d)));
+                const char d[2] = {v < 10 ? ' ' : static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10)};
+                put(v < 10 && !two ? std::string_view(d + 1, 1) : std::string_view(d, 2));
             };
             const std::string_view signature = std::string_view(k.signature).substr(0, 6);
             put("KEY[");
@@ -485,12 +535,18 @@ void read_plain(const Song& s, PlainSong& p) {
             }
             put("]");
             set_field(key, std::string_view(line, n));
-            zerlegekey();
+            // The fields zerlegekey would cut from that line, from the words themselves.
             set_field(signatur, k.signature);
-            if (!k.free && !k.meters.empty()) {
+            std::memcpy(EsACTonArt, k.tonic, sizeof k.tonic);
+            EsACklmet = static_cast<int16_t>(k.smallest);
+            tonic_from_tonart();
+            taktfrei = k.free ? 1 : 0;
+            tz2 = tn2 = tz3 = tn3 = 0;
+            if (k.free) {
+                taktzae = taktnen = 4;
+            } else {
                 taktzae = static_cast<int16_t>(k.meters[0].first);
                 taktnen = static_cast<int16_t>(k.meters[0].second);
-                tz2 = tn2 = tz3 = tn3 = 0;
                 if (k.meters.size() > 1) {
                     tz2 = static_cast<int16_t>(k.meters[1].first);
                     tn2 = static_cast<int16_t>(k.meters[1].second);

@@ -102,6 +102,37 @@ TEST_F(Leser, LongLinesArriveInPiecesOf398Characters) {
     EXPECT_EQ(melodietext(), std::string(394, '1') + "E" + std::string(394, '6') + "E7E");
 }
 
+// Where the pieces of a long line begin, a title tag counts as one; elsewhere in a line it
+// is the line's text.
+TEST_F(Leser, TitlesAreFoundWherePiecesBegin) {
+    const std::string x397(397, 'x'), x398(398, 'x');
+    struct Fall {
+        std::string text;
+        const char* titles;
+    } faelle[] = {
+        {"CUT[a]\nx CUT[b]\n  CUT[c]\nCUT[d]\n", "a]\nd]\n"},
+        {x398 + "CUT[b]\n", "b]\n"},
+        {x398 + x398 + "CUT[c]\n", "c]\n"},
+        {x398 + "xCUT[b]" + std::string(391, 'x') + "CUT[c]\n", "c]\n"},
+        // A piece of 398 characters whose last is a CR ends its line with the LF behind it.
+        {x397 + "\r\nCUT[b]\n", "b]\n"},
+        {x397 + "\rCUT[b]\n", "b]\n"},  // a lone CR is a character of the line
+        {x398 + "\r\nCUT[b]\n", "b]\n"},
+        {"\xEF\xBB\xBF" + x398 + "CUT[b]\n", "b]\n"},
+        {"\xEF\xBB\xBF" "CUT[a]\r\n\xEF\xBB\xBF" "CUT[b]\r\n", "a]\n"},
+        {"CUT[a]\rCUT[b]\n", "a]\rCUT[b]\n"},
+        {"CUT", ""},
+        {"CUT[", ""},
+        {"CUT[a]\nCUT[", "a]\n"},
+        {"[CUT[a]\n", ""},
+    };
+    for (const Fall& f : faelle) {
+        const std::string name = schreibe("T.QVL", f.text);
+        holetitel(name.c_str());
+        EXPECT_EQ(std::string(titelliste()), f.titles) << f.text.substr(0, 40);
+    }
+}
+
 TEST_F(Leser, MelodyRecordLinesEachEndAPhrase) {
     struct Fall {
         const char* mel;

@@ -390,3 +390,50 @@ TEST(CollectionViews, AnEmptyFileHoldsNoSongsABareTitleAnEmptyOne) {
     EXPECT_STREQ(signatur, "");
     EXPECT_EQ(melo[0].hoehe, HOEHE_ENDE);
 }
+
+// The split reads the bytes a block at a time: line ends of every kind and closing brackets
+// on either side of a block's edge end lines and records as anywhere else.
+TEST(CollectionViews, LinesEndAndRecordsCloseWhereverTheBlocksOfBytesBegin) {
+    for (size_t pad = 0; pad < 140; ++pad) {
+        const std::string blanks(pad % 70, ' ');
+        const std::string text = std::string(pad, 'x') + "\nCUT[t]\r\nMEL[1 2" + blanks + "\r    3]\r\r\nTXT[a\r\n]";
+        Collection c;
+        collection_from_bytes("B.QVL", text, c);
+        ASSERT_EQ(c.songs.size(), 1u) << pad;
+        const Song& s = c.songs[0];
+        EXPECT_EQ(s.title(), "t") << pad;
+        ASSERT_EQ(s.records.size(), 3u) << pad;
+        EXPECT_EQ(s.records[1].text(), "1 2" + blanks + "\n3") << pad;
+        EXPECT_TRUE(s.records[1].closed) << pad;
+        EXPECT_EQ(s.records[1].line, 3) << pad;
+        EXPECT_EQ(s.records[2].text(), "a\n") << pad;
+        EXPECT_EQ(s.records[2].line, 5) << pad;
+        EXPECT_EQ(c.form.lf, 1u) << pad;
+        EXPECT_EQ(c.form.crlf, 2u) << pad;
+        EXPECT_EQ(c.form.cr, 1u) << pad;
+        EXPECT_EQ(c.form.crcrlf, 1u) << pad;
+        EXPECT_FALSE(c.form.final_line_end) << pad;
+    }
+}
+
+// The plain reading looks at a melody's characters many at a time: a letter O and a
+// character no melody holds are found wherever they stand, behind a group or not.
+TEST(CollectionViews, EveryCharacterOfAMelodyIsLookedAtWhereverItStands) {
+    for (size_t before = 0; before < 34; ++before)
+        for (size_t behind : {0, 1, 5, 17}) {
+            for (const char odd : {'O', 'x'}) {
+                const std::string text = "CUT[t]\nKEY[K  4 G 4/4]\nMEL[1 2 3 4 5 6 7 1 2 3\n    (1 2 3)" +
+                                         std::string(before, '1') + odd + std::string(behind, '2') + "]\n";
+                Collection c;
+                collection_from_bytes("M.QVL", text, c);
+                ASSERT_EQ(c.songs.size(), 1u);
+                std::string found;
+                for (const Variant& v : load_as(c, c.songs[0], Reading::plain)) found += v.found + ": " + v.plain + "\n";
+                const std::string expected =
+                    odd == 'O' ? "the letter O for the rest 0 (line 4): \n"
+                               : "the character 'x' in the melody (line 4): the melody ends there, " + std::to_string(behind) +
+                                     (behind == 1 ? " note or rest" : " notes and rests") + " behind it not read\n";
+                EXPECT_EQ(found, expected) << before << " " << behind << " " << odd;
+            }
+        }
+}
