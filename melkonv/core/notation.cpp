@@ -518,7 +518,7 @@ const char* beam_name(Beam b) {
 void Einheiten::make(size_t takt) {
     walk_ = this;
     const Notensatz& satz = satz_;
-    Einheit* ein = werte.data();         // werte, moved where it grows
+    Einheit* ein = platz(1);             // werte, never empty, moved where it grows
     Einheit* raum = ein + werte.size();  // its end
     Einheit* e = ein;                    // the next value
     Einheit* bracket = nullptr;          // the first value of the open bracket
