@@ -283,8 +283,9 @@ const Notensatz& notensatz() {
     Takt* const takte = takte_vorrat.fuer(melo.size());
     Takt* takt = takte;  // the next bar's place
 
-    // One of MIDI's notes (hoehe below 200 as well).
+    // An entry's MIDI note: TASTEN or more for a pitch beyond MIDI's and for the kind codes.
     const auto taste = [](const EsACnoten& e) { return static_cast<size_t>(e.hoehe) + 59; };
+    // One of MIDI's notes (hoehe below 200 as well).
     const auto schreibbar = [&](const EsACnoten& e) { return taste(e) < TASTEN; };
     const Metren metren(s.taktfrei);
     const Schreibweise schreibweise(s.tonart);
