@@ -46,7 +46,6 @@ inline constexpr uint16_t CP437_UNICODE[256] = {
 // Code page 437 text as UTF-8, appended to `out`. Bytes below 80h stay what they are (tab,
 // line ends), not the symbols the PC shows for the control codes.
 inline void append_utf8_from_cp437(std::string& out, std::string_view cp437) {
-    out.reserve(out.size() + cp437.size() + cp437.size() / 8);
     for (size_t i = 0; i < cp437.size(); ++i) {
         // Mostly ASCII: a run of it goes over in one piece, found eight bytes at a time.
         size_t ascii = i;

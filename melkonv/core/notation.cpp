@@ -29,10 +29,15 @@ constexpr int NATUERLICH[] = {0, 2, 4, 5, 7, 9, 11};
 // The tonic letter of the tonic field as a step 0 (C) to 6 (B); -1 when it has none. "H"
 // and "B" are both B, as the compiler's pitches have it.
 int tonika_stufe() {
+    static constexpr auto STUFE_VON = [] {
+        std::array<signed char, 256> t{};
+        t.fill(-1);
+        for (int stufe = 0; stufe < 7; ++stufe) t[static_cast<unsigned char>(BUCHSTABEN[stufe])] = static_cast<signed char>(stufe);
+        t['H'] = 6;
+        return t;
+    }();
     const char b = EsACTonArt[0] == ' ' ? EsACTonArt[1] : EsACTonArt[0];
-    if (b == 'H') return 6;
-    const char* p = b ? std::strchr(BUCHSTABEN, b) : nullptr;
-    return p ? static_cast<int>(p - BUCHSTABEN) : -1;
+    return STUFE_VON[static_cast<unsigned char>(b)];
 }
 
 // MIDI note `taste` on step `stufe`, the octave that comes nearest: its alteration and octave.
@@ -294,9 +299,10 @@ const Notensatz& notensatz() {
     static constexpr Metrum KEIN_METRUM{0, 0, 0};
     const Metrum* zuletzt = metren.anzahl > 0 ? &metren.m[0] : &KEIN_METRUM;
     bool gemessen = false;  // a bar so far had a meter's length
-    // Closes the bar being filled; m is the meter whose length it has, or null.
+    // Closes the bar being filled; m is the meter whose length it has, or null. The first
+    // bar's change of meter is marked at the end, when its meter is known.
     const auto takt_schliessen = [&](const Metrum* m) {
-        bool wechsel = takt == takte && zuletzt != &KEIN_METRUM;
+        bool wechsel = false;
         if (m && m != zuletzt) {
             if (gemessen) {
                 wechsel = true;
@@ -424,6 +430,7 @@ const Notensatz& notensatz() {
     if (frei > erste || takt == takte) takt_schliessen(metren.passend(takt_dauer));
     s.noten = {noten, frei};
     s.takte = {takte, takt};
+    takte[0].taktwechsel = takte[0].nenner != 0;
     const Takt& erster = s.takte[0];
     s.auftakt = s.takte.size() > 1 && erster.nenner > 0 && erster.dauer < erster.zaehler * (GANZE / erster.nenner);
     return s;
