@@ -2,6 +2,7 @@
 // symbols the PC shows for the control codes 0x01..0x1F and 0x7F.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -45,10 +46,13 @@ inline constexpr uint16_t CP437_UNICODE[256] = {
 // Code page 437 text as UTF-8, appended to `out`. Bytes below 80h stay what they are (tab,
 // line ends), not the symbols the PC shows for the control codes.
 inline void append_utf8_from_cp437(std::string& out, std::string_view cp437) {
-    out.reserve(out.size() + cp437.size() + cp437.size() / 8);
     for (size_t i = 0; i < cp437.size(); ++i) {
-        // Mostly ASCII: a run of it goes over in one piece.
+        // Mostly ASCII: a run of it goes over in one piece, found eight bytes at a time.
         size_t ascii = i;
+        for (uint64_t acht; ascii + 8 <= cp437.size(); ascii += 8) {
+            std::memcpy(&acht, cp437.data() + ascii, 8);
+            if (acht & 0x8080808080808080u) break;
+        }
         while (ascii < cp437.size() && static_cast<unsigned char>(cp437[ascii]) < 0x80) ++ascii;
         out.append(cp437.data() + i, ascii - i);
         if (ascii == cp437.size()) break;

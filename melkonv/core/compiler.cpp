@@ -392,7 +392,7 @@ Ergebnis Melodie::UNBEKANNT[2 * TokenTree::CAPACITY];
 struct Eintraege {
     void token(size_t zeile) {
         const Ergebnis& e = TokenTree::row_of(stand, zeile);
-        if (e.art == Art::KLINGT) {
+        if (e.art == Art::KLINGT) [[likely]] {
             *n++ = e.eintrag;
         } else if (e.art == Art::STILL) {
             still(*n++, e);

@@ -29,10 +29,15 @@ constexpr int NATUERLICH[] = {0, 2, 4, 5, 7, 9, 11};
 // The tonic letter of the tonic field as a step 0 (C) to 6 (B); -1 when it has none. "H"
 // and "B" are both B, as the compiler's pitches have it.
 int tonika_stufe() {
+    static constexpr auto STUFE_VON = [] {
+        std::array<signed char, 256> t{};
+        t.fill(-1);
+        for (int stufe = 0; stufe < 7; ++stufe) t[static_cast<unsigned char>(BUCHSTABEN[stufe])] = static_cast<signed char>(stufe);
+        t['H'] = 6;
+        return t;
+    }();
     const char b = EsACTonArt[0] == ' ' ? EsACTonArt[1] : EsACTonArt[0];
-    if (b == 'H') return 6;
-    const char* p = b ? std::strchr(BUCHSTABEN, b) : nullptr;
-    return p ? static_cast<int>(p - BUCHSTABEN) : -1;
+    return STUFE_VON[static_cast<unsigned char>(b)];
 }
 
 // MIDI note `taste` on step `stufe`, the octave that comes nearest: its alteration and octave.
@@ -63,20 +68,23 @@ constexpr void nach_tonhoehe(int taste, bool b_tonart, Note& n) {
     buchstabieren(taste, (b_tonart ? BE : KREUZ)[klasse], n);
 }
 
-// MIDI's notes spelt every way a song spells them, since every note asks: by a flat key
-// or not, then on a step 0 (C) to 6 (B), from the pitch alone where that would take more
-// than a double accidental, or (NACH_TONHOEHE) from the pitch alone; each a Note with its
-// pitch and spelling, its other fields empty.
-constexpr size_t NACH_TONHOEHE = 7;
-using Klangreihe = std::array<Note, 128>;  // by MIDI note
+// MIDI's notes spelt every way a song spells them, since every note asks, in rows of 128 by
+// MIDI note: by a flat key or not, then on a step 0 (C) to 6 (B), from the pitch alone where
+// that would take more than a double accidental, or (NACH_TONHOEHE) from the pitch alone;
+// each a Note with its pitch and spelling, its other fields empty.
+constexpr unsigned NACH_TONHOEHE = 7;
+constexpr unsigned TASTEN = 128;
+// Where the row of a way of spelling begins.
+constexpr unsigned klangreihe(bool b_tonart, unsigned stufe) { return ((b_tonart ? NACH_TONHOEHE + 1 : 0) + stufe) * TASTEN; }
 constexpr auto KLAENGE = [] {
-    std::array<std::array<Klangreihe, NACH_TONHOEHE + 1>, 2> t{};
-    for (size_t b = 0; b < 2; ++b)
-        for (size_t reihe = 0; reihe <= NACH_TONHOEHE; ++reihe)
-            for (int taste = 0; taste < 128; ++taste) {
-                Note& n = t[b][reihe][static_cast<size_t>(taste)];
+    std::array<Note, klangreihe(true, NACH_TONHOEHE + 1)> t{};
+    for (const bool b : {false, true})
+        for (unsigned stufe = 0; stufe <= NACH_TONHOEHE; ++stufe)
+            for (unsigned taste = 0; taste < TASTEN; ++taste) {
+                Note& n = t[klangreihe(b, stufe) + taste];
                 n.taste = static_cast<int16_t>(taste);
-                if (reihe == NACH_TONHOEHE || !buchstabieren(taste, static_cast<int>(reihe), n)) nach_tonhoehe(taste, b != 0, n);
+                if (stufe == NACH_TONHOEHE || !buchstabieren(static_cast<int>(taste), static_cast<int>(stufe), n))
+                    nach_tonhoehe(static_cast<int>(taste), b, n);
             }
     return t;
 }();
@@ -127,20 +135,24 @@ constexpr unsigned siebener_rest(int x) {
 static_assert(siebener_rest(0) == 0 && siebener_rest(6) == 6 && siebener_rest(7 * 5000 - 32768) == (7 * 5000 - 32768) % 7 &&
               siebener_rest(7 * 5000 + 32767) == (7 * 5000 + 32767) % 7 && siebener_rest(INT32_MAX) == INT32_MAX % 7);
 
-// The row of KLAENGE[...] that notes on staff place `platz` take, by the song's shift
-// (NACH_TONHOEHE: none); modulo 7 with 7 * 5000, which keeps the sum with any int16_t above 0.
-constexpr unsigned reihe(int platz, unsigned verschiebung) {
-    return verschiebung == NACH_TONHOEHE ? NACH_TONHOEHE : siebener_rest(platz + 7 * 5000 + static_cast<int>(verschiebung));
+// The row of KLAENGE that notes on staff place `platz` take, by the key (flat or not) and
+// the song's shift (NACH_TONHOEHE: none); modulo 7 with 7 * 5000, which keeps the sum with
+// any int16_t above 0.
+constexpr unsigned reihe(int platz, bool b_tonart, unsigned verschiebung) {
+    return klangreihe(b_tonart, verschiebung == NACH_TONHOEHE
+                                    ? NACH_TONHOEHE
+                                    : siebener_rest(platz + 7 * 5000 + static_cast<int>(verschiebung)));
 }
-// reihe() for the staff places PLATZ_VON and the PLAETZE after it, by shift, since every
-// note asks: notes have places -23 to 33 (systemeintrag: three octaves either way, steps
-// 0 to 7, the tonic field's place -2 to 5).
+// reihe() for the staff places PLATZ_VON and the PLAETZE after it, by key and shift, since
+// every note asks: notes have places -23 to 33 (systemeintrag: three octaves either way,
+// steps 0 to 7, the tonic field's place -2 to 5).
 constexpr int PLATZ_VON = -64;
 constexpr unsigned PLAETZE = 128;
 constexpr auto REIHE_BEI = [] {
-    std::array<std::array<unsigned char, PLAETZE>, NACH_TONHOEHE + 1> t{};
-    for (unsigned v = 0; v <= NACH_TONHOEHE; ++v)
-        for (unsigned i = 0; i < PLAETZE; ++i) t[v][i] = static_cast<unsigned char>(reihe(static_cast<int>(i) + PLATZ_VON, v));
+    std::array<std::array<std::array<uint16_t, PLAETZE>, NACH_TONHOEHE + 1>, 2> t{};
+    for (const bool b : {false, true})
+        for (unsigned v = 0; v <= NACH_TONHOEHE; ++v)
+            for (unsigned i = 0; i < PLAETZE; ++i) t[b][v][i] = static_cast<uint16_t>(reihe(static_cast<int>(i) + PLATZ_VON, b, v));
     return t;
 }();
 
@@ -151,22 +163,22 @@ constexpr auto REIHE_BEI = [] {
 // double accidental.
 class Schreibweise {
 public:
-    explicit Schreibweise(const Tonart& t) : klaenge_(KLAENGE[t.quinten < 0 ? 1 : 0]) {  // a flat key: from the pitch, flats
+    explicit Schreibweise(const Tonart& t) : b_tonart_(t.quinten < 0) {  // a flat key: from the pitch, flats
         const int stufe = tonika_stufe();
-        // The tonic's step less the field's staff place; 7 (NACH_TONHOEHE) without a step.
+        // The tonic's step less the field's staff place; NACH_TONHOEHE without a step.
         verschiebung_ = stufe < 0 ? NACH_TONHOEHE : siebener_rest(stufe - systemeintrag("", EsACTonArt) + 7 * 5000);
-        reihen_ = REIHE_BEI[verschiebung_].data();
+        reihen_ = REIHE_BEI[b_tonart_][verschiebung_].data() - PLATZ_VON;
     }
-    // Entry e, one of MIDI's notes, as a spelt note with its other fields empty.
-    const Note& note(const EsACnoten& e) const {
-        const unsigned platz = static_cast<unsigned>(e.ypos - PLATZ_VON);
-        return klaenge_[platz < PLAETZE ? reihen_[platz] : reihe(e.ypos, verschiebung_)][static_cast<size_t>(e.hoehe + 59)];
+    // A note on staff place `platz`, MIDI note `taste`, as a spelt note with its other fields empty.
+    const Note& note(int16_t platz, size_t taste) const {
+        const bool bekannt = static_cast<unsigned>(platz - PLATZ_VON) < PLAETZE;
+        return KLAENGE[(bekannt ? reihen_[platz] : reihe(platz, b_tonart_, verschiebung_)) + taste];
     }
 
 private:
-    const std::array<Klangreihe, NACH_TONHOEHE + 1>& klaenge_;
+    bool b_tonart_;
     unsigned verschiebung_;
-    const unsigned char* reihen_;  // REIHE_BEI for the song's shift
+    const uint16_t* reihen_;  // REIHE_BEI for the song's key and shift, by the place itself
 };
 
 bool gueltiger_takt(int zaehler, int nenner) {
@@ -269,15 +281,16 @@ const Notensatz& notensatz() {
     // last), so room for as many as it has entries is written into without a check.
     Note* const noten = noten_vorrat.fuer(melo.size());
     Takt* const takte = takte_vorrat.fuer(melo.size());
-    size_t takt_nr = 0;
+    Takt* takt = takte;  // the next bar's place
 
     // One of MIDI's notes (hoehe below 200 as well).
-    const auto schreibbar = [](const EsACnoten& e) { return static_cast<unsigned>(e.hoehe + 59) <= 127; };
+    const auto taste = [](const EsACnoten& e) { return static_cast<size_t>(e.hoehe) + 59; };
+    const auto schreibbar = [&](const EsACnoten& e) { return taste(e) < TASTEN; };
     const Metren metren(s.taktfrei);
     const Schreibweise schreibweise(s.tonart);
-    size_t ende = 0;  // the notes so far
-    // The bar being filled: noten[erste, ende), of takt_dauer ticks.
-    size_t erste = 0;
+    Note* frei = noten;  // the next note's place: the notes so far are [noten, frei)
+    // The bar being filled: [erste, frei), of takt_dauer ticks.
+    Note* erste = noten;
     int takt_dauer = 0;
     // Each bar takes the meter whose length it has, else the one of the bar before; the
     // bars before the first with a meter's length take that bar's meter, the key line's
@@ -286,33 +299,35 @@ const Notensatz& notensatz() {
     static constexpr Metrum KEIN_METRUM{0, 0, 0};
     const Metrum* zuletzt = metren.anzahl > 0 ? &metren.m[0] : &KEIN_METRUM;
     bool gemessen = false;  // a bar so far had a meter's length
-    // Closes the bar being filled; m is the meter whose length it has, or null.
+    // Closes the bar being filled; m is the meter whose length it has, or null. The first
+    // bar's change of meter is marked at the end, when its meter is known.
     const auto takt_schliessen = [&](const Metrum* m) {
-        bool wechsel = takt_nr == 0 && zuletzt != &KEIN_METRUM;
+        bool wechsel = false;
         if (m && m != zuletzt) {
             if (gemessen) {
                 wechsel = true;
             } else {
-                for (size_t i = 0; i < takt_nr; ++i) {
-                    takte[i].zaehler = m->zaehler;
-                    takte[i].nenner = m->nenner;
+                for (Takt* t = takte; t < takt; ++t) {
+                    t->zaehler = m->zaehler;
+                    t->nenner = m->nenner;
                 }
             }
             zuletzt = m;
         }
-        gemessen = gemessen || m;
-        takte[takt_nr++] = Takt{erste, ende - erste, takt_dauer, zuletzt->zaehler, zuletzt->nenner, wechsel};
-        erste = ende;
+        gemessen |= m != nullptr;
+        *takt++ = Takt{static_cast<size_t>(erste - noten), static_cast<size_t>(frei - erste), takt_dauer, zuletzt->zaehler,
+                       zuletzt->nenner, wechsel};
+        erste = frei;
         takt_dauer = 0;
     };
     // A phrase runs from its first note to its last, the last before a phrase end (a rest
     // is no note of it), marked when it closes. The phrase still open begins at
-    // noten[phrase]; phrase_anfangen marks the first note among noten[von, bis).
-    size_t phrase = 0;
-    const auto phrase_anfangen = [noten](size_t von, size_t bis) {
-        for (size_t i = von; i < bis; ++i)
-            if (!noten[i].pause()) {
-                noten[i].zeichen |= Note::PHRASE_ANFANG;
+    // `phrase`; phrase_anfangen marks the first note among [von, bis).
+    Note* phrase = noten;
+    const auto phrase_anfangen = [](Note* von, Note* bis) {
+        for (Note* n = von; n < bis; ++n)
+            if (!n->pause()) {
+                n->zeichen |= Note::PHRASE_ANFANG;
                 return;
             }
     };
@@ -324,12 +339,12 @@ const Notensatz& notensatz() {
         if (zeichen == ' ') {
             if (takt_dauer > 0) takt_schliessen(metren.passend(takt_dauer));
         } else if (zeichen == 'E') {
-            size_t letzte = ende;
-            while (letzte > phrase && noten[letzte - 1].pause()) --letzte;
+            Note* letzte = frei;
+            while (letzte > phrase && letzte[-1].pause()) --letzte;
             if (letzte > phrase) {
-                noten[letzte - 1].zeichen |= Note::PHRASE_ENDE;
+                letzte[-1].zeichen |= Note::PHRASE_ENDE;
                 phrase_anfangen(phrase, letzte);
-                phrase = ende;
+                phrase = frei;
             }
             if (const Metrum* voll = metren.passend(takt_dauer)) takt_schliessen(voll);
         }
@@ -347,24 +362,28 @@ const Notensatz& notensatz() {
         bogen_note = m + (da ? bogen->note : melo.size());
     };
     naechster_bogen();
-    int offen = 0;  // the last note's ties still to come
+    // The last note's ties still to come: set at every note the slow way, and a note that
+    // ties lengthen is always taken so, the runs below ending at it.
+    int offen = 0;
     for (const EsACnoten* e = m;; ++e) {
-        // The notes no tie lengthens, the most common entries, run by run.
-        if (e < bogen_note && schreibbar(*e)) {
-            Note* n = noten + ende;
-            do {
-                if (e->lang > 0) {
-                    *n = schreibweise.note(*e);
-                    n->dauer = e->lang;
+        // Up to the note the next tie lengthens, the notes (which no tie lengthens) and the
+        // marks (none of them a tie), nearly every entry, in a run.
+        for (; e < bogen_note; ++e) {
+            const size_t t = taste(*e);
+            if (t < TASTEN) [[likely]] {
+                if (e->lang > 0) [[likely]] {
+                    *frei = schreibweise.note(e->ypos, t);
+                    frei->dauer = e->lang;
                     takt_dauer += e->lang;
-                    ++n;
+                    ++frei;
                 }
-                ++e;
-            } while (e < bogen_note && schreibbar(*e));
-            ende = static_cast<size_t>(n - noten);
-            offen = 0;
+            } else if (e->hoehe == HOEHE_STUMM) {
+                markieren(e->esac[0]);
+            } else {
+                break;
+            }
         }
-        // The marks but a tie, most of the other entries.
+        // The marks but a tie after it.
         if (e->hoehe == HOEHE_STUMM && e != bogen_eintrag) {
             markieren(e->esac[0]);
             continue;
@@ -396,21 +415,22 @@ const Notensatz& notensatz() {
         }
         if (e->hoehe < 200) offen = ihre;
         if (dauer <= 0) continue;
-        Note& n = noten[ende++];
+        Note& n = *frei++;
         takt_dauer += dauer;
         if (klang) {
-            n = schreibweise.note(*klang);
+            n = schreibweise.note(klang->ypos, taste(*klang));
             n.dauer = dauer;
             n.zeichen = bogen_zeichen;
         } else {
             n = Note{Note::PAUSE, dauer, 0, 0, 0, 0};
         }
     }
-    phrase_anfangen(phrase, ende);
+    phrase_anfangen(phrase, frei);
     // The last bar is left out when empty, unless it is the only one.
-    if (ende > erste || takt_nr == 0) takt_schliessen(metren.passend(takt_dauer));
-    s.noten = {noten, ende};
-    s.takte = {takte, takt_nr};
+    if (frei > erste || takt == takte) takt_schliessen(metren.passend(takt_dauer));
+    s.noten = {noten, frei};
+    s.takte = {takte, takt};
+    takte[0].taktwechsel = takte[0].nenner != 0;
     const Takt& erster = s.takte[0];
     s.auftakt = s.takte.size() > 1 && erster.nenner > 0 && erster.dauer < erster.zaehler * (GANZE / erster.nenner);
     return s;

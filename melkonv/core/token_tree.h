@@ -127,11 +127,11 @@ private:
     // be read too.
     const char* padded(const char* text, size_t length);
 
+    Window windows_[WINDOWS];  // first, where the walk finds it most often
     uint16_t entries_[CAPACITY * CLASSES];
     char fields_[CAPACITY][FIELD + 1];
     uint8_t states_[CAPACITY];  // where the token rules stand after the node's characters
     uint8_t depth_[CAPACITY];   // characters of the field it fills, at most FIELD
     uint32_t size_ = 0;
-    Window windows_[WINDOWS];
     std::vector<char> text_;  // its room kept from melody to melody
 };
