@@ -78,19 +78,26 @@ constexpr Tonname tonname_bauen(char stufe, int oktave, int alter) {
     for (int i = 0; i < -alter; ++i) t.text[t.laenge++] = '-';
     return t;
 }
-// For every step 'A' to 'G', octave -1 to 10 and alteration -2 to 2, the spellings there are.
+// For every step 'A' to 'G', octave -1 to 10 and alteration -2 to 2, the spellings there are,
+// at a place found by shifts: 16 octaves a step, 8 alterations an octave.
+constexpr size_t tonplatz(int stufe, int oktave, int alter) {
+    return static_cast<size_t>(((stufe * 16 + oktave + 1) * 8) + alter + 2);
+}
 constexpr auto TONNAMEN = [] {
-    std::array<Tonname, 7 * 12 * 5> t{};
+    std::array<Tonname, 7 * 16 * 8> t{};
     for (int stufe = 0; stufe < 7; ++stufe)
         for (int oktave = -1; oktave <= 10; ++oktave)
             for (int alter = -2; alter <= 2; ++alter)
-                t[static_cast<size_t>((stufe * 12 + oktave + 1) * 5 + alter + 2)] =
-                    tonname_bauen(static_cast<char>('A' + stufe), oktave, alter);
+                t[tonplatz(stufe, oktave, alter)] = tonname_bauen(static_cast<char>('A' + stufe), oktave, alter);
     return t;
 }();
 
 char* tonname(char* p, const Note& n) {
-    const Tonname& t = TONNAMEN[static_cast<size_t>(((n.stufe - 'A') * 12 + n.oktave + 1) * 5 + n.alter + 2)];
+    // tonplatz() in size_t, whose wrap-around lets the letter's and the octave's offsets join
+    // the table's address.
+    const size_t platz = (static_cast<size_t>(n.stufe) * 16 + static_cast<size_t>(n.oktave)) * 8 +
+                         static_cast<size_t>(n.alter) - (size_t{'A'} * 16 - 1) * 8 + 2;
+    const Tonname& t = TONNAMEN[platz];
     std::memcpy(p, &t, sizeof t);  // the length too, which the rest of the line or the next one covers
     return p + t.laenge;
 }
@@ -169,10 +176,12 @@ char* put(char* p, Piece s) {
 }
 
 char* wert(char* p, const Einheit& e) {
-    p = put(p, BEFORE[(e.art & BEFORE_BITS) >> BEFORE_SHIFT]);
-    if (e.note->pause()) *p++ = 'r';
-    else p = tonname(p, *e.note);
-    return put(p, AFTER[e.art & AFTER_BITS]);
+    const unsigned art = e.art;  // read once: what is written could be anything to the compiler
+    const Note& n = *e.note;
+    p = put(p, BEFORE[(art & BEFORE_BITS) >> BEFORE_SHIFT]);
+    if (n.pause()) *p++ = 'r';
+    else p = tonname(p, n);
+    return put(p, AFTER[art & AFTER_BITS]);
 }
 
 char* zahl(char* p, int n) { return std::to_chars(p, p + 12, n).ptr; }
@@ -229,7 +238,7 @@ bool kern_bauen(const Notensatz& s, std::string& d, FILE* f) {
     for (size_t i = 0; i < s.takte.size();) {
         // Room for the run's bar lines, meters and values; what is not used is used next.
         const Einheiten::Run run = einheiten.run(i);
-        p = lines.room(ZEILE * (2 * run.bars + run.ends[run.bars]));
+        p = lines.room(ZEILE * (2 * run.bars + run.size()));
         for (size_t k = 0; k < run.bars; ++k, ++i, ++nummer) p = takt(p, s, i, nummer, run.bar(k));
         lines.end_at(p);
         if (lines.size() >= 1 << 16) {

@@ -283,8 +283,9 @@ const Notensatz& notensatz() {
     Takt* const takte = takte_vorrat.fuer(melo.size());
     Takt* takt = takte;  // the next bar's place
 
-    // One of MIDI's notes (hoehe below 200 as well).
+    // An entry's MIDI note: TASTEN or more for a pitch beyond MIDI's and for the kind codes.
     const auto taste = [](const EsACnoten& e) { return static_cast<size_t>(e.hoehe) + 59; };
+    // One of MIDI's notes (hoehe below 200 as well).
     const auto schreibbar = [&](const EsACnoten& e) { return taste(e) < TASTEN; };
     const Metren metren(s.taktfrei);
     const Schreibweise schreibweise(s.tonart);
@@ -496,7 +497,7 @@ int stufe_von(char buchstabe) {
 // The values of the run of bars made last, in storage that only grows, so it is cleared only
 // where it grows, and where each bar's begin.
 std::vector<Einheit> werte;
-std::array<size_t, Einheiten::RUN_BARS + 1> grenzen;
+std::array<const Einheit*, Einheiten::RUN_BARS + 1> grenzen;
 
 // Room for n values in werte, kept as it is; the storage of the run.
 Einheit* platz(size_t n) {
@@ -523,6 +524,9 @@ void Einheiten::make(size_t takt) {
     Einheit* e = ein;                    // the next value
     Einheit* bracket = nullptr;          // the first value of the open bracket
     int filled = 0, full = 0;            // its ticks so far; a multiple of `full` closes it
+    const Einheit** grenze = grenzen.data();  // where the bar before ended
+    *grenze = ein;
+    const Einheit* voll = ein + RUN;  // where the run ends at the next bar line
     const auto close = [&bracket](Einheit* last) {
         bracket->tuplet = static_cast<int>(last + 1 - bracket);
         last->art |= Einheit::TUPLET_ENDE;
@@ -531,11 +535,13 @@ void Einheiten::make(size_t takt) {
     // Room for n more values.
     const auto room = [&](size_t n) {
         if (static_cast<size_t>(raum - e) < n) {
-            const size_t v = static_cast<size_t>(e - ein), b = bracket ? static_cast<size_t>(bracket - ein) : 0;
-            ein = platz(v + n);
+            const Einheit* const alt = ein;
+            ein = platz(static_cast<size_t>(e - alt) + n);
             raum = ein + werte.size();
-            e = ein + v;
-            if (bracket) bracket = ein + b;
+            voll = ein + RUN;
+            e = ein + (e - alt);
+            if (bracket) bracket = ein + (bracket - alt);
+            for (const Einheit** g = grenzen.data(); g <= grenze; ++g) *g = ein + (*g - alt);
         }
     };
     const Takt* t = &satz.takte[takt];
@@ -547,8 +553,6 @@ void Einheiten::make(size_t takt) {
     int zeit = takt == 0 && satz.auftakt && t->nenner ? t->zaehler * (96 / t->nenner) - t->dauer : 0;
     int s = schlag(*t);
     int beam_beat = -1;  // the beat of the value before when it is beamed, else -1
-    size_t k = 0;
-    grenzen[0] = 0;
     // Value `code` (of `dauer` ticks) of note n with the marks `zeichen`, at `zeit`.
     const auto wert = [&](unsigned code, int dauer, unsigned zeichen) __attribute__((always_inline)) {
         unsigned art = zeichen | code;  // what it asks stays in the bits above Einheit's own
@@ -587,9 +591,9 @@ void Einheiten::make(size_t takt) {
     for (;; ++n) {
         while (n == takt_ende) {
             if (bracket) close(e - 1);
-            grenzen[++k] = static_cast<size_t>(e - ein);
-            if (t == letzter || static_cast<size_t>(e - ein) >= RUN) {
-                run_ = {ein, grenzen.data(), takt, k};
+            *++grenze = e;
+            if (t == letzter || e >= voll) {
+                run_ = {grenzen.data(), takt, static_cast<size_t>(grenze - grenzen.data())};
                 return;
             }
             ++t;

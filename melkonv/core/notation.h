@@ -133,10 +133,10 @@ public:
 
     // A run of bars made at once, bar `first` + k's values being bar(k).
     struct Run {
-        const Einheit* values;
-        const size_t* ends;  // bar first + k has values[ends[k], ends[k + 1])
+        const Einheit* const* ends;  // bar first + k has the values [ends[k], ends[k + 1])
         size_t first, bars;
-        std::span<const Einheit> bar(size_t k) const { return {values + ends[k], values + ends[k + 1]}; }
+        std::span<const Einheit> bar(size_t k) const { return {ends[k], ends[k + 1]}; }
+        size_t size() const { return static_cast<size_t>(ends[bars] - ends[0]); }  // its values
     };
 
     explicit Einheiten(const Notensatz& s) : satz_(s) { walk_ = this; }
@@ -161,7 +161,7 @@ private:
     void make(size_t takt);
 
     const Notensatz& satz_;
-    Run run_{nullptr, nullptr, 0, 0};
+    Run run_{nullptr, 0, 0};
     inline static const Einheiten* walk_ = nullptr;  // whose run the storage holds
 };
 
