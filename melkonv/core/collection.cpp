@@ -234,6 +234,11 @@ std::string Record::text() const {
 }
 
 void Record::text(std::string& t) const {
+    if (lines.size() == 1) {  // most records: the line behind the tag, up to the bracket
+        std::string_view l = lines[0].substr(4);
+        t.assign(closed ? l.substr(0, l.find(']')) : l);
+        return;
+    }
     t.clear();
     for (size_t i = 0; i < lines.size(); ++i) {
         std::string_view l = lines[i];

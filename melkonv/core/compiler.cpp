@@ -355,9 +355,9 @@ public:
     Ergebnis* stand() const { return tabelle_ + (triole_ ? TokenTree::CAPACITY : 0); }
     int16_t triole() const { return triole_; }
 
-    // Each writes the token's entry at n and returns the entry behind it.
-    [[gnu::noinline]] EsACnoten* token(EsACnoten* n, size_t zeile) {
-        Ergebnis& e = TokenTree::row_of(stand(), zeile);
+    // Each writes the token's entry at n and returns the entry behind it; e is the token's
+    // result in stand(), at its node's row.
+    [[gnu::noinline]] EsACnoten* token(EsACnoten* n, Ergebnis& e, size_t zeile) {
         if (e.art != Art::UNBEKANNT) [[likely]]
             return anwenden(n, e);
         const Ergebnis neu = ausrechnen(token_tree.field(TokenTree::node(zeile)), triole_);
@@ -391,13 +391,13 @@ Ergebnis Melodie::UNBEKANNT[2 * TokenTree::CAPACITY];
 // out in the melody's setting, are written here, the others by the melody.
 struct Eintraege {
     void token(size_t zeile) {
-        const Ergebnis& e = TokenTree::row_of(stand, zeile);
+        Ergebnis& e = TokenTree::row_of(stand, zeile);
         if (e.art == Art::KLINGT) [[likely]] {
             *n++ = e.eintrag;
         } else if (e.art == Art::STILL) {
             still(*n++, e);
         } else {
-            n = melodie.token(n, zeile);
+            n = melodie.token(n, e, zeile);
             stand = melodie.stand();
         }
     }
@@ -408,7 +408,7 @@ struct Eintraege {
 
     Melodie& melodie;
     EsACnoten* n;  // the entry of the next token
-    const Ergebnis* stand;
+    Ergebnis* stand;
 };
 
 }  // namespace

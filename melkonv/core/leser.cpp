@@ -229,6 +229,7 @@ void titel_vergessen() {
 void titel_nehmen(const CollectionText& c) {
     titelanfang.reserve(c.songs.size());
     titeltexte.reserve(c.songs.size());
+    titel.reserve(24 * c.songs.size());  // no title of the list is longer
     for (size_t anfang : c.songs) {
         Zeilenleser leser(c.bytes, anfang, c.nul);
         long a;

@@ -188,8 +188,9 @@ struct PlainSong {
     std::vector<std::pair<size_t, int>> line_starts;
     std::vector<Variant> variants;
     // Every character of melody that does not pass outside a group is a '(' (plain_melody
-    // says so, check_tokens may then go from one to the next).
+    // says so, check_tokens may then go from one to the next), and where each '(' stands.
     bool groups_only = true;
+    std::vector<size_t> groups;
     int line_of(size_t at) const {
         const auto after = std::upper_bound(line_starts.begin(), line_starts.end(), std::make_pair(at, INT_MAX));
         return after == line_starts.begin() ? 0 : std::prev(after)->second;
@@ -213,6 +214,7 @@ PlainSong& fresh_plain() {
     p.line_starts.clear();
     p.variants.clear();
     p.groups_only = true;
+    p.groups.clear();
     return p;
 }
 
@@ -353,7 +355,8 @@ void plain_melody(const Record& r, PlainSong& p) {
                 if (!told_tab) add(p.variants, "a tab between notes" + at_line(ln), "melkonv's melody ends at it", "");
                 told_tab = true;
             }
-            if (c != '(' && !pass[static_cast<unsigned char>(c)]) p.groups_only = false;
+            if (c == '(') p.groups.push_back(static_cast<size_t>(q - p.melody.data()));
+            else if (!pass[static_cast<unsigned char>(c)]) p.groups_only = false;
         }
         if (t.empty()) continue;
         p.line_starts.emplace_back(from, ln);
@@ -384,13 +387,15 @@ void check_tokens(PlainSong& p) {
     const char* t = start;
     int group = -1;        // notes in the open group; -1 when none is open
     size_t group_at = 0;   // where it opens in the melody
+    size_t next_group = 0; // in p.groups
     while (*t) {
         // Outside a group only the end of what is read and the next '(' matter, and each
         // begins a token: the characters up to them are passed over one look each.
         if (group < 0) {
             if (p.groups_only) {
-                t = std::strchr(t, '(');
-                if (!t) break;
+                while (next_group < p.groups.size() && start + p.groups[next_group] < t) ++next_group;
+                if (next_group == p.groups.size()) break;
+                t = start + p.groups[next_group++];
             } else {
                 while (pass[static_cast<unsigned char>(*t)]) ++t;
                 if (!*t) break;
@@ -445,7 +450,7 @@ void record_variants(const Song& s, std::vector<Variant>& v) {
         if (key && mel_seen)
             add(v, "the KEY record after the MEL record" + at_line(r.line),
                 "melkonv passes it over and keeps the key of the song before", "");
-        if ((key || mel || r.is("CUT")) && r.name() != r.tag())
+        if ((key || mel || r.is("CUT")) && std::memcmp(r.name_, r.tag_, sizeof r.tag_) != 0)
             add(v, "the record name '" + std::string(r.tag()) + "['" + at_line(r.line),
                 key   ? "melkonv passes it over"
                 : mel ? "melkonv passes it over and reads on to the next 'MEL['"
@@ -505,10 +510,8 @@ void read_plain(const Song& s, PlainSong& p) {
             // it is made for every song.
             char line[200];
             size_t n = 0;
-            const auto put = [&](std::string_view t) {
-                const size_t m = std::min(t.size(), sizeof line - n);
-                std::memcpy(line + n, t.data(), m);
-                n += m;
+            const auto put = [&](std::string_view t) {  // pieces of a few characters
+                for (size_t i = 0; i < t.size() && n < sizeof line; ++i) line[n++] = t[i];
             };
             // A number of the key's words, which have at most two digits; `two`: right-aligned in two columns.
             const auto put_number = [&](int v, bool two) {

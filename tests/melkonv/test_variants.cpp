@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "helpers.h"
+#include "melkonv/core/code_pages.h"
 #include "melkonv/core/melcore.h"
 
 namespace {
@@ -435,5 +436,23 @@ TEST(CollectionViews, EveryCharacterOfAMelodyIsLookedAtWhereverItStands) {
                                      (behind == 1 ? " note or rest" : " notes and rests") + " behind it not read\n";
                 EXPECT_EQ(found, expected) << before << " " << behind << " " << odd;
             }
+        }
+}
+
+// A title becomes code page 437 whatever its length and wherever its first letter beyond
+// ASCII stands; one of ASCII alone stays as it is.
+TEST(CollectionViews, ATitlesCodePageIsFoundWhereverItsLettersStand) {
+    for (size_t before = 0; before < 20; ++before)
+        for (size_t behind : {0, 1, 7, 8, 9}) {
+            std::string found_in;
+            std::string ascii = std::string(before, 'a') + std::string(behind, 'b');
+            const std::string kept = ascii;
+            cp437_in_place(ascii, found_in);
+            EXPECT_EQ(ascii, kept);
+            EXPECT_EQ(found_in, "");
+            std::string utf8 = std::string(before, 'a') + "\xC3\xA4" + std::string(behind, 'b');
+            cp437_in_place(utf8, found_in);
+            EXPECT_EQ(utf8, std::string(before, 'a') + "\x84" + std::string(behind, 'b')) << before << " " << behind;
+            EXPECT_EQ(found_in, "UTF-8") << before << " " << behind;
         }
 }
