@@ -43,17 +43,25 @@ inline constexpr uint16_t CP437_UNICODE[256] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
+// Where the run of ASCII bytes (below 80h) that begins at `from` ends: the first byte from
+// there with its high bit set, or the text's end. Mostly the text is ASCII: looked at eight
+// bytes at a time.
+inline size_t ascii_end(std::string_view text, size_t from) {
+    size_t i = from;
+    for (uint64_t word; i + 8 <= text.size(); i += 8) {
+        std::memcpy(&word, text.data() + i, 8);
+        if (word & 0x8080808080808080u) break;
+    }
+    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+    return i;
+}
+
 // Code page 437 text as UTF-8, appended to `out`. Bytes below 80h stay what they are (tab,
 // line ends), not the symbols the PC shows for the control codes.
 inline void append_utf8_from_cp437(std::string& out, std::string_view cp437) {
     for (size_t i = 0; i < cp437.size(); ++i) {
-        // Mostly ASCII: a run of it goes over in one piece, found eight bytes at a time.
-        size_t ascii = i;
-        for (uint64_t acht; ascii + 8 <= cp437.size(); ascii += 8) {
-            std::memcpy(&acht, cp437.data() + ascii, 8);
-            if (acht & 0x8080808080808080u) break;
-        }
-        while (ascii < cp437.size() && static_cast<unsigned char>(cp437[ascii]) < 0x80) ++ascii;
+        // Mostly ASCII: a run of it goes over in one piece.
+        const size_t ascii = ascii_end(cp437, i);
         out.append(cp437.data() + i, ascii - i);
         if (ascii == cp437.size()) break;
         i = ascii;

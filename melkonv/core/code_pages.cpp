@@ -2,7 +2,6 @@
 #include "melkonv/core/code_pages.h"
 
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "pc/cp437.h"
@@ -54,15 +53,7 @@ std::string cp437_from_any(const std::string& text, std::string& found_in) {
 
 void cp437_in_place(std::string& text, std::string& found_in) {
     found_in.clear();
-    // ASCII, most titles, where no byte has its high bit set: looked at eight bytes at a time.
-    uint64_t bits = 0;
-    size_t i = 0;
-    for (uint64_t w; i + 8 <= text.size(); i += 8) {
-        std::memcpy(&w, text.data() + i, 8);
-        bits |= w;
-    }
-    for (; i < text.size(); ++i) bits |= static_cast<unsigned char>(text[i]);
-    if ((bits & 0x8080808080808080u) == 0) return;
+    if (pc::ascii_end(text, 0) == text.size()) return;  // ASCII, most titles
     std::string out;
     std::vector<uint32_t> points;
     if (utf8_code_points(text, points)) {

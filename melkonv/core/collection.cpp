@@ -132,7 +132,7 @@ public:
         last.lines = counted(c_.record_lines, last.lines.size() + 1);
         // The closing bracket: a ']' behind the tag's '[' (the tag holds none, nor the mark).
         if (close) {
-            c_.records.back().closed = true;
+            last.closed = true;
             open_ = false;
         }
     }

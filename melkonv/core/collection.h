@@ -74,8 +74,9 @@ struct Collection {
     Collection& operator=(const Collection&) = delete;
 
     // What the views above look into: text.bytes, or where they hold a NUL, a copy with
-    // each NUL a blank (as melkonv's reader takes one); the lines of the records, all records in file order, and for melkonv's
-    // song n (at n - 1) its place in songs, -1 where there is none.
+    // each NUL a blank (as melkonv's reader takes one); the lines of the records; all
+    // records in file order; and for melkonv's song n (at n - 1) its place in songs, -1
+    // where there is none.
     std::vector<char> blanked;
     std::vector<std::string_view> record_lines;
     std::vector<Record> records;

@@ -124,16 +124,6 @@ void kopiere_zeile(char* ziel, size_t groesse, const Stueck& zeile) {
     ziel[n] = '\0';
 }
 
-// Whether the piece holds "3b" (a minor third: the song is in minor). Flats are rarer than
-// thirds, so the search goes from flat to flat.
-bool hat_moll_terz(std::string_view zeile) {
-    const char* const anfang = zeile.data();
-    const char* const ende = anfang + zeile.size();
-    for (const char* b = anfang; (b = static_cast<const char*>(std::memchr(b, 'b', static_cast<size_t>(ende - b)))); ++b)
-        if (b > anfang && b[-1] == '3') return true;
-    return false;
-}
-
 // The title list, and where each title line starts, so that loading song n can go
 // straight to it. The offsets hold only for the file exactly as it was scanned.
 struct Dateikennung {
@@ -421,6 +411,15 @@ void zerlegekey() {
     EsACklmet = wert;
 
     tonic_from_tonart();
+}
+
+// Flats are rarer than thirds, so the search goes from flat to flat.
+bool hat_moll_terz(std::string_view zeile) {
+    const char* const anfang = zeile.data();
+    const char* const ende = anfang + zeile.size();
+    for (const char* b = anfang; (b = static_cast<const char*>(std::memchr(b, 'b', static_cast<size_t>(ende - b)))); ++b)
+        if (b > anfang && b[-1] == '3') return true;
+    return false;
 }
 
 void tonic_from_tonart() {

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Scans a collection for its title records; the count becomes maxmel. The titles, each
@@ -22,6 +23,8 @@ void zerlegekey();
 // EsACGrundTon from the tonic field EsACTonArt, as zerlegekey sets it; left as it is where
 // the field holds no note name.
 void tonic_from_tonart();
+// Whether melody text holds "3b", a minor third: the song is in minor.
+bool hat_moll_terz(std::string_view zeile);
 
 // A collection held in memory (search, catalogue, the web edition): its bytes, read once,
 // and where each song's title line starts.

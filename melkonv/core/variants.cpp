@@ -428,14 +428,6 @@ void check_tokens(PlainSong& p) {
             "every note behind it is read as two thirds of its value");
 }
 
-// Whether the melody holds "3b" (a minor third): looked for from its rare 'b's.
-bool has_3b(const std::string& m) {
-    for (const char* b = m.data(); (b = static_cast<const char*>(std::memchr(b, 'b', m.size() - static_cast<size_t>(b - m.data()))));
-         ++b)
-        if (b != m.data() && b[-1] == '3') return true;
-    return false;
-}
-
 // The order of the song's records and what melkonv makes of it.
 void record_variants(const Song& s, std::vector<Variant>& v) {
     bool mel_seen = false;
@@ -576,7 +568,7 @@ void read_plain(const Song& s, PlainSong& p) {
     // The melody.
     if (const Record* melr = s.record("MEL")) plain_melody(*melr, p);
     check_tokens(p);
-    EsACMoll = has_3b(p.melody) ? 1 : 0;
+    EsACMoll = hat_moll_terz(p.melody) ? 1 : 0;
     EsACIstTriole = 0;
 }
 

@@ -17,7 +17,6 @@
 
 namespace {
 
-
 std::string no_head(const std::string&) { return ""; }
 std::string abc_head(const std::string&) { return ABC_VERSION_LINE; }
 // Each piece is named as its file would be, so the stream splits back into them.
